@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace lexora::cli {
+
+// Where the command writes; tests give their own buffers.
+struct Output {
+    std::function<void(const QByteArray&)> out;
+    std::function<void(const QByteArray&)> err;
+};
+
+// Runs lexora-cli with its arguments (without the program name) and returns
+// the exit status: 0 done, 1 a search found nothing, 2 a usage or data error.
+int run(const QStringList& args, const Output& io);
+
+} // namespace lexora::cli

@@ -1,0 +1,82 @@
+#include "entry_text.h"
+
+namespace lexora {
+
+QString escapeField(const QString& field) {
+    QString out;
+    out.reserve(field.size());
+    for (QChar c : field) {
+        switch (c.unicode()) {
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+std::optional<QString> unescape(QStringView field, QString* why) {
+    QString out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != u'\\') {
+            out += field[i];
+            continue;
+        }
+        if (i + 1 == field.size()) {
+            *why = QStringLiteral("a backslash ends the field");
+            return std::nullopt;
+        }
+        switch (field[++i].unicode()) {
+        case u't':
+            out += u'\t';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u'\\':
+            out += u'\\';
+            break;
+        default:
+            *why = QStringLiteral("unknown escape \\%1").arg(field[i]);
+            return std::nullopt;
+        }
+    }
+    if (out.isNull())
+        out = QStringLiteral("");
+    return out;
+}
+} // namespace
+
+std::optional<EntryLine> parseEntryLine(const QString& line, QString* why) {
+    const qsizetype tab = line.indexOf(u'\t');
+    if (tab < 0 || line.indexOf(u'\t', tab + 1) >= 0) {
+        *why = tab < 0 ? QStringLiteral("no TAB between headword and translation")
+                       : QStringLiteral("more than one TAB");
+        return std::nullopt;
+    }
+    auto head = unescape(QStringView(line).left(tab), why);
+    if (!head)
+        return std::nullopt;
+    auto trans = unescape(QStringView(line).mid(tab + 1), why);
+    if (!trans)
+        return std::nullopt;
+    return EntryLine{*head, *trans};
+}
+
+} // namespace lexora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+namespace lexora {
+
+// The folded key in which Persian and Arabic spellings of one word meet.
+//
+// Only six letters change: keheh and Farsi yeh become kaf and yeh, and the four
+// letters Arabic lacks become the nearest Arabic letter followed by three yehs.
+// Yeh is the last basic Arabic letter, so in code-point order a word with peh
+// sorts after every word with beh followed by another letter at that place -
+// the place peh holds in the Persian alphabet. Nothing else is normalised:
+// marks, hamza forms, alef maksura, ZWNJ, digits and Latin case stay as they are.
+//
+// The fold works letter by letter, so the key of a concatenation is the
+// concatenation of the keys; prefixes and substrings survive folding, which is
+// what the filter and the search rely on. Folding a key again changes nothing.
+QString myzip(QStringView text);
+
+// The substitution the two search boxes apply to each typed character: Arabic
+// yeh and kaf arrive in their Persian forms, whatever keyboard produced them.
+// Pasted text does not pass through here.
+QChar typedLetter(QChar c);
+
+// Removes the characters up to U+0020 at both ends (the trimming every rule
+// of the dictionary uses; QString::trimmed would also strip Unicode spaces).
+QString trimControls(QStringView text);
+
+// Order of texts by code point, the order SQLite's BINARY collation gives
+// (UTF-16 code-unit order differs from it only around surrogates).
+int compareCodePoints(QStringView a, QStringView b) noexcept;
+
+} // namespace lexora

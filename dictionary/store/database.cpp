@@ -1,0 +1,243 @@
+#include "database.h"
+
+#include "error.h"
+#include "row_store.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace lexora {
+
+void throwEngineError(sqlite3* db, int code, const QString& context) {
+    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    throw Error(text, code);
+}
+
+Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngineError(db, rc);
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+    }
+    return *this;
+}
+
+void Statement::bindText(int index, const QString& value) {
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt_, index);
+        return;
+    }
+    sqlite3_bind_text16(stmt_, index, value.utf16(), int(value.size() * sizeof(char16_t)),
+                        SQLITE_TRANSIENT);
+}
+
+void Statement::bindInt(int index, qint64 value) { sqlite3_bind_int64(stmt_, index, value); }
+
+void Statement::bindNull(int index) { sqlite3_bind_null(stmt_, index); }
+
+void Statement::execute() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        sqlite3_reset(stmt_);
+        throwEngineError(db_, rc);
+    }
+    sqlite3_reset(stmt_);
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throwEngineError(db_, rc);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+namespace {
+
+const char* const kTables[] = {"ar2fa", "fa2ar", "Lisan", "Sihah"};
+
+// Access (Jet and ACE) files carry their engine's name at offset 4.
+bool looksLikeAccess(const QByteArray& head) {
+    return head.size() >= 19 &&
+           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+}
+
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database() { close(); }
+
+bool Database::isKnownTable(const QString& name) {
+    for (const char* t : kTables)
+        if (name == QLatin1String(t))
+            return true;
+    return false;
+}
+
+bool Database::isBilingual(const QString& name) {
+    return name == QLatin1String("ar2fa") || name == QLatin1String("fa2ar");
+}
+
+void Database::open(const QString& path) {
+    close();
+    QFileInfo info(path);
+    if (!info.exists())
+        throw Error(QStringLiteral("The dictionary database %1 does not exist.").arg(path));
+    if (info.isDir())
+        throw Error(QStringLiteral("%1 is a folder, not a dictionary database.").arg(path));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("The dictionary database %1 cannot be read: %2")
+                        .arg(path, file.errorString()));
+    const QByteArray head = file.read(100);
+    file.close();
+    if (looksLikeAccess(head))
+        throw Error(QStringLiteral("%1 is a Microsoft Access database. Lexora keeps its "
+                                   "dictionaries in its own format and cannot open it as it is.")
+                        .arg(path));
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) && !head.isEmpty())
+        throw Error(QStringLiteral("%1 is not a Lexora dictionary database.").arg(path));
+
+    sqlite3* db = nullptr;
+    const QByteArray native = path.toUtf8();
+    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw Error(QStringLiteral("The dictionary database %1 cannot be opened: %2").arg(path, why),
+                    rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    // Reading the schema is what tells a damaged or foreign file apart.
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw Error(QStringLiteral("%1 is not a Lexora dictionary database (%2).").arg(path, why),
+                    rc);
+    }
+    // WAL with full sync keeps every post durable at a fraction of the cost
+    // of the rollback journal. A read-only folder cannot take the WAL files;
+    // the database still opens for reading, and a write then says why it fails.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    db_ = db;
+    path_ = path;
+}
+
+void Database::close() {
+    tables_.clear();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+RowStore& Database::table(const QString& name) {
+    if (!db_)
+        throw Error(QStringLiteral("The dictionary database is not open."));
+    auto it = tables_.find(name);
+    if (it != tables_.end())
+        return *it->second;
+    auto store = std::make_unique<RowStore>(*this, name, isBilingual(name));
+    store->load();
+    return *tables_.emplace(name, std::move(store)).first->second;
+}
+
+void Database::exec(const char* sql) {
+    if (!db_)
+        throw Error(QStringLiteral("The dictionary database is not open."));
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
+        sqlite3_free(msg);
+        throw Error(text, rc);
+    }
+}
+
+void Database::create(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("%1 already exists.").arg(path));
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw Error(QStringLiteral("Cannot create %1: %2").arg(path, why), rc);
+    }
+    // Column order matters: a row is appended as values given to the columns
+    // in order. A headword longer than a line of text is refused, as the
+    // dictionaries' original format refused it.
+    static const char* const kSchema = R"sql(
+BEGIN;
+CREATE TABLE ar2fa (id INTEGER PRIMARY KEY,
+  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
+  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
+CREATE INDEX ar2fa_zvag ON ar2fa (zvag);
+CREATE TABLE fa2ar (id INTEGER PRIMARY KEY,
+  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
+  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
+CREATE INDEX fa2ar_zvag ON fa2ar (zvag);
+CREATE TABLE Lisan (id INTEGER PRIMARY KEY,
+  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
+  zvag TEXT, tarjome TEXT);
+CREATE INDEX Lisan_zvag ON Lisan (zvag);
+CREATE TABLE Sihah (id INTEGER PRIMARY KEY,
+  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
+  zvag TEXT, tarjome TEXT);
+CREATE INDEX Sihah_zvag ON Sihah (zvag);
+COMMIT;
+PRAGMA journal_mode=WAL;
+)sql";
+    char* msg = nullptr;
+    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) {
+        QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
+        sqlite3_free(msg);
+        sqlite3_close(db);
+        QFile::remove(path);
+        throw Error(QStringLiteral("Cannot create %1: %2").arg(path, text), rc);
+    }
+    sqlite3_close(db);
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (!finished_) {
+        // Never throws: a failed rollback leaves SQLite to roll back on close.
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void Transaction::commit() {
+    db_.exec("COMMIT");
+    finished_ = true;
+}
+
+} // namespace lexora

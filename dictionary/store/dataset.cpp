@@ -1,0 +1,615 @@
+#include "dataset.h"
+
+#include "database.h"
+#include "error.h"
+#include "folding.h"
+#include "like_pattern.h"
+
+#include <QRegularExpression>
+
+namespace lexora {
+
+// ---- Dataset ----------------------------------------------------------------
+
+Dataset::Dataset(QObject* parent) : QObject(parent) {}
+
+Dataset::~Dataset() {
+    if (store_)
+        store_->removeListener(this);
+}
+
+void Dataset::attach(RowStore& store, std::vector<uint32_t> sortedRows, bool acceptsForeignRows) {
+    emit aboutToReset();
+    if (store_ && store_ != &store)
+        store_->removeListener(this);
+    if (store_ != &store)
+        store.addListener(this);
+    store_ = &store;
+    rows_.bind(&store, Column::Zvag);
+    rows_.assignSorted(std::move(sortedRows));
+    acceptsForeignRows_ = acceptsForeignRows;
+    state_ = State::Browse;
+    pendingPos_ = -1;
+    pendingRow_ = UINT32_MAX;
+    editRow_ = UINT32_MAX;
+    modified_ = false;
+    cur_ = rows_.size() > 0 ? 0 : -1;
+    emit resetDone();
+    emit stateChanged();
+    emit currentChanged(cur_);
+}
+
+void Dataset::detach() {
+    if (state_ == State::Inactive)
+        return;
+    emit aboutToReset();
+    // A pending edit or insert is dropped, never posted.
+    if (pendingRow_ != UINT32_MAX && store_)
+        store_->dropPendingRow(pendingRow_);
+    if (store_)
+        store_->removeListener(this);
+    store_ = nullptr;
+    rows_.bind(nullptr, Column::Zvag);
+    state_ = State::Inactive;
+    pendingPos_ = -1;
+    pendingRow_ = UINT32_MAX;
+    editRow_ = UINT32_MAX;
+    modified_ = false;
+    cur_ = -1;
+    emit resetDone();
+    emit stateChanged();
+    emit currentChanged(cur_);
+}
+
+void Dataset::checkActive() const {
+    if (state_ == State::Inactive)
+        throw Error(closedMessage());
+}
+
+bool Dataset::hasColumn(Column c) const {
+    if (c == Column::Flaq || c == Column::Cat)
+        return showsMarks();
+    return true;
+}
+
+bool Dataset::hasColumn(QStringView name) const {
+    Column c;
+    return columnFromName(name, &c) && hasColumn(c);
+}
+
+Column Dataset::columnOf(QStringView name) const {
+    Column c;
+    if (!columnFromName(name, &c) || !hasColumn(c))
+        throw Error(QStringLiteral("%1 has no column %2.")
+                        .arg(store_ ? store_->table() : QStringLiteral("The list"), name.toString()));
+    return c;
+}
+
+int Dataset::rowCount() const {
+    checkActive();
+    return int(rows_.size());
+}
+
+int Dataset::displayCount() const {
+    return int(rows_.size()) + (pendingPos_ >= 0 ? 1 : 0);
+}
+
+uint32_t Dataset::rowIndexAt(int pos) const {
+    if (pendingPos_ >= 0) {
+        if (pos == pendingPos_)
+            return pendingRow_;
+        if (pos > pendingPos_)
+            --pos;
+    }
+    return rows_.at(pos);
+}
+
+int Dataset::virtualPos(qsizetype sortedPos) const {
+    return int(sortedPos) + ((pendingPos_ >= 0 && sortedPos >= pendingPos_) ? 1 : 0);
+}
+
+int Dataset::positionOf(uint32_t row) const {
+    if (row == pendingRow_ && pendingPos_ >= 0)
+        return pendingPos_;
+    const qsizetype p = rows_.find(row);
+    return p < 0 ? -1 : virtualPos(p);
+}
+
+const Row& Dataset::rowAt(int pos) const {
+    if (pos == cur_ && (state_ == State::Edit || state_ == State::Insert))
+        return buffer_;
+    return store_->row(rowIndexAt(pos));
+}
+
+void Dataset::setCurrent(int pos) {
+    if (pos == cur_)
+        return;
+    cur_ = pos;
+    emit currentChanged(cur_);
+}
+
+void Dataset::checkBrowseMode() {
+    if (state_ == State::Edit || state_ == State::Insert) {
+        if (modified_)
+            post();
+        else
+            cancel();
+    }
+}
+
+void Dataset::first() {
+    checkActive();
+    checkBrowseMode();
+    setCurrent(displayCount() > 0 ? 0 : -1);
+}
+
+void Dataset::last() {
+    checkActive();
+    checkBrowseMode();
+    setCurrent(displayCount() - 1);
+}
+
+void Dataset::next() {
+    checkActive();
+    checkBrowseMode();
+    if (cur_ >= 0 && cur_ + 1 < displayCount())
+        setCurrent(cur_ + 1);
+}
+
+void Dataset::prior() {
+    checkActive();
+    checkBrowseMode();
+    if (cur_ > 0)
+        setCurrent(cur_ - 1);
+}
+
+void Dataset::moveTo(int pos) {
+    checkActive();
+    if (pos == cur_)
+        return;
+    checkBrowseMode();
+    if (pos >= 0 && pos < displayCount())
+        setCurrent(pos);
+}
+
+bool Dataset::locate(QStringView column, QStringView text) {
+    checkActive();
+    const Column c = columnOf(column);
+    checkBrowseMode();
+    auto matches = [&](const QString& value) {
+        if (value.isNull())
+            return false;
+        return text.isEmpty() ? value.isEmpty() : QStringView(value).startsWith(text);
+    };
+    int found = -1;
+    if (c == Column::Zvag) {
+        // The list's own order: the first candidate is at the lower bound.
+        const qsizetype p = rows_.lowerBound(text);
+        if (p < rows_.size() && matches(store_->row(rows_.at(p)).zvag))
+            found = virtualPos(p);
+    } else if (c == Column::Vag && acceptsForeignRows_) {
+        // A table shows every row of its store, so the store's vag order serves.
+        const SortedIndex& byVag = store_->byVag();
+        const qsizetype p = byVag.lowerBound(text);
+        if (p < byVag.size() && matches(store_->row(byVag.at(p)).vag))
+            found = positionOf(byVag.at(p));
+    } else {
+        // Another column: the smallest matching value in that column's order.
+        uint32_t best = UINT32_MAX;
+        for (uint32_t r : rows_.rows()) {
+            const Row& row = store_->row(r);
+            const QString& v = row.key(c);
+            if (!matches(v))
+                continue;
+            if (best == UINT32_MAX)
+                best = r;
+            else {
+                const Row& b = store_->row(best);
+                const int cmp = compareCodePoints(v, b.key(c));
+                if (cmp < 0 || (cmp == 0 && row.id < b.id))
+                    best = r;
+            }
+        }
+        if (best != UINT32_MAX)
+            found = positionOf(best);
+    }
+    if (found < 0)
+        return false;
+    setCurrent(found);
+    emit located(found);
+    return true;
+}
+
+QString Dataset::text(QStringView column) const {
+    checkActive();
+    const Column c = columnOf(column);
+    if (cur_ < 0)
+        return QStringLiteral("");
+    return rowAt(cur_).text(c);
+}
+
+qint64 Dataset::integer(QStringView column) const {
+    checkActive();
+    const Column c = columnOf(column);
+    if (cur_ < 0)
+        return 0;
+    const Row& r = rowAt(cur_);
+    switch (c) {
+    case Column::Cat:
+        return r.catNull ? 0 : r.cat;
+    case Column::Flaq:
+        return (!r.flaqNull && r.flaq) ? 1 : 0;
+    default: {
+        bool ok = false;
+        const qint64 v = r.text(c).trimmed().toLongLong(&ok);
+        if (!ok && !r.text(c).isEmpty())
+            throw Error(QStringLiteral("\u201C%1\u201D is not a whole number.").arg(r.text(c)));
+        return ok ? v : 0;
+    }
+    }
+}
+
+void Dataset::edit() {
+    checkActive();
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    if (displayCount() == 0) {
+        insert();
+        return;
+    }
+    editRow_ = rowIndexAt(cur_);
+    original_ = store_->row(editRow_);
+    buffer_ = original_;
+    modified_ = false;
+    state_ = State::Edit;
+    emit stateChanged();
+}
+
+void Dataset::startInsert(int pos) {
+    const uint32_t slot = store_->newPendingRow();
+    emit rowAboutToBeInserted(pos);
+    pendingRow_ = slot;
+    pendingPos_ = pos;
+    cur_ = pos;
+    buffer_ = Row{};
+    modified_ = false;
+    state_ = State::Insert;
+    emit rowInserted(pos);
+    emit stateChanged();
+    emit currentChanged(cur_);
+}
+
+void Dataset::insert() {
+    checkActive();
+    checkBrowseMode();
+    startInsert(cur_ < 0 ? 0 : cur_);
+}
+
+void Dataset::append() {
+    checkActive();
+    checkBrowseMode();
+    startInsert(displayCount());
+}
+
+void Dataset::checkEditing() const {
+    checkActive();
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw Error(QStringLiteral("%1: no entry is being edited or inserted, so there is nothing "
+                                   "to save.")
+                        .arg(store_->table()));
+}
+
+Row& Dataset::editable(Column) {
+    checkEditing();
+    modified_ = true;
+    return buffer_;
+}
+
+void Dataset::setText(QStringView column, const QString& value) {
+    checkActive();
+    const Column c = columnOf(column);
+    Row& r = editable(c);
+    switch (c) {
+    case Column::Vag:
+        r.vag = value;
+        break;
+    case Column::Zvag:
+        r.zvag = value;
+        break;
+    case Column::Tarjome:
+        r.tarjome = value;
+        break;
+    case Column::Flaq: {
+        r.flaqNull = value.isNull();
+        r.flaq = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || value == u"1";
+        break;
+    }
+    case Column::Cat: {
+        r.catNull = value.isNull();
+        bool ok = true;
+        r.cat = value.isNull() ? 0 : value.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("\u201C%1\u201D is not a whole number.").arg(value));
+        break;
+    }
+    }
+    emit rowChanged(cur_);
+}
+
+void Dataset::setBool(QStringView column, bool value) {
+    checkActive();
+    const Column c = columnOf(column);
+    Row& r = editable(c);
+    if (c == Column::Flaq) {
+        r.flaq = value;
+        r.flaqNull = false;
+    } else if (c == Column::Cat) {
+        r.cat = value ? 1 : 0;
+        r.catNull = false;
+    } else {
+        setText(column, value ? QStringLiteral("True") : QStringLiteral("False"));
+        return;
+    }
+    emit rowChanged(cur_);
+}
+
+void Dataset::setInteger(QStringView column, qint64 value) {
+    checkActive();
+    const Column c = columnOf(column);
+    Row& r = editable(c);
+    if (c == Column::Cat) {
+        r.cat = value;
+        r.catNull = false;
+    } else if (c == Column::Flaq) {
+        r.flaq = value != 0;
+        r.flaqNull = false;
+    } else {
+        setText(column, QString::number(value));
+        return;
+    }
+    emit rowChanged(cur_);
+}
+
+void Dataset::post() {
+    checkEditing();
+    // Every post keeps the folded key in step with the headword, whichever
+    // list or table it comes from: a stale key would hide the entry from the
+    // filter and the search.
+    buffer_.zvag = myzip(trimControls(buffer_.vag));
+    if (state_ == State::Insert) {
+        // The store tells every view, this one included; ours then moves the
+        // row from where it was started to its place in the order.
+        store_->insertRow(pendingRow_, buffer_, this);
+    } else {
+        store_->updateRow(editRow_, original_, buffer_);
+    }
+    state_ = State::Browse;
+    modified_ = false;
+    editRow_ = UINT32_MAX;
+    emit stateChanged();
+    if (cur_ >= 0)
+        emit rowChanged(cur_);
+    if (onAfterPost)
+        onAfterPost(*this);
+}
+
+void Dataset::removePendingFromView() {
+    const int pos = pendingPos_;
+    const uint32_t slot = pendingRow_;
+    emit rowAboutToBeRemoved(pos);
+    pendingPos_ = -1;
+    pendingRow_ = UINT32_MAX;
+    if (cur_ > pos)
+        --cur_;
+    else if (cur_ == pos)
+        cur_ = std::min(pos, displayCount() - 1);
+    emit rowRemoved(pos);
+    (void)slot;
+}
+
+void Dataset::cancel() {
+    checkActive();
+    if (state_ == State::Edit) {
+        state_ = State::Browse;
+        modified_ = false;
+        editRow_ = UINT32_MAX;
+        emit stateChanged();
+        emit rowChanged(cur_);
+    } else if (state_ == State::Insert) {
+        const uint32_t slot = pendingRow_;
+        state_ = State::Browse;
+        modified_ = false;
+        removePendingFromView();
+        store_->dropPendingRow(slot);
+        emit stateChanged();
+        emit currentChanged(cur_);
+    }
+}
+
+void Dataset::deleteCurrent() {
+    checkActive();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit)
+        cancel();
+    if (cur_ < 0)
+        throw Error(QStringLiteral("%1: there is no entry to delete.").arg(store_->table()));
+    const uint32_t row = rowIndexAt(cur_);
+    const Row original = store_->row(row);
+    store_->deleteRow(row, original);
+}
+
+void Dataset::appendRecord(const QVariantList& values) {
+    checkActive();
+    const int columns = showsMarks() ? 6 : 4;
+    if (values.size() > columns)
+        throw Error(QStringLiteral("%1 has %2 columns, not %3.")
+                        .arg(store_->table())
+                        .arg(columns)
+                        .arg(values.size()));
+    append();
+    static const char16_t* const kOrder[] = {nullptr, u"vag", u"zvag", u"tarjome", u"flaq", u"cat"};
+    modified_ = true;
+    for (int i = 1; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const QStringView col(kOrder[i]);
+        if (!v.isValid() || v.isNull())
+            continue; // Null: the database's default
+        if (v.typeId() == QMetaType::Bool)
+            setBool(col, v.toBool());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            setInteger(col, v.toLongLong());
+        else
+            setText(col, v.toString());
+    }
+    post();
+}
+
+Bookmark Dataset::bookmark() const {
+    checkActive();
+    if (cur_ < 0)
+        return {};
+    return {rowIndexAt(cur_)};
+}
+
+void Dataset::gotoBookmark(const Bookmark& b) {
+    checkActive();
+    checkBrowseMode();
+    const int pos = (b.valid() && store_->row(b.row).live) ? positionOf(b.row) : -1;
+    if (pos < 0)
+        throw Error(QStringLiteral("%1: the bookmarked entry no longer exists.").arg(store_->table()));
+    setCurrent(pos);
+}
+
+// ---- Keeping the view in step with its store --------------------------------
+
+void Dataset::removeSortedAt(qsizetype sortedPos) {
+    const int vpos = virtualPos(sortedPos);
+    emit rowAboutToBeRemoved(vpos);
+    rows_.removeAt(sortedPos);
+    if (pendingPos_ > vpos)
+        --pendingPos_;
+    emit rowRemoved(vpos);
+}
+
+void Dataset::insertSorted(uint32_t row) {
+    const qsizetype s = rows_.insertPos(row);
+    const int vpos = virtualPos(s);
+    emit rowAboutToBeInserted(vpos);
+    rows_.insertAt(s, row);
+    if (pendingPos_ >= vpos)
+        ++pendingPos_;
+    emit rowInserted(vpos);
+}
+
+void Dataset::storeRowAdded(uint32_t row, const void* origin) {
+    const bool mine = origin == this;
+    if (!mine && !acceptsForeignRows_)
+        return;
+    const uint32_t curRow = cur_ >= 0 ? rowIndexAt(cur_) : UINT32_MAX;
+    if (mine && row == pendingRow_)
+        removePendingFromView();
+    insertSorted(row);
+    // The cursor stays on its row; the posted row is the one it was on.
+    const int pos = curRow != UINT32_MAX ? positionOf(curRow) : -1;
+    if (pos >= 0)
+        cur_ = pos;
+    else if (mine)
+        cur_ = positionOf(row);
+    emit currentChanged(cur_);
+}
+
+void Dataset::storeRowChanged(uint32_t row, const QString& oldZvag) {
+    const qsizetype s = rows_.find(row, oldZvag);
+    if (s < 0)
+        return;
+    const Row& r = store_->row(row);
+    if (r.zvag == oldZvag && r.zvag.isNull() == oldZvag.isNull()) {
+        emit rowChanged(virtualPos(s));
+        return;
+    }
+    // Re-keyed: the row takes its new place; the cursor follows its row.
+    const uint32_t curRow = cur_ >= 0 ? rowIndexAt(cur_) : UINT32_MAX;
+    removeSortedAt(s);
+    insertSorted(row);
+    if (curRow != UINT32_MAX)
+        cur_ = positionOf(curRow);
+    emit currentChanged(cur_);
+}
+
+void Dataset::storeRowRemoved(uint32_t row, const QString& zvag) {
+    const qsizetype s = rows_.find(row, zvag);
+    if (s < 0)
+        return;
+    const int vpos = virtualPos(s);
+    if (row == editRow_ && state_ == State::Edit) {
+        // The row being edited is gone: there is nothing left to edit.
+        state_ = State::Browse;
+        modified_ = false;
+        editRow_ = UINT32_MAX;
+        emit stateChanged();
+    }
+    removeSortedAt(s);
+    if (cur_ > vpos)
+        --cur_;
+    else if (cur_ == vpos)
+        cur_ = std::min(vpos, displayCount() - 1);
+    emit currentChanged(cur_);
+}
+
+// ---- TableDataset -----------------------------------------------------------
+
+TableDataset::TableDataset(Database& db, const QString& table, QObject* parent)
+    : Dataset(parent), db_(db), table_(table) {}
+
+void TableDataset::open() {
+    RowStore& store = db_.table(table_);
+    attach(store, store.byZvag().rows(), true);
+}
+
+void TableDataset::close() { detach(); }
+
+QString TableDataset::closedMessage() const {
+    return QStringLiteral("The dictionary %1 is not open.").arg(table_);
+}
+
+bool TableDataset::showsMarks() const { return Database::isBilingual(table_); }
+
+// ---- QueryDataset -----------------------------------------------------------
+
+QueryDataset::QueryDataset(Database& db, QObject* parent) : Dataset(parent), db_(db) {
+    SQL = {QStringLiteral("select vag,zvag,tarjome "), QStringLiteral("from ar2fa"), QString(),
+           QString(), QStringLiteral("where zvag like :ss"), QStringLiteral("order by zvag")};
+}
+
+void QueryDataset::open() {
+    static const QRegularExpression kFrom(QStringLiteral("^\\s*from\\s+(\\w+)\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = kFrom.match(SQL.value(1));
+    if (!m.hasMatch())
+        throw Error(QStringLiteral("The filter query names no dictionary to read."));
+    RowStore& store = db_.table(m.captured(1));
+    std::vector<uint32_t> result;
+    if (!ss.isNull()) {
+        const LikePattern pattern(ss);
+        // The store's order is the query's order, so the result needs no sort.
+        for (uint32_t r : store.byZvag().rows()) {
+            const QString& key = store.row(r).zvag;
+            if (!key.isNull() && pattern.matches(key))
+                result.push_back(r);
+        }
+    }
+    // Rows added through the query stay in its result; rows added elsewhere
+    // appear at its next run.
+    attach(store, std::move(result), false);
+}
+
+void QueryDataset::close() { detach(); }
+
+QString QueryDataset::closedMessage() const {
+    return QStringLiteral("The filtered list is not open.");
+}
+
+} // namespace lexora

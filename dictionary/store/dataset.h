@@ -1,0 +1,192 @@
+#pragma once
+
+#include "row.h"
+#include "row_store.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace lexora {
+
+class Database;
+
+// A bookmark names one row of one dataset; going back to it finds the row
+// again wherever moves, posts and pumped events have put it.
+struct Bookmark {
+    uint32_t row = UINT32_MAX;
+    bool valid() const { return row != UINT32_MAX; }
+};
+
+// An ordered view of a table's rows with a cursor and an edit buffer: the
+// client-side static cursor the dictionary works on. The whole view is in
+// memory; moves, counts and locates never touch the file, and a post writes
+// one row through to the file in its own transaction.
+//
+// Rows are kept in ascending order of zvag (ties by id). A row being inserted
+// stands where it was started until it is posted, then takes its place.
+class Dataset : public QObject, protected RowStoreListener {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    ~Dataset() override;
+
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    bool modified() const { return modified_; }
+    // The table the rows come from (empty while a query is closed).
+    QString tableName() const { return store_ ? store_->table() : QString(); }
+    bool hasColumn(Column c) const;
+    bool hasColumn(QStringView name) const;
+
+    // Moves; each first completes a pending edit or insert (posted when it
+    // was changed, dropped when not).
+    void first();
+    void next();
+    void prior();
+    void last();
+    // Makes current the first row, in ascending order of the column, whose
+    // value begins with the text (an empty text: equals it). A Null value
+    // never matches. Leaves the cursor alone and returns false when none does.
+    bool locate(QStringView column, QStringView text);
+
+    // The number of rows, not counting a row being inserted.
+    int rowCount() const;
+    // Rows as a list shows them: a row being inserted included.
+    int displayCount() const;
+    // Position of the current row in the list, -1 when there is none.
+    int currentPos() const { return cur_; }
+    bool isFirst() const { return cur_ <= 0; }
+    bool isLast() const { return cur_ < 0 || cur_ >= displayCount() - 1; }
+    // Moves the cursor to a position of the list (a click in the grid).
+    void moveTo(int pos);
+
+    // The current row's columns; a Null reads as the empty text or 0.
+    // Asking for a column this dataset does not have raises.
+    QString text(QStringView column) const;
+    qint64 integer(QStringView column) const;
+    // The values shown at a position (the edit buffer for the row being edited).
+    const Row& rowAt(int pos) const;
+
+    void edit();
+    void insert();
+    void append();
+    void setText(QStringView column, const QString& value);
+    void setBool(QStringView column, bool value);
+    void setInteger(QStringView column, qint64 value);
+    void post();
+    void cancel();
+    void deleteCurrent();
+    // Starts a new row, gives the values to the columns in their order (the
+    // key column first; an invalid QVariant is Null and leaves the column to
+    // the database) and posts it. The new row is current afterwards.
+    void appendRecord(const QVariantList& values);
+
+    Bookmark bookmark() const;
+    void gotoBookmark(const Bookmark& b);
+
+    // Called after every successful post, with the posted row current.
+    std::function<void(Dataset&)> onAfterPost;
+
+signals:
+    void aboutToReset();
+    void resetDone();
+    void rowAboutToBeInserted(int pos);
+    void rowInserted(int pos);
+    void rowAboutToBeRemoved(int pos);
+    void rowRemoved(int pos);
+    void rowChanged(int pos);
+    void currentChanged(int pos);
+    // A locate found its row: lists show it in the middle of their rows.
+    void located(int pos);
+    void stateChanged();
+
+protected:
+    explicit Dataset(QObject* parent);
+
+    // Takes the rows to show and opens on the first of them.
+    void attach(RowStore& store, std::vector<uint32_t> sortedRows, bool acceptsForeignRows);
+    void detach();
+    void checkActive() const;
+    virtual QString closedMessage() const = 0;
+    // Query datasets show vag, zvag and tarjome only.
+    virtual bool showsMarks() const = 0;
+
+    void storeRowAdded(uint32_t row, const void* origin) override;
+    void storeRowChanged(uint32_t row, const QString& oldZvag) override;
+    void storeRowRemoved(uint32_t row, const QString& zvag) override;
+
+private:
+    Column columnOf(QStringView name) const;
+    void checkBrowseMode();
+    void checkEditing() const;
+    void startInsert(int pos);
+    void setCurrent(int pos);
+    uint32_t rowIndexAt(int pos) const;
+    int positionOf(uint32_t row) const;
+    int virtualPos(qsizetype sortedPos) const;
+    void removeSortedAt(qsizetype sortedPos);
+    void insertSorted(uint32_t row);
+    void removePendingFromView();
+    Row& editable(Column c);
+
+    RowStore* store_ = nullptr;
+    SortedIndex rows_;
+    State state_ = State::Inactive;
+    bool acceptsForeignRows_ = true;
+    int cur_ = -1;
+    // The row being inserted: its store slot and its place in the list.
+    int pendingPos_ = -1;
+    uint32_t pendingRow_ = UINT32_MAX;
+    Row buffer_;
+    Row original_;
+    uint32_t editRow_ = UINT32_MAX;
+    bool modified_ = false;
+};
+
+// One dictionary table, read whole when opened.
+class TableDataset : public Dataset {
+    Q_OBJECT
+public:
+    TableDataset(Database& db, const QString& table, QObject* parent = nullptr);
+
+    void open();
+    void close();
+    const QString& table() const { return table_; }
+
+protected:
+    QString closedMessage() const override;
+    bool showsMarks() const override;
+
+private:
+    Database& db_;
+    QString table_;
+};
+
+// The filter query: the rows of one table whose zvag is LIKE the parameter
+// ss, in zvag order. Its statement is kept as lines; line 1 names the table.
+// The parameter is only ever matched as a value, never spliced into SQL, and
+// the matching runs over the rows already in memory.
+class QueryDataset : public Dataset {
+    Q_OBJECT
+public:
+    explicit QueryDataset(Database& db, QObject* parent = nullptr);
+
+    QStringList SQL;
+    QString ss; // the parameter; a null QString is Null and matches nothing
+    bool prepared = false;
+
+    void open();
+    void close();
+
+protected:
+    QString closedMessage() const override;
+    bool showsMarks() const override { return false; }
+
+private:
+    Database& db_;
+};
+
+} // namespace lexora

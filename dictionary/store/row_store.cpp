@@ -1,0 +1,312 @@
+#include "row_store.h"
+
+#include "database.h"
+#include "error.h"
+#include "folding.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace lexora {
+
+// ---- SortedIndex -----------------------------------------------------------
+
+namespace {
+// Null first, then by code point, then by id.
+inline int compareKeys(const QString& a, const QString& b) {
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    return compareCodePoints(a, b);
+}
+} // namespace
+
+bool SortedIndex::less(uint32_t a, uint32_t b) const {
+    const Row& ra = store_->row(a);
+    const Row& rb = store_->row(b);
+    const int c = compareKeys(ra.key(column_), rb.key(column_));
+    return c != 0 ? c < 0 : ra.id < rb.id;
+}
+
+void SortedIndex::assign(std::vector<uint32_t> rows) {
+    rows_ = std::move(rows);
+    std::sort(rows_.begin(), rows_.end(), [this](uint32_t a, uint32_t b) { return less(a, b); });
+}
+
+qsizetype SortedIndex::insertPos(uint32_t row) const {
+    auto it = std::upper_bound(rows_.begin(), rows_.end(), row,
+                               [this](uint32_t a, uint32_t b) { return less(a, b); });
+    return it - rows_.begin();
+}
+
+qsizetype SortedIndex::insert(uint32_t row) {
+    const qsizetype pos = insertPos(row);
+    insertAt(pos, row);
+    return pos;
+}
+
+qsizetype SortedIndex::find(uint32_t row, const QString& key) const {
+    const qint64 id = store_->row(row).id;
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [&](uint32_t a, uint32_t) {
+        // a < (key, id)?
+        const Row& ra = store_->row(a);
+        const int c = compareKeys(ra.key(column_), key);
+        return c != 0 ? c < 0 : ra.id < id;
+    });
+    if (it != rows_.end() && *it == row)
+        return it - rows_.begin();
+    // The index was sorted under an older key: fall back to a scan.
+    auto scan = std::find(rows_.begin(), rows_.end(), row);
+    return scan == rows_.end() ? -1 : scan - rows_.begin();
+}
+
+qsizetype SortedIndex::find(uint32_t row) const { return find(row, store_->row(row).key(column_)); }
+
+qsizetype SortedIndex::lowerBound(QStringView text) const {
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), text, [&](uint32_t a, QStringView t) {
+        const QString& k = store_->row(a).key(column_);
+        return k.isNull() || compareCodePoints(k, t) < 0;
+    });
+    return it - rows_.begin();
+}
+
+// ---- RowStore --------------------------------------------------------------
+
+RowStore::RowStore(Database& db, const QString& table, bool bilingual)
+    : db_(db), table_(table), bilingual_(bilingual), byZvag_(*this, Column::Zvag),
+      byVag_(*this, Column::Vag) {}
+
+RowStore::~RowStore() = default;
+
+namespace {
+QString columnText(sqlite3_stmt* st, int col) {
+    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+        return QString();
+    const void* p = sqlite3_column_text16(st, col);
+    const int bytes = sqlite3_column_bytes16(st, col);
+    return QString(static_cast<const QChar*>(p), bytes / 2);
+}
+} // namespace
+
+void RowStore::checkSchema() {
+    if (!Database::isKnownTable(table_))
+        throw Error(QStringLiteral("There is no dictionary named %1.").arg(table_));
+    sqlite3* h = db_.handle();
+    {
+        Statement st(h, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
+        st.bindText(1, table_);
+        st.step();
+        if (sqlite3_column_int(st.get(), 0) == 0)
+            throw Error(QStringLiteral("The database has no table %1.").arg(table_));
+    }
+    QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
+    if (bilingual_)
+        needed << QStringLiteral("flaq") << QStringLiteral("cat");
+    {
+        Statement st(h, "SELECT name FROM pragma_table_info(?1)");
+        st.bindText(1, table_);
+        QStringList have;
+        while (st.step())
+            have << columnText(st.get(), 0);
+        for (const QString& c : needed)
+            if (!have.contains(c))
+                throw Error(QStringLiteral("The table %1 has no column %2.").arg(table_, c));
+    }
+    {
+        // The rows come in the order of the folded key, which the table
+        // must keep an index on.
+        Statement st(h, "SELECT count(*) FROM pragma_index_list(?1) AS l "
+                        "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
+        st.bindText(1, table_);
+        st.step();
+        if (sqlite3_column_int(st.get(), 0) == 0)
+            throw Error(QStringLiteral("The table %1 has no index on zvag.").arg(table_));
+    }
+}
+
+void RowStore::load() {
+    checkSchema();
+    const QByteArray sql = bilingual_ ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
+                                      : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
+    Statement st(db_.handle(), sql.constData());
+    rows_.clear();
+    while (st.step()) {
+        sqlite3_stmt* s = st.get();
+        Row r;
+        r.id = sqlite3_column_int64(s, 0);
+        r.vag = columnText(s, 1);
+        r.zvag = columnText(s, 2);
+        r.tarjome = columnText(s, 3);
+        if (bilingual_) {
+            r.flaqNull = sqlite3_column_type(s, 4) == SQLITE_NULL;
+            r.flaq = !r.flaqNull && sqlite3_column_int64(s, 4) != 0;
+            r.catNull = sqlite3_column_type(s, 5) == SQLITE_NULL;
+            r.cat = sqlite3_column_int64(s, 5);
+        }
+        r.live = true;
+        rows_.push_back(std::move(r));
+    }
+    std::vector<uint32_t> all(rows_.size());
+    for (uint32_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    byZvag_.assign(std::move(all));
+}
+
+const SortedIndex& RowStore::byVag() {
+    if (!byVagBuilt_) {
+        byVag_.assign(byZvag_.rows());
+        byVagBuilt_ = true;
+    }
+    return byVag_;
+}
+
+uint32_t RowStore::newPendingRow() {
+    rows_.emplace_back();
+    return uint32_t(rows_.size() - 1);
+}
+
+void RowStore::dropPendingRow(uint32_t index) {
+    // The slot is not reused, so a bookmark can never come to name another row.
+    rows_[index] = Row{};
+}
+
+Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArray& sql) {
+    if (!slot)
+        slot = std::make_unique<Statement>(db_.handle(), sql.constData());
+    slot->reset();
+    return *slot;
+}
+
+int RowStore::bindValues(Statement& st, const Row& r, int first) const {
+    st.bindText(first++, r.vag);
+    st.bindText(first++, r.zvag);
+    st.bindText(first++, r.tarjome);
+    if (bilingual_) {
+        if (r.flaqNull)
+            st.bindNull(first++);
+        else
+            st.bindInt(first++, r.flaq ? 1 : 0);
+        if (r.catNull)
+            st.bindNull(first++);
+        else
+            st.bindInt(first++, r.cat);
+    }
+    return first;
+}
+
+void RowStore::refused(int code) const {
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db_.handle()));
+    if (why.contains(QLatin1String("headword_length")))
+        throw Error(QStringLiteral("%1: the database refuses a headword longer than 255 characters.")
+                        .arg(table_),
+                    code);
+    throw Error(QStringLiteral("%1: the database refused the entry: %2").arg(table_, why), code);
+}
+
+void RowStore::insertRow(uint32_t index, const Row& values, const void* origin) {
+    const QByteArray sql =
+        bilingual_ ? "INSERT INTO " + table_.toUtf8() +
+                         " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)"
+                   : "INSERT INTO " + table_.toUtf8() + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)";
+    Statement& st = statement(insert_, sql);
+    bindValues(st, values, 1);
+    const int rc = sqlite3_step(st.get());
+    sqlite3_reset(st.get());
+    if (rc != SQLITE_DONE)
+        refused(rc);
+    Row& r = rows_[index];
+    r = values;
+    r.id = sqlite3_last_insert_rowid(db_.handle());
+    r.live = true;
+    byZvag_.insert(index);
+    if (byVagBuilt_)
+        byVag_.insert(index);
+    const auto listeners = listeners_;
+    for (RowStoreListener* l : listeners)
+        l->storeRowAdded(index, origin);
+}
+
+void RowStore::updateRow(uint32_t index, const Row& original, const Row& values) {
+    if (!rows_[index].live)
+        throw Error(QStringLiteral("%1: the entry has been deleted.").arg(table_));
+    const QByteArray sql =
+        bilingual_
+            ? "UPDATE " + table_.toUtf8() +
+                  " SET vag=?1, zvag=?2, tarjome=?3, flaq=?4, cat=?5 WHERE id=?6 AND vag IS ?7 "
+                  "AND zvag IS ?8 AND tarjome IS ?9 AND flaq IS ?10 AND cat IS ?11"
+            : "UPDATE " + table_.toUtf8() +
+                  " SET vag=?1, zvag=?2, tarjome=?3 WHERE id=?4 AND vag IS ?5 AND zvag IS ?6 "
+                  "AND tarjome IS ?7";
+    Statement& st = statement(update_, sql);
+    int next = bindValues(st, values, 1);
+    st.bindInt(next++, rows_[index].id);
+    bindValues(st, original, next);
+    const int rc = sqlite3_step(st.get());
+    sqlite3_reset(st.get());
+    if (rc != SQLITE_DONE)
+        refused(rc);
+    // Optimistic writing: the row must still hold what was read, or someone
+    // else changed it and this write would silently undo their change.
+    if (sqlite3_changes(db_.handle()) == 0)
+        throw Error(QStringLiteral("%1: the entry \u201C%2\u201D was changed or deleted by another "
+                                   "program since it was read; nothing was saved.")
+                        .arg(table_, original.vag));
+    Row& r = rows_[index];
+    const QString oldZvag = r.zvag;
+    const QString oldVag = r.vag;
+    const qint64 id = r.id;
+    r = values;
+    r.id = id;
+    r.live = true;
+    if (oldZvag != r.zvag || oldZvag.isNull() != r.zvag.isNull()) {
+        byZvag_.removeAt(byZvag_.find(index, oldZvag));
+        byZvag_.insert(index);
+    }
+    if (byVagBuilt_ && (oldVag != r.vag || oldVag.isNull() != r.vag.isNull())) {
+        byVag_.removeAt(byVag_.find(index, oldVag));
+        byVag_.insert(index);
+    }
+    const auto listeners = listeners_;
+    for (RowStoreListener* l : listeners)
+        l->storeRowChanged(index, oldZvag);
+}
+
+void RowStore::deleteRow(uint32_t index, const Row& original) {
+    if (!rows_[index].live)
+        throw Error(QStringLiteral("%1: the entry has already been deleted.").arg(table_));
+    const QByteArray sql =
+        bilingual_ ? "DELETE FROM " + table_.toUtf8() +
+                         " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4 AND flaq IS ?5 "
+                         "AND cat IS ?6"
+                   : "DELETE FROM " + table_.toUtf8() +
+                         " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
+    Statement& st = statement(delete_, sql);
+    st.bindInt(1, rows_[index].id);
+    bindValues(st, original, 2);
+    const int rc = sqlite3_step(st.get());
+    sqlite3_reset(st.get());
+    if (rc != SQLITE_DONE)
+        refused(rc);
+    if (sqlite3_changes(db_.handle()) == 0)
+        throw Error(QStringLiteral("%1: the entry \u201C%2\u201D was changed or deleted by another "
+                                   "program since it was read; nothing was deleted.")
+                        .arg(table_, original.vag));
+    const QString zvag = rows_[index].zvag;
+    byZvag_.removeAt(byZvag_.find(index));
+    if (byVagBuilt_)
+        byVag_.removeAt(byVag_.find(index));
+    const auto listeners = listeners_;
+    for (RowStoreListener* l : listeners)
+        l->storeRowRemoved(index, zvag);
+    Row& r = rows_[index];
+    r = Row{};
+    r.id = -1;
+}
+
+void RowStore::addListener(RowStoreListener* l) { listeners_.push_back(l); }
+
+void RowStore::removeListener(RowStoreListener* l) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
+}
+
+} // namespace lexora

@@ -1,0 +1,81 @@
+#include "word_splitter.h"
+
+#include "folding.h"
+
+namespace lexora {
+
+namespace {
+
+bool isSeparator(char16_t c) { return c == u',' || c == 0x060C; }
+
+bool isDropped(char16_t c) {
+    switch (c) {
+    case u'.':
+    case u':':
+    case u'&':
+    case u'=':
+    case u';':
+    case 0x061B: // Arabic semicolon
+    case u'"':
+    case u'\'':
+        return true;
+    default:
+        return c >= 0x41 && c <= 0x7A;
+    }
+}
+
+// "(", ")" and a pair of parentheses holding nothing but blanks. The blanks
+// case covers remarks such as "( & )", whose ampersand the splitter drops.
+bool isEmptyRemark(QStringView s) {
+    if (s == u"(" || s == u")")
+        return true;
+    if (s.size() < 2 || s.front() != u'(' || s.back() != u')')
+        return false;
+    for (qsizetype i = 1; i + 1 < s.size(); ++i)
+        if (s[i] != u' ')
+            return false;
+    return true;
+}
+
+template <typename Segment>
+void forEachSegment(QStringView text, Segment&& segment) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || isSeparator(text[i].unicode())) {
+            segment(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+}
+
+} // namespace
+
+QStringList splitTranslation(QStringView text) {
+    QStringList words;
+    QString kept;
+    forEachSegment(text, [&](QStringView segment) {
+        kept.clear();
+        for (QChar c : segment)
+            if (!isDropped(c.unicode()))
+                kept.append(c);
+        QString word = trimControls(kept);
+        if (word.isEmpty() || isEmptyRemark(word))
+            return;
+        if (word.size() > kMaxWordLength)
+            word = word.right(kMaxWordLength);
+        words.append(word);
+    });
+    return words;
+}
+
+QStringList translationSegments(QStringView text) {
+    QStringList segments;
+    forEachSegment(text, [&](QStringView segment) {
+        QString s = trimControls(segment);
+        if (!s.isEmpty())
+            segments.append(s);
+    });
+    return segments;
+}
+
+} // namespace lexora
