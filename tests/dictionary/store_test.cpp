@@ -1,1 +1,340 @@
+#include "entry_list.h"
+#include "error.h"
+#include "folding.h"
+#include "store/dictionary_store.h"
+#include "temp_database.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
+
+using namespace lexora;
+using namespace Qt::StringLiterals;
+using lexora::testing::TempDatabase;
+
+namespace {
+
+
+
+// Headwords in the order the list shows them.
+QStringList listed(Dataset& ds) {
+    QStringList out;
+    for (int i = 0; i < ds.displayCount(); ++i)
+        out << ds.rowAt(i).text(Column::Vag);
+    return out;
+}
+
+template <typename F>
+QString errorOf(F&& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+class Store : public ::testing::Test {
+protected:
+    Store()
+        : db({{u"ب"_s, u"x"_s}, {u"ا"_s, u"y"_s}, {u"پا"_s, u"z"_s}, {u"بيت"_s, u"w"_s}},
+             {{u"نامه"_s, u"رسالة"_s}}, {{u"abc"_s, u"one"_s}, {u"ab"_s, u"two"_s}}, {}) {
+        store.open(db.path());
+    }
+    TempDatabase db;
+    DictionaryStore store;
+};
+
+// ---- opening --------------------------------------------------------------
+
+TEST_F(Store, OpensEveryTableInKeyOrderOnItsFirstRow) {
+    // peh folds to beh + three yehs, so پا sorts after بيت
+    EXPECT_EQ(listed(store.ADOTable2), (QStringList{u"ا"_s, u"ب"_s, u"بيت"_s, u"پا"_s}));
+    EXPECT_EQ(store.ADOTable2.currentPos(), 0);
+    EXPECT_EQ(store.ADOTable2.rowCount(), 4);
+    EXPECT_EQ(store.ADOTable6.rowCount(), 0);
+    EXPECT_EQ(store.ADOTable6.currentPos(), -1);
+    EXPECT_EQ(store.ADOTable6.text(u"vag"_s), QString());
+}
+
+TEST(StoreOpen, ReportsEachBrokenFileClearly) {
+    TempDatabase db;
+    DictionaryStore store;
+    EXPECT_TRUE(errorOf([&] { store.open(db.folder() + "missing.mdb"); }).contains("does not exist"));
+
+    const QString access = db.folder() + "access.mdb";
+    QFile f(access);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(200, '\0'));
+    f.close();
+    EXPECT_TRUE(errorOf([&] { store.open(access); }).contains("Access"));
+
+    const QString text = db.folder() + "notes.mdb";
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("just some words, not a database at all\n");
+    t.close();
+    EXPECT_TRUE(errorOf([&] { store.open(text); }).contains("not a Lexora dictionary database"));
+}
+
+TEST(StoreOpen, StopsAtAMissingTableOrIndexWithTheEarlierTablesOpen) {
+    TempDatabase db;
+    db.exec("DROP INDEX Lisan_zvag");
+    DictionaryStore store;
+    EXPECT_EQ(errorOf([&] { store.open(db.path()); }), "The table Lisan has no index on zvag.");
+    EXPECT_TRUE(store.ADOTable3.active());
+    EXPECT_FALSE(store.ADOTable5.active());
+    EXPECT_EQ(errorOf([&] { store.ADOTable5.first(); }), "The dictionary Lisan is not open.");
+
+    db.exec("CREATE INDEX other_name ON Lisan (zvag); DROP TABLE Sihah");
+    DictionaryStore again;
+    EXPECT_EQ(errorOf([&] { again.open(db.path()); }), "The database has no table Sihah.");
+}
+
+TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
+    TempDatabase db;
+    DictionaryStore store;
+    const std::vector<std::function<void()>> ops = {
+        [&] { store.ADOTable2.first(); },       [&] { store.ADOTable2.next(); },
+        [&] { store.ADOTable2.rowCount(); },    [&] { store.ADOTable2.locate(u"zvag"_s, u"a"_s); },
+        [&] { store.ADOTable2.text(u"vag"_s); },  [&] { store.ADOTable2.edit(); },
+        [&] { store.ADOTable2.post(); },        [&] { store.ADOTable2.bookmark(); },
+        [&] { store.ADOTable2.insert(); },      [&] { store.ADOTable2.deleteCurrent(); }};
+    for (const auto& op : ops)
+        EXPECT_EQ(errorOf(op), "The dictionary ar2fa is not open.");
+    EXPECT_EQ(errorOf([&] { store.ADOQuery1.rowCount(); }), "The filtered list is not open.");
+}
+
+// ---- moves and locate -----------------------------------------------------
+
+TEST_F(Store, MovesStopAtTheEnds) {
+    TableDataset& t = store.ADOTable2;
+    t.prior();
+    EXPECT_EQ(t.currentPos(), 0);
+    t.last();
+    EXPECT_EQ(t.text(u"vag"_s), u"پا"_s);
+    t.next();
+    EXPECT_EQ(t.currentPos(), 3);
+}
+
+TEST_F(Store, LocateTakesTheFirstPrefixMatchInTheColumnsOwnOrder) {
+    TableDataset& lisan = store.ADOTable5;
+    lisan.last();
+    EXPECT_TRUE(lisan.locate(u"zvag"_s, u"ab"_s));
+    EXPECT_EQ(lisan.text(u"vag"_s), "ab"); // ab sorts before abc
+
+    // No match: the cursor stays.
+    lisan.last();
+    const int before = lisan.currentPos();
+    EXPECT_FALSE(lisan.locate(u"zvag"_s, u"zz"_s));
+    EXPECT_EQ(lisan.currentPos(), before);
+    // An empty text looks for an empty value, which no row has here.
+    EXPECT_FALSE(lisan.locate(u"vag"_s, u""_s));
+
+    // On vag the order is vag's, not the list's: ب sorts before بيت and پا by vag.
+    TableDataset& t = store.ADOTable2;
+    EXPECT_TRUE(t.locate(u"vag"_s, u"ب"_s));
+    EXPECT_EQ(t.text(u"vag"_s), u"ب"_s);
+    EXPECT_TRUE(t.locate(u"vag"_s, u"بي"_s));
+    EXPECT_EQ(t.text(u"vag"_s), u"بيت"_s);
+    EXPECT_TRUE(errorOf([&] { t.locate(u"nope"_s, u"x"_s); }).contains("no column nope"));
+}
+
+// ---- editing --------------------------------------------------------------
+
+TEST_F(Store, AppendGivesValuesToColumnsInOrder) {
+    TableDataset& t = store.ADOTable3;
+    t.appendRecord({QVariant(), u"کتاب"_s, u"كتاب"_s, u"كتاب"_s, false, qint64(1)});
+    EXPECT_EQ(t.text(u"vag"_s), u"کتاب"_s);
+    EXPECT_EQ(db.queryText("SELECT vag||'|'||zvag||'|'||tarjome||'|'||flaq||'|'||cat||'|'||(id>0) "
+                           "FROM fa2ar WHERE tarjome='كتاب'"),
+              u"کتاب|كتاب|كتاب|0|1|1"_s);
+    // Null leaves the column to the database.
+    t.appendRecord({QVariant(), u"دست"_s, QVariant(), u"يد"_s});
+    EXPECT_EQ(db.queryText("SELECT typeof(flaq)||typeof(cat) FROM fa2ar WHERE vag='دست'"), "nullnull");
+    EXPECT_EQ(t.integer(u"cat"_s), 0);
+}
+
+TEST_F(Store, PostOutsideEditAndARefusedPostAreClearErrors) {
+    TableDataset& t = store.ADOTable2;
+    EXPECT_TRUE(errorOf([&] { t.post(); }).contains("nothing to save"));
+
+    t.edit();
+    t.setText(u"vag"_s, QString(300, QChar(0x0628)));
+    t.setText(u"tarjome"_s, u"new"_s);
+    EXPECT_TRUE(errorOf([&] { t.post(); }).contains("longer than 255"));
+    // The row stays in edit with the values that were set; nothing reached the file.
+    EXPECT_EQ(t.state(), Dataset::State::Edit);
+    EXPECT_EQ(t.text(u"tarjome"_s), "new");
+    EXPECT_EQ(db.queryText("SELECT count(*) FROM ar2fa WHERE tarjome='new'"), "0");
+    t.setText(u"vag"_s, u"ابر"_s);
+    t.post();
+    EXPECT_EQ(db.queryText("SELECT zvag FROM ar2fa WHERE tarjome='new'"), u"ابر"_s);
+}
+
+TEST_F(Store, AMovePostsAChangedEditAndDropsAnUnchangedOne) {
+    TableDataset& t = store.ADOTable2;
+    int posts = 0;
+    t.onAfterPost = [&](Dataset&) { ++posts; };
+    t.edit();
+    t.next();
+    EXPECT_EQ(posts, 0);
+    EXPECT_EQ(t.state(), Dataset::State::Browse);
+
+    t.edit();
+    t.setText(u"tarjome"_s, u"changed"_s);
+    t.locate(u"zvag"_s, u"ا"_s);
+    EXPECT_EQ(posts, 1);
+    EXPECT_EQ(db.queryText("SELECT vag FROM ar2fa WHERE tarjome='changed'"), u"ب"_s);
+}
+
+TEST_F(Store, ANewOrReKeyedEntryTakesItsPlaceAndStaysCurrent) {
+    TableDataset& t = store.ADOTable2;
+    t.first();
+    t.insert();
+    t.setText(u"vag"_s, u" بب "_s);
+    t.post();
+    EXPECT_EQ(listed(t), (QStringList{u"ا"_s, u"ب"_s, u" بب "_s, u"بيت"_s, u"پا"_s}));
+    EXPECT_EQ(t.text(u"vag"_s), u" بب "_s);
+    // The key is the fold of the trimmed headword, written by the post itself.
+    EXPECT_EQ(t.text(u"zvag"_s), u"بب"_s);
+
+    t.edit();
+    t.setText(u"vag"_s, u"گل"_s);
+    t.post();
+    EXPECT_EQ(listed(t).last(), u"گل"_s);
+    EXPECT_EQ(t.currentPos(), 4);
+    EXPECT_EQ(db.queryText("SELECT zvag FROM ar2fa WHERE vag='گل'"), myzip(u"گل"_s));
+}
+
+TEST_F(Store, MonolingualPostsStoreTheKeyToo) {
+    TableDataset& s = store.ADOTable6;
+    s.append();
+    s.setText(u"vag"_s, u"كتب"_s);
+    s.setText(u"tarjome"_s, u"def"_s);
+    s.post();
+    EXPECT_EQ(db.queryText("SELECT zvag FROM Sihah"), u"كتب"_s);
+    EXPECT_TRUE(entry_list::search(s, u"کت"_s));
+    EXPECT_TRUE(errorOf([&] { s.text(u"flaq"_s); }).contains("no column flaq"));
+}
+
+TEST_F(Store, InsertCancelAndDelete) {
+    TableDataset& t = store.ADOTable2;
+    t.last();
+    t.insert(); // stands before the current row until posted
+    EXPECT_EQ(t.displayCount(), 5);
+    EXPECT_EQ(t.rowCount(), 4);
+    EXPECT_EQ(t.currentPos(), 3);
+    t.cancel();
+    EXPECT_EQ(listed(t), (QStringList{u"ا"_s, u"ب"_s, u"بيت"_s, u"پا"_s}));
+
+    t.first();
+    t.deleteCurrent();
+    EXPECT_EQ(listed(t), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s}));
+    EXPECT_EQ(t.text(u"vag"_s), u"ب"_s);
+    EXPECT_EQ(db.queryText("SELECT count(*) FROM ar2fa"), "3");
+    // Deleting while inserting drops the new row instead.
+    t.insert();
+    t.deleteCurrent();
+    EXPECT_EQ(db.queryText("SELECT count(*) FROM ar2fa"), "3");
+    EXPECT_EQ(t.displayCount(), 3);
+
+    // An empty table: edit starts a new row.
+    TableDataset& s = store.ADOTable6;
+    s.edit();
+    EXPECT_EQ(s.state(), Dataset::State::Insert);
+}
+
+TEST_F(Store, BookmarksFindTheirRowWhereverItMovedAndFailOnceItIsGone) {
+    TableDataset& t = store.ADOTable2;
+    t.locate(u"vag"_s, u"ب"_s);
+    const Bookmark b = t.bookmark();
+    t.insert();
+    t.setText(u"vag"_s, u"آ"_s); // sorts first, shifting ب down
+    t.post();
+    t.gotoBookmark(b);
+    EXPECT_EQ(t.text(u"vag"_s), u"ب"_s);
+    t.deleteCurrent();
+    EXPECT_TRUE(errorOf([&] { t.gotoBookmark(b); }).contains("no longer exists"));
+}
+
+// ---- the filter query -----------------------------------------------------
+
+TEST_F(Store, FilterKeepsMatchingKeysInOrderAndCountsZeroForNone) {
+    QueryDataset& q = store.ADOQuery1;
+    entry_list::runFilter(q, 1, "%" + myzip(u"ب"_s) + "%");
+    EXPECT_EQ(listed(q), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s}));
+    EXPECT_EQ(q.SQL[1], "from ar2fa");
+    EXPECT_EQ(q.currentPos(), 0);
+    EXPECT_TRUE(errorOf([&] { q.text(u"cat"_s); }).contains("no column cat"));
+    entry_list::runFilter(q, 3, u"%zz%"_s);
+    EXPECT_EQ(q.SQL[1], "from Lisan");
+    EXPECT_EQ(q.rowCount(), 0);
+    EXPECT_EQ(q.text(u"vag"_s), QString());
+}
+
+TEST_F(Store, AWriteThroughTheFilterIsWhatTheWholeListShows) {
+    QueryDataset& q = store.ADOQuery1;
+    TableDataset& t = store.ADOTable2;
+    int tablePosts = 0;
+    t.onAfterPost = [&](Dataset&) { ++tablePosts; };
+    t.locate(u"vag"_s, u"بيت"_s);
+    t.edit(); // an edit left open on the whole list
+
+    entry_list::runFilter(q, 1, u"%بيت%"_s);
+    q.edit();
+    q.setText(u"vag"_s, u"بيوت"_s);
+    q.setText(u"tarjome"_s, u"houses"_s);
+    q.post();
+    EXPECT_EQ(tablePosts, 0); // no after-post for the query
+    EXPECT_EQ(db.queryText("SELECT zvag||'|'||tarjome FROM ar2fa WHERE vag='بيوت'"), u"بيوت|houses"_s);
+
+    // Back on the whole list: the new text is there; the stale edit cannot write
+    // the old text back over it.
+    t.cancel();
+    t.locate(u"vag"_s, u"بيو"_s);
+    EXPECT_EQ(t.text(u"tarjome"_s), "houses");
+    t.edit();
+    t.setText(u"tarjome"_s, u"again"_s);
+    t.post();
+    EXPECT_EQ(db.queryText("SELECT tarjome FROM ar2fa WHERE vag='بيوت'"), "again");
+}
+
+TEST_F(Store, AStaleEditCannotOverwriteAChangeMadeThroughTheFilter) {
+    TableDataset& t = store.ADOTable2;
+    t.locate(u"vag"_s, u"ب"_s);
+    t.edit();
+    t.setText(u"tarjome"_s, u"old view"_s);
+    entry_list::runFilter(store.ADOQuery1, 1, u"%ب%"_s);
+    store.ADOQuery1.edit();
+    store.ADOQuery1.setText(u"tarjome"_s, u"query"_s);
+    store.ADOQuery1.post();
+    EXPECT_TRUE(errorOf([&] { t.post(); }).contains("changed or deleted"));
+    EXPECT_EQ(db.queryText("SELECT tarjome FROM ar2fa WHERE vag='ب'"), "query");
+}
+
+TEST_F(Store, AnUpdateOfARowAnotherProgramChangedFailsAndOverwritesNothing) {
+    TableDataset& t = store.ADOTable3;
+    db.exec(u"UPDATE fa2ar SET tarjome='elsewhere' WHERE vag='نامه'"_s);
+    t.edit();
+    t.setText(u"tarjome"_s, u"mine"_s);
+    EXPECT_TRUE(errorOf([&] { t.post(); }).contains("changed or deleted by another program"));
+    EXPECT_EQ(t.state(), Dataset::State::Edit);
+    EXPECT_EQ(db.queryText("SELECT tarjome FROM fa2ar"), "elsewhere");
+
+    db.exec("DELETE FROM fa2ar");
+    store.ADOTable3.cancel();
+    EXPECT_TRUE(errorOf([&] { store.ADOTable3.deleteCurrent(); }).contains("changed or deleted"));
+}
+
+TEST_F(Store, DeletingThroughTheTableRemovesTheRowFromTheFilter) {
+    QueryDataset& q = store.ADOQuery1;
+    entry_list::runFilter(q, 1, u"%ب%"_s);
+    q.last();
+    TableDataset& t = store.ADOTable2;
+    t.locate(u"vag"_s, u"پا"_s);
+    t.deleteCurrent();
+    EXPECT_EQ(listed(q), (QStringList{u"ب"_s, u"بيت"_s}));
+    EXPECT_EQ(q.currentPos(), 1);
+}
+
+} // namespace
