@@ -1,1 +1,216 @@
+#include "error.h"
+#include "reverse_sync.h"
+#include "store/dictionary_store.h"
+#include "temp_database.h"
+
 #include <gtest/gtest.h>
+
+using namespace lexora;
+using namespace Qt::StringLiterals;
+using lexora::testing::TempDatabase;
+
+namespace {
+
+// Both bilingual tables with the synchronisation bound as the window binds it,
+// and a pump the test can fill with what "other handlers" do meanwhile.
+class Sync : public ::testing::Test {
+protected:
+    explicit Sync(const TempDatabase::Entries& ar2fa = {},
+                  const TempDatabase::Entries& fa2ar = {{u"نامه"_s, u"رسالة"_s}})
+        : db(ar2fa, fa2ar) {
+        // Every write to the two tables, in order, as another program sees it.
+        db.exec(u"CREATE TABLE log (n INTEGER PRIMARY KEY, what TEXT);"
+                "CREATE TRIGGER a_ins AFTER INSERT ON ar2fa BEGIN INSERT INTO log(what) VALUES ('ar2fa+' || new.vag); END;"
+                "CREATE TRIGGER a_upd AFTER UPDATE ON ar2fa BEGIN INSERT INTO log(what) VALUES ('ar2fa=' || new.vag); END;"
+                "CREATE TRIGGER f_ins AFTER INSERT ON fa2ar BEGIN INSERT INTO log(what) VALUES ('fa2ar+' || new.vag); END;"
+                "CREATE TRIGGER f_upd AFTER UPDATE ON fa2ar BEGIN INSERT INTO log(what) VALUES ('fa2ar=' || new.vag); END;"_s);
+        store.open(db.path());
+        sync.setPump([this] {
+            ++pumps;
+            if (onPump)
+                onPump();
+        });
+        store.ADOTable2.onAfterPost = [this](Dataset&) { sync.run(store.ADOTable2, store.ADOTable3); };
+        store.ADOTable3.onAfterPost = [this](Dataset&) { sync.run(store.ADOTable3, store.ADOTable2); };
+    }
+
+    void postAr(const QString& headword, const QString& translation) {
+        TableDataset& t = store.ADOTable2;
+        if (!t.locate(u"vag", headword) || t.text(u"vag") != headword) {
+            t.append();
+            t.setText(u"vag", headword);
+        } else {
+            t.edit();
+        }
+        t.setText(u"tarjome", translation);
+        t.post();
+    }
+
+    // Adds an entry as data already in the file, without synchronising it.
+    void seed(TableDataset& table, const QString& headword, const QString& translation) {
+        sync.Syncing = true;
+        table.appendRecord({QVariant(), headword, QVariant(), translation});
+        sync.Syncing = false;
+    }
+
+    QStringList fa2ar() { return db.queryRows(u"SELECT vag, zvag, tarjome, flaq, cat FROM fa2ar ORDER BY id"_s); }
+    QStringList log() { return db.queryRows(u"SELECT what FROM log ORDER BY n"_s); }
+
+    TempDatabase db;
+    DictionaryStore store;
+    ReverseSync sync;
+    std::function<void()> onPump;
+    int pumps = 0;
+};
+
+TEST_F(Sync, WorkedExample) {
+    // كتاب with kaf, translated by کتاب with keheh and نامه
+    postAr(u"كتاب"_s, u"کتاب، نامه"_s);
+    EXPECT_EQ(fa2ar(), (QStringList{u"نامه|نامه|رسالة , كتاب|NULL|NULL"_s,
+                                    u"کتاب|كتاب|كتاب|1|1"_s}));
+    EXPECT_EQ(db.queryRows(u"SELECT vag, zvag, flaq, cat FROM ar2fa"_s), QStringList{u"كتاب|كتاب|1|1"_s});
+    // The order of writes: the user's post, then word by word, the posted entry last.
+    EXPECT_EQ(log(), (QStringList{u"ar2fa+كتاب"_s, u"fa2ar+کتاب"_s, u"fa2ar=کتاب"_s,
+                                  u"fa2ar=نامه"_s, u"ar2fa=كتاب"_s}));
+    EXPECT_EQ(pumps, 3); // after the append, after the extension, after the loop
+    EXPECT_FALSE(sync.Syncing);
+
+    // Posting it again finds both words named: only the posted entry is written.
+    db.exec(u"DELETE FROM log"_s);
+    postAr(u"كتاب"_s, u"کتاب، نامه"_s);
+    EXPECT_EQ(log(), (QStringList{u"ar2fa=كتاب"_s, u"ar2fa=كتاب"_s}));
+}
+
+TEST_F(Sync, AppendsWhereTheExactHeadwordIsMissing) {
+    // named twice: one entry; only a longer headword begins with the word;
+    // keheh and kaf are different headwords though they share a key
+    seed(store.ADOTable3, u"دستور"_s, u"قاعدة"_s);
+    seed(store.ADOTable3, u"كشور"_s, u"بلد"_s);
+    postAr(u"يد"_s, u"دست، دست"_s);
+    postAr(u"وطن"_s, u"کشور"_s);
+    const QStringList rows = fa2ar();
+    EXPECT_EQ(rows.filter(u"دست|"_s).size(), 1);
+    EXPECT_TRUE(rows.contains(u"دست|دست|يد|1|1"_s));
+    EXPECT_TRUE(rows.contains(u"کشور|كشور|وطن|1|1"_s));
+    EXPECT_TRUE(rows.contains(u"كشور|كشور|بلد|NULL|NULL"_s));
+}
+
+TEST_F(Sync, ExtendsAnExistingEntryOnceAndLeavesItsMarks) {
+    db.exec(u"UPDATE fa2ar SET tarjome='', flaq=0, cat=7"_s);
+    store.close();
+    store.open(db.path());
+    postAr(u"رسالة"_s, u"نامه"_s);
+    EXPECT_EQ(fa2ar(), QStringList{u"نامه|نامه| , رسالة|0|7"_s});
+    postAr(u"رسالة"_s, u"نامه"_s);
+    EXPECT_EQ(fa2ar(), QStringList{u"نامه|نامه| , رسالة|0|7"_s});
+}
+
+TEST_F(Sync, AHeadwordTheSplitterWouldChangeIsStillRecognised) {
+    // A full stop, a Latin letter, or more than 99 letters: never equal to a
+    // split word, but found among the segments, so a repost appends nothing.
+    const QString longHead(120, QChar(0x0628));
+    for (const QString& head : {u"ق.م"_s, u"DNA"_s, longHead}) {
+        postAr(head, u"نامه"_s);
+        postAr(head, u"نامه"_s);
+    }
+    EXPECT_EQ(fa2ar(), QStringList{u"نامه|نامه|رسالة , ق.م , DNA , "_s + longHead + u"|NULL|NULL"_s});
+}
+
+TEST_F(Sync, AnEmptyHeadwordIsNeverAppendedToAnExistingEntry) {
+    postAr(u""_s, u"نامه، کاغذ"_s);
+    EXPECT_EQ(fa2ar(), (QStringList{u"نامه|نامه|رسالة|NULL|NULL"_s, u"کاغذ|كاغذ||1|1"_s}));
+}
+
+TEST_F(Sync, AnEmptyTranslationOnlyWritesKeyAndMarks) {
+    postAr(u"شيء"_s, u"  ,  (abc) "_s);
+    EXPECT_EQ(fa2ar().size(), 1);
+    EXPECT_EQ(db.queryText(u"SELECT flaq||cat FROM ar2fa"_s), u"11"_s);
+}
+
+TEST_F(Sync, PostsThroughTheFilterOrToLisanAreNotCarriedOver) {
+    seed(store.ADOTable2, u"قلم"_s, u""_s);
+    const QStringList before = fa2ar();
+    QueryDataset& q = store.ADOQuery1;
+    q.SQL[1] = u"from ar2fa"_s;
+    q.ss = u"%قلم%"_s;
+    q.open();
+    q.edit();
+    q.setText(u"tarjome", u"خودکار"_s);
+    q.post();
+    store.ADOTable5.append();
+    store.ADOTable5.setText(u"vag", u"نامه"_s);
+    store.ADOTable5.setText(u"tarjome", u"کاغذ"_s);
+    store.ADOTable5.post();
+    EXPECT_EQ(fa2ar(), before);
+}
+
+TEST_F(Sync, APostDuringAPauseWhileSyncingIsNotSynchronised) {
+    // The user saves another ar2fa entry while the synchronisation pauses
+    // after its append.
+    seed(store.ADOTable2, u"ماء"_s, u""_s);
+    bool once = false;
+    onPump = [&] {
+        if (once)
+            return;
+        once = true;
+        EXPECT_TRUE(sync.Syncing);
+        TableDataset& t = store.ADOTable2;
+        t.locate(u"vag", u"ماء");
+        t.edit();
+        t.setText(u"tarjome", u"آب"_s);
+        t.post();
+    };
+    postAr(u"كتاب"_s, u"کتاب"_s);
+    EXPECT_TRUE(db.queryRows(u"SELECT vag FROM fa2ar"_s).filter(u"آب"_s).isEmpty());
+    EXPECT_EQ(db.queryText(u"SELECT ifnull(flaq,'-')||ifnull(cat,'-') FROM ar2fa WHERE vag='ماء'"_s), u"--"_s);
+    // The follow-up edit and the final write still reached their own entries.
+    EXPECT_TRUE(fa2ar().contains(u"کتاب|كتاب|كتاب|1|1"_s));
+    EXPECT_EQ(db.queryText(u"SELECT flaq||cat FROM ar2fa WHERE vag='كتاب'"_s), u"11"_s);
+}
+
+TEST_F(Sync, APostInTheLastPauseRunsItsOwnSynchronisationFirst) {
+    seed(store.ADOTable2, u"ماء"_s, u""_s);
+    int pumpNo = 0;
+    onPump = [&] {
+        // The third pump of the outer run is the one after its loop.
+        if (++pumpNo != 2)
+            return;
+        EXPECT_FALSE(sync.Syncing);
+        TableDataset& t = store.ADOTable2;
+        t.locate(u"vag", u"ماء");
+        t.edit();
+        t.setText(u"tarjome", u"آب"_s);
+        t.post();
+    };
+    postAr(u"كتاب"_s, u"کتاب"_s);
+    EXPECT_TRUE(fa2ar().contains(u"آب|آب|ماء|1|1"_s));
+    const QStringList writes = log();
+    // The nested run finished (its own final write) before the outer final write.
+    ASSERT_GE(writes.size(), 2);
+    EXPECT_EQ(writes.last(), u"ar2fa=كتاب"_s);
+    EXPECT_TRUE(writes.contains(u"ar2fa=ماء"_s));
+    EXPECT_EQ(store.ADOTable2.text(u"vag"), u"كتاب"_s);
+}
+
+TEST_F(Sync, TheFollowUpEditFindsTheAppendedEntryAfterThePumpMovedTheTable) {
+    onPump = [&] { store.ADOTable3.first(); };
+    postAr(u"ورق"_s, u"کاغذ"_s);
+    EXPECT_TRUE(fa2ar().contains(u"کاغذ|كاغذ|ورق|1|1"_s));
+    EXPECT_TRUE(fa2ar().contains(u"نامه|نامه|رسالة|NULL|NULL"_s));
+}
+
+TEST_F(Sync, AFailureKeepsEarlierWritesAndClearsTheFlag) {
+    db.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON fa2ar WHEN new.vag='بد' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"_s);
+    EXPECT_THROW(postAr(u"سيء"_s, u"خوب، بد، زشت"_s), Error);
+    EXPECT_FALSE(sync.Syncing);
+    const QStringList heads = db.queryRows(u"SELECT vag FROM fa2ar"_s);
+    EXPECT_TRUE(heads.contains(u"خوب"_s));
+    EXPECT_FALSE(heads.contains(u"زشت"_s));
+    // The posted entry keeps its marks until it is posted again.
+    EXPECT_EQ(db.queryText(u"SELECT ifnull(flaq,'-')||ifnull(cat,'-') FROM ar2fa"_s), u"--"_s);
+    // The failed append left no half row in memory either.
+    EXPECT_EQ(store.ADOTable3.rowCount(), 2);
+}
+
+} // namespace
