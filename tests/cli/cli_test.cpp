@@ -1,1 +1,98 @@
+#include "cli.h"
+#include "temp_database.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using lexora::testing::TempDatabase;
+
+namespace {
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+Result run(QStringList args) {
+    QByteArray out, err;
+    const lexora::cli::Output io{[&](const QByteArray& b) { out += b; },
+                                 [&](const QByteArray& b) { err += b; }};
+    const int status = lexora::cli::run(args, io);
+    return {status, QString::fromUtf8(out), QString::fromUtf8(err)};
+}
+
+class Cli : public ::testing::Test {
+protected:
+    Cli()
+        : db({{u"كتاب"_s, u"کتاب، نامه"_s}, {u"قلم"_s, u"قلم\tخودکار\\\n"_s}},
+             {{u"نامه"_s, u"رسالة"_s}}, {{u"علم"_s, u"نقيض الجهل"_s}}) {}
+    Result cli(QStringList args) { return run(QStringList{u"--db"_s, db.path()} + args); }
+    TempDatabase db;
+};
+
+TEST_F(Cli, ListsFiltersAndSearchesAsTheWindowWould) {
+    // list order is key order; fields are escaped
+    EXPECT_EQ(cli({u"list"_s, u"ar2fa"_s}).out,
+              u"قلم\tقلم\\tخودکار\\\\\\n\nكتاب\tکتاب، نامه\n"_s);
+    EXPECT_EQ(cli({u"filter"_s, u"ar2fa"_s, u"کت"_s}).out, u"كتاب\tکتاب، نامه\n"_s);
+    // fewer than two characters after trimming: the whole dictionary
+    EXPECT_EQ(cli({u"filter"_s, u"ar2fa"_s, u" ک "_s}).out.count(u'\n'), 2);
+    EXPECT_EQ(cli({u"filter"_s, u"Lisan"_s, u"zz"_s}).out, QString());
+
+    const Result found = cli({u"search"_s, u"ar2fa"_s, u"ق"_s});
+    EXPECT_EQ(found.status, 0);
+    EXPECT_TRUE(found.out.startsWith(u"قلم\t"_s));
+    const Result none = cli({u"search"_s, u"ar2fa"_s, u"ي"_s});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, QString());
+}
+
+TEST_F(Cli, PostSavesLikeTheWholeListAndSynchronises) {
+    EXPECT_EQ(cli({u"post"_s, u"ar2fa"_s, u"كتاب"_s, u"کتاب، نامه، دفتر"_s}).status, 0);
+    EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM fa2ar ORDER BY id"_s),
+              (QStringList{u"نامه|رسالة , كتاب"_s, u"کتاب|كتاب"_s, u"دفتر|كتاب"_s}));
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa"_s), u"2"_s);
+    // a new headword becomes a new entry; monolingual posts do not synchronise
+    EXPECT_EQ(cli({u"post"_s, u"Sihah"_s, u"قرأ"_s, u"نامه"_s}).status, 0);
+    EXPECT_EQ(db.queryText(u"SELECT vag || zvag FROM Sihah"_s), u"قرأقرأ"_s);
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar"_s), u"3"_s);
+}
+
+TEST(CliPure, FoldsAndSplits) {
+    EXPECT_EQ(run({u"fold"_s, u"گل"_s}).out, u"كييي\u0644\n"_s);
+    EXPECT_EQ(run({u"words"_s, u"کتاب (book)، , نامه."_s}).out, u"کتاب ()\nنامه\n"_s);
+    EXPECT_EQ(run({u"--help"_s}).status, 0);
+}
+
+TEST_F(Cli, RefusesBadUseWithOneLineAndStatusTwo) {
+    const std::vector<QStringList> bad = {
+        {},
+        {u"frobnicate"_s},
+        {u"list"_s, u"en2fa"_s},
+        {u"filter"_s, u"ar2fa"_s},
+        {u"post"_s, u"ar2fa"_s, u"x"_s},
+    };
+    for (const QStringList& args : bad) {
+        const Result r = cli(args);
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_EQ(r.err.count(u'\n'), 1);
+        EXPECT_EQ(r.out, QString());
+    }
+    const Result missing = run({u"--db"_s, db.folder() + u"nothing.mdb"_s, u"list"_s, u"ar2fa"_s});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains(u"does not exist"_s));
+}
+
+// The installed program finds data/Lexora.mdb beside itself.
+TEST(CliProgram, ReadsTheSampleDatabaseBesideIt) {
+    QProcess p;
+    p.start(QStringLiteral(LEXORA_CLI), {u"search"_s, u"ar2fa"_s, u"كتاب"_s});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(u"كتاب\t"_s));
+}
+
+} // namespace
