@@ -165,11 +165,15 @@ void Dataset::prior() {
 
 void Dataset::moveTo(int pos) {
     checkActive();
-    if (pos == cur_)
+    if (pos == cur_ || pos < 0 || pos >= displayCount())
         return;
+    // Completing the pending edit can re-key that row and shift the others:
+    // go to the row that was at pos, wherever it is now.
+    const uint32_t target = rowIndexAt(pos);
     checkBrowseMode();
-    if (pos >= 0 && pos < displayCount())
-        setCurrent(pos);
+    const int now = positionOf(target);
+    if (now >= 0)
+        setCurrent(now);
 }
 
 bool Dataset::locate(QStringView column, QStringView text) {

@@ -206,6 +206,16 @@ TEST_F(Store, ANewOrReKeyedEntryTakesItsPlaceAndStaysCurrent) {
     EXPECT_EQ(db.queryText("SELECT zvag FROM ar2fa WHERE vag='گل'"), myzip(u"گل"_s));
 }
 
+TEST_F(Store, AClickLandsOnTheClickedRowEvenWhenThePendingEditMovesRows) {
+    TableDataset& t = store.ADOTable2;
+    t.first(); // ا
+    t.edit();
+    t.setText(u"vag"_s, u"ی"_s); // re-keyed to the end by the post the click causes
+    t.moveTo(2);                  // the row shown third: بيت
+    EXPECT_EQ(t.text(u"vag"_s), u"بيت"_s);
+    EXPECT_EQ(listed(t), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s, u"ی"_s}));
+}
+
 TEST_F(Store, MonolingualPostsStoreTheKeyToo) {
     TableDataset& s = store.ADOTable6;
     s.append();
