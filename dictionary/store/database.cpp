@@ -45,6 +45,14 @@ void Statement::bindText(int index, const QString& value) {
                         SQLITE_TRANSIENT);
 }
 
+void Statement::bindUtf8(int index, const QByteArray& value) {
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt_, index);
+        return;
+    }
+    sqlite3_bind_text(stmt_, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+}
+
 void Statement::bindInt(int index, qint64 value) { sqlite3_bind_int64(stmt_, index, value); }
 
 void Statement::bindNull(int index) { sqlite3_bind_null(stmt_, index); }

@@ -26,6 +26,7 @@ public:
     explicit operator bool() const { return stmt_ != nullptr; }
 
     void bindText(int index, const QString& value); // a null QString binds NULL
+    void bindUtf8(int index, const QByteArray& value); // a null QByteArray binds NULL
     void bindInt(int index, qint64 value);
     void bindNull(int index);
     // Runs a statement that returns no rows; throws with the engine's text.

@@ -200,18 +200,16 @@ bool Dataset::locate(QStringView column, QStringView text) {
     } else {
         // Another column: the smallest matching value in that column's order.
         uint32_t best = UINT32_MAX;
+        QString bestValue;
         for (uint32_t r : rows_.rows()) {
             const Row& row = store_->row(r);
-            const QString& v = row.key(c);
+            const QString v = row.isNull(c) ? QString() : row.text(c);
             if (!matches(v))
                 continue;
-            if (best == UINT32_MAX)
+            const int cmp = best == UINT32_MAX ? -1 : compareCodePoints(v, bestValue);
+            if (cmp < 0 || (cmp == 0 && row.id < store_->row(best).id)) {
                 best = r;
-            else {
-                const Row& b = store_->row(best);
-                const int cmp = compareCodePoints(v, b.key(c));
-                if (cmp < 0 || (cmp == 0 && row.id < b.id))
-                    best = r;
+                bestValue = v;
             }
         }
         if (best != UINT32_MAX)
@@ -321,7 +319,7 @@ void Dataset::setText(QStringView column, const QString& value) {
         r.zvag = value;
         break;
     case Column::Tarjome:
-        r.tarjome = value;
+        r.setTarjome(value);
         break;
     case Column::Flaq: {
         r.flaqNull = value.isNull();

@@ -36,25 +36,44 @@ const char* columnName(Column c) {
     return "";
 }
 
-const QString& Row::key(Column c) const {
+const QString& Row::key(Column c) const { return c == Column::Vag ? vag : zvag; }
+
+bool Row::isNull(Column c) const {
     switch (c) {
     case Column::Vag:
-        return vag;
+        return vag.isNull();
+    case Column::Zvag:
+        return zvag.isNull();
     case Column::Tarjome:
-        return tarjome;
-    default:
-        return zvag;
+        return tarjome.isNull();
+    case Column::Flaq:
+        return flaqNull;
+    case Column::Cat:
+        return catNull;
     }
+    return true;
+}
+
+void Row::setTarjome(const QString& value) {
+    if (value.isNull()) {
+        tarjome = QByteArray();
+        return;
+    }
+    tarjome = value.toUtf8();
+    if (tarjome.isNull())
+        tarjome = QByteArray("", 0);
 }
 
 QString Row::text(Column c) const {
     switch (c) {
     case Column::Vag:
-    case Column::Zvag:
-    case Column::Tarjome: {
+    case Column::Zvag: {
+        // A deep copy: the stored text may live in the store's arena.
         const QString& s = key(c);
-        return s.isNull() ? QStringLiteral("") : s;
+        return s.isEmpty() ? QStringLiteral("") : QString(s.constData(), s.size());
     }
+    case Column::Tarjome:
+        return tarjome.isEmpty() ? QStringLiteral("") : QString::fromUtf8(tarjome);
     case Column::Flaq:
         return flaqNull ? QStringLiteral("") : (flaq ? QStringLiteral("True") : QStringLiteral("False"));
     case Column::Cat:

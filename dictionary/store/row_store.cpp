@@ -4,7 +4,9 @@
 #include "error.h"
 #include "folding.h"
 
+#include <QStringDecoder>
 #include <QStringList>
+#include <cstring>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -29,8 +31,33 @@ bool SortedIndex::less(uint32_t a, uint32_t b) const {
 }
 
 void SortedIndex::assign(std::vector<uint32_t> rows) {
-    rows_ = std::move(rows);
-    std::sort(rows_.begin(), rows_.end(), [this](uint32_t a, uint32_t b) { return less(a, b); });
+    // Sorting a whole table is the larger part of opening it: sort compact
+    // entries that carry the key itself rather than chasing each row.
+    struct Entry {
+        const QChar* key; // nullptr for Null
+        qsizetype size;
+        qint64 id;
+        uint32_t row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (uint32_t r : rows) {
+        const Row& row = store_->row(r);
+        const QString& k = row.key(column_);
+        entries.push_back({k.isNull() ? nullptr : k.constData(), k.size(), row.id, r});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (!a.key || !b.key) {
+            if (a.key != b.key)
+                return !a.key;
+            return a.id < b.id;
+        }
+        const int c = compareCodePoints(QStringView(a.key, a.size), QStringView(b.key, b.size));
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    rows_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows_[i] = entries[i].row;
 }
 
 qsizetype SortedIndex::insertPos(uint32_t row) const {
@@ -78,14 +105,59 @@ RowStore::RowStore(Database& db, const QString& table, bool bilingual)
 
 RowStore::~RowStore() = default;
 
+char* TextArena::allocate(size_t bytes, size_t align) {
+    size_t start = (used_ + align - 1) & ~(align - 1);
+    if (blocks_.empty() || start + bytes > capacity_) {
+        capacity_ = std::max(kBlock, bytes + align);
+        blocks_.push_back(std::make_unique<char[]>(capacity_));
+        start = 0;
+    }
+    used_ = start + bytes;
+    return blocks_.back().get() + start;
+}
+
+void TextArena::shrinkLast(char* end) { used_ = size_t(end - blocks_.back().get()); }
+
 namespace {
+
 QString columnText(sqlite3_stmt* st, int col) {
     if (sqlite3_column_type(st, col) == SQLITE_NULL)
         return QString();
-    const void* p = sqlite3_column_text16(st, col);
-    const int bytes = sqlite3_column_bytes16(st, col);
-    return QString(static_cast<const QChar*>(p), bytes / 2);
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const int bytes = sqlite3_column_bytes(st, col);
+    if (bytes == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(p, bytes);
 }
+
+// A text of the file decoded straight into the arena. UTF-8 never needs more
+// UTF-16 units than it has bytes; the unused rest goes back to the arena.
+QString arenaText(TextArena& arena, sqlite3_stmt* st, int col) {
+    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+        return QString();
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const int bytes = sqlite3_column_bytes(st, col);
+    if (bytes == 0)
+        return QStringLiteral("");
+    QChar* begin = reinterpret_cast<QChar*>(arena.allocate(size_t(bytes) * sizeof(QChar), alignof(QChar)));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(p, bytes));
+    arena.shrinkLast(reinterpret_cast<char*>(end));
+    return QString::fromRawData(begin, end - begin);
+}
+
+QByteArray arenaBytes(TextArena& arena, sqlite3_stmt* st, int col) {
+    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+        return QByteArray();
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const int bytes = sqlite3_column_bytes(st, col);
+    if (bytes == 0)
+        return QByteArray("", 0);
+    char* copy = arena.allocate(size_t(bytes), 1);
+    std::memcpy(copy, p, size_t(bytes));
+    return QByteArray::fromRawData(copy, bytes);
+}
+
 } // namespace
 
 void RowStore::checkSchema() {
@@ -134,9 +206,9 @@ void RowStore::load() {
         sqlite3_stmt* s = st.get();
         Row r;
         r.id = sqlite3_column_int64(s, 0);
-        r.vag = columnText(s, 1);
-        r.zvag = columnText(s, 2);
-        r.tarjome = columnText(s, 3);
+        r.vag = arenaText(arena_, s, 1);
+        r.zvag = arenaText(arena_, s, 2);
+        r.tarjome = arenaBytes(arena_, s, 3);
         if (bilingual_) {
             r.flaqNull = sqlite3_column_type(s, 4) == SQLITE_NULL;
             r.flaq = !r.flaqNull && sqlite3_column_int64(s, 4) != 0;
@@ -180,7 +252,7 @@ Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArra
 int RowStore::bindValues(Statement& st, const Row& r, int first) const {
     st.bindText(first++, r.vag);
     st.bindText(first++, r.zvag);
-    st.bindText(first++, r.tarjome);
+    st.bindUtf8(first++, r.tarjome);
     if (bilingual_) {
         if (r.flaqNull)
             st.bindNull(first++);

@@ -54,6 +54,22 @@ private:
     std::vector<uint32_t> rows_;
 };
 
+// Bump storage for the texts read when a table opens: a few large blocks
+// instead of a heap allocation per text. Blocks never move, so texts can
+// point into them for the store's lifetime.
+class TextArena {
+public:
+    char* allocate(size_t bytes, size_t align);
+    // Returns the unused end of the most recent allocation.
+    void shrinkLast(char* end);
+
+private:
+    static constexpr size_t kBlock = size_t(8) << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0;
+    size_t capacity_ = 0;
+};
+
 // What changed in a RowStore, told to every dataset that shows it.
 class RowStoreListener {
 public:
@@ -111,6 +127,7 @@ private:
     QString table_;
     bool bilingual_;
     std::vector<Row> rows_;
+    TextArena arena_;
     std::unique_ptr<Statement> insert_, update_, delete_;
     SortedIndex byZvag_;
     SortedIndex byVag_;

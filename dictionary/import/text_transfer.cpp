@@ -1,0 +1,227 @@
+#include "text_transfer.h"
+
+#include "entry_text.h"
+#include "error.h"
+#include "folding.h"
+#include "reverse_sync.h"
+#include "store/database.h"
+#include "store/dictionary_store.h"
+#include "store/row_store.h"
+
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <sqlite3.h>
+
+namespace lexora::import {
+
+namespace {
+
+// Reports often enough for a smooth bar, seldom enough to cost nothing.
+constexpr qint64 kProgressStep = 1024;
+
+void report(const ProgressFn& progress, const QString& table, qint64 done, qint64 total) {
+    if (progress && !progress(Progress{table, done, total}))
+        throw Error(QStringLiteral("The import was cancelled; nothing was written."));
+}
+
+QString lineError(qint64 line, const QString& why) {
+    return QStringLiteral("line %1: %2").arg(line).arg(why);
+}
+
+} // namespace
+
+QString checkedDictionary(const QString& name) {
+    const DictionaryKind* k = dictionaryKindOfTable(name);
+    if (!k)
+        throw Error(QStringLiteral("There is no dictionary named \u201C%1\u201D (use ar2fa, fa2ar, "
+                                   "Lisan or Sihah).")
+                        .arg(name));
+    return QString::fromUtf16(k->table);
+}
+
+std::vector<TextEntry> parseEntries(const QByteArray& data) {
+    std::vector<TextEntry> out;
+    QByteArrayView rest(data);
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.mid(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    qint64 line = 0;
+    while (!rest.isEmpty()) {
+        ++line;
+        const qsizetype nl = rest.indexOf('\n');
+        QByteArrayView raw = nl < 0 ? rest : rest.left(nl);
+        rest = nl < 0 ? QByteArrayView() : rest.mid(nl + 1);
+        // A CR that ends a line is the line end of a CRLF file; a CR inside a
+        // field is always written as \r.
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString text = utf8.decode(raw);
+        if (utf8.hasError())
+            throw Error(lineError(line, QStringLiteral("not valid UTF-8")));
+        QString why;
+        std::optional<EntryLine> e = parseEntryLine(text, &why);
+        if (!e)
+            throw Error(lineError(line, why));
+        out.push_back(TextEntry{std::move(e->headword), std::move(e->translation), line});
+    }
+    return out;
+}
+
+// ---- EntryBatch ------------------------------------------------------------
+
+EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, bool replace)
+    : db_(std::make_unique<Database>()), dictionary_(checkedDictionary(dictionary)) {
+    db_->open(databasePath);
+    // Reading the table checks it has the columns and index a dictionary needs.
+    db_->table(dictionary_);
+    tx_ = std::make_unique<Transaction>(*db_);
+    // The name is one of the four fixed dictionary names, quoted all the same.
+    const QByteArray table = '"' + dictionary_.toUtf8() + '"';
+    if (replace)
+        db_->exec(("DELETE FROM " + table).constData());
+    insert_ = std::make_unique<Statement>(
+        db_->handle(), ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
+}
+
+EntryBatch::~EntryBatch() {
+    // The statement goes before the transaction rolls back and the
+    // connection closes.
+    insert_.reset();
+    tx_.reset();
+}
+
+void EntryBatch::add(const QString& headword, const QString& translation) {
+    insert_->reset();
+    insert_->bindText(1, headword);
+    // The key a post would store for this headword.
+    insert_->bindText(2, myzip(trimControls(headword)));
+    insert_->bindText(3, translation);
+    const int rc = sqlite3_step(insert_->get());
+    if (rc != SQLITE_DONE) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
+        sqlite3_reset(insert_->get());
+        if (why.contains(QLatin1String("headword_length")))
+            throw Error(QStringLiteral("the database refuses a headword longer than 255 characters"),
+                        rc);
+        throw Error(QStringLiteral("the database refused the entry: %1").arg(why), rc);
+    }
+    ++added_;
+}
+
+void EntryBatch::commit() {
+    insert_.reset();
+    tx_->commit();
+}
+
+// ---- import and export -----------------------------------------------------
+
+namespace {
+
+qint64 importPlain(const QString& databasePath, const QString& dictionary,
+                   const std::vector<TextEntry>& entries, bool replace, const ProgressFn& progress) {
+    EntryBatch batch(databasePath, dictionary, replace);
+    const qint64 total = qint64(entries.size());
+    for (qint64 i = 0; i < total; ++i) {
+        const TextEntry& e = entries[size_t(i)];
+        try {
+            batch.add(e.headword, e.translation);
+        } catch (const Error& err) {
+            throw Error(lineError(e.line, err.message() + QStringLiteral("; nothing was written")),
+                        err.engineCode());
+        }
+        if ((i + 1) % kProgressStep == 0)
+            report(progress, dictionary, i + 1, total);
+    }
+    report(progress, dictionary, total, total);
+    batch.commit();
+    return batch.added();
+}
+
+// Posts each entry as the window does, so the after-post synchronisation
+// runs exactly as it would there. Its writes join the one transaction: the
+// store posts in autocommit mode, and a statement run while a transaction is
+// open on the connection becomes part of it. After a failure the rollback
+// empties the file of this import, and the store with its rows in memory is
+// thrown away with it, so memory and file never disagree.
+qint64 importSynced(const QString& databasePath, const QString& dictionary,
+                    const std::vector<TextEntry>& entries, bool replace, const ProgressFn& progress) {
+    if (!Database::isBilingual(dictionary))
+        throw Error(QStringLiteral("Only ar2fa and fa2ar are kept in step with each other; %1 has "
+                                   "no opposite dictionary to synchronise.")
+                        .arg(dictionary));
+    DictionaryStore store;
+    store.ADOConnection1.open(databasePath);
+    Transaction tx(store.ADOConnection1);
+    if (replace)
+        store.ADOConnection1.exec(("DELETE FROM \"" + dictionary.toUtf8() + '"').constData());
+    // Opened after the emptying so that their rows are the ones in the file.
+    store.ADOTable2.open();
+    store.ADOTable3.open();
+    ReverseSync sync;
+    auto bind = [&sync](TableDataset& posted, TableDataset& opposite) {
+        posted.onAfterPost = [&sync, &posted, &opposite](Dataset&) { sync.run(posted, opposite); };
+    };
+    bind(store.ADOTable2, store.ADOTable3);
+    bind(store.ADOTable3, store.ADOTable2);
+    TableDataset& table = *store.tableNamed(dictionary);
+    const qint64 total = qint64(entries.size());
+    for (qint64 i = 0; i < total; ++i) {
+        const TextEntry& e = entries[size_t(i)];
+        try {
+            table.append();
+            table.setText(u"vag", e.headword);
+            table.setText(u"tarjome", e.translation);
+            table.post();
+        } catch (const Error& err) {
+            throw Error(lineError(e.line, err.message() + QStringLiteral("; nothing was written")),
+                        err.engineCode());
+        }
+        if ((i + 1) % 64 == 0)
+            report(progress, dictionary, i + 1, total);
+    }
+    report(progress, dictionary, total, total);
+    tx.commit();
+    return total;
+}
+
+} // namespace
+
+qint64 importEntries(const QString& databasePath, const QString& dictionary,
+                     const std::vector<TextEntry>& entries, const ImportOptions& options,
+                     const ProgressFn& progress) {
+    const QString table = checkedDictionary(dictionary);
+    return options.sync ? importSynced(databasePath, table, entries, options.replace, progress)
+                        : importPlain(databasePath, table, entries, options.replace, progress);
+}
+
+void exportEntries(const QString& databasePath, const QString& dictionary, QIODevice& out) {
+    const QString table = checkedDictionary(dictionary);
+    Database db;
+    db.open(databasePath);
+    RowStore& rows = db.table(table);
+    QByteArray buffer;
+    for (uint32_t i : rows.byZvag().rows()) {
+        const Row& r = rows.row(i);
+        buffer += (escapeField(r.text(Column::Vag)) + u'\t' + escapeField(r.text(Column::Tarjome)) +
+                   u'\n')
+                      .toUtf8();
+        if (buffer.size() >= 1 << 16) {
+            if (out.write(buffer) != buffer.size())
+                throw Error(QStringLiteral("Writing the export failed: %1").arg(out.errorString()));
+            buffer.clear();
+        }
+    }
+    if (out.write(buffer) != buffer.size())
+        throw Error(QStringLiteral("Writing the export failed: %1").arg(out.errorString()));
+}
+
+void exportEntries(const QString& databasePath, const QString& dictionary, const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+    exportEntries(databasePath, dictionary, static_cast<QIODevice&>(out));
+    if (!out.commit())
+        throw Error(QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+}
+
+} // namespace lexora::import
