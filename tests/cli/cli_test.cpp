@@ -1,8 +1,12 @@
 #include "cli.h"
+#include "reverse_sync.h"
+#include "store/dictionary_store.h"
 #include "temp_database.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +97,44 @@ TEST(CliProgram, ReadsTheSampleDatabaseBesideIt) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(u"كتاب\t"_s));
+}
+
+// The shipped sample dictionaries agree with each other exactly as the
+// synchronisation leaves them: saving any bilingual entry again changes nothing.
+TEST(SampleDatabase, IsAFixedPointOfTheSynchronisation) {
+    QTemporaryDir dir;
+    const QString copy = dir.path() + u"/Lexora.mdb"_s;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_SAMPLE_DB), copy));
+    lexora::DictionaryStore store;
+    store.open(copy);
+    EXPECT_GE(store.ADOTable2.rowCount(), 150);
+    EXPECT_GE(store.ADOTable3.rowCount(), 150);
+    EXPECT_GE(store.ADOTable5.rowCount(), 20);
+    EXPECT_GE(store.ADOTable6.rowCount(), 20);
+
+    auto snapshot = [&](lexora::TableDataset& t) {
+        QStringList rows;
+        for (int i = 0; i < t.displayCount(); ++i) {
+            const lexora::Row& r = t.rowAt(i);
+            rows << r.text(lexora::Column::Vag) + u'|' + r.text(lexora::Column::Zvag) + u'|' +
+                        r.text(lexora::Column::Tarjome) + u'|' + r.text(lexora::Column::Flaq) + u'|' +
+                        r.text(lexora::Column::Cat);
+        }
+        return rows;
+    };
+    const QStringList ar = snapshot(store.ADOTable2), fa = snapshot(store.ADOTable3);
+    lexora::ReverseSync sync;
+    store.ADOTable2.onAfterPost = [&](lexora::Dataset&) { sync.run(store.ADOTable2, store.ADOTable3); };
+    store.ADOTable3.onAfterPost = [&](lexora::Dataset&) { sync.run(store.ADOTable3, store.ADOTable2); };
+    for (lexora::TableDataset* t : {&store.ADOTable2, &store.ADOTable3}) {
+        for (int i = 0; i < t->displayCount(); ++i) {
+            t->moveTo(i);
+            t->edit();
+            t->post();
+        }
+    }
+    EXPECT_EQ(snapshot(store.ADOTable2), ar);
+    EXPECT_EQ(snapshot(store.ADOTable3), fa);
 }
 
 } // namespace
