@@ -1,0 +1,267 @@
+#include "data_controls.h"
+
+#include "dialogs.h"
+#include "errors.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPolygonF>
+#include <QTimer>
+
+namespace lexora::platform {
+
+namespace {
+
+// The row indicator: a narrow column at the row's start that marks the
+// dataset's current row with its state (triangle, I-beam or star), painted
+// in the grid's fixed colour. It reads the mark from the model, so it shows
+// the dataset's cursor, never one of its own.
+class IndicatorHeader : public QHeaderView {
+public:
+    IndicatorHeader(DBGrid* grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+    }
+
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        s.setWidth(fontMetrics().height() * 3 / 4 + 4);
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
+        const QColor fill = grid_->fixedColor().isValid() ? grid_->fixedColor() : palette().color(QPalette::Button);
+        p->fillRect(rect, fill);
+        p->setPen(fill.darker(130));
+        p->drawLine(rect.bottomLeft(), rect.bottomRight());
+        const QString mark = model() ? model()->headerData(logicalIndex, Qt::Vertical).toString() : QString();
+        if (mark.isEmpty())
+            return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::black);
+        p->setBrush(Qt::black);
+        const QPointF c = QRectF(rect).center();
+        const qreal h = qMin(rect.height(), rect.width()) * 0.3;
+        if (mark == u"I") {
+            p->drawLine(QPointF(c.x(), c.y() - h), QPointF(c.x(), c.y() + h));
+            p->drawLine(QPointF(c.x() - h / 2, c.y() - h), QPointF(c.x() + h / 2, c.y() - h));
+            p->drawLine(QPointF(c.x() - h / 2, c.y() + h), QPointF(c.x() + h / 2, c.y() + h));
+        } else if (mark == u"*") {
+            p->drawText(rect, Qt::AlignCenter, mark);
+        } else {
+            // The triangle points at the cell, which lies on the far side of
+            // the indicator in either reading direction.
+            const qreal dir = isRightToLeft() ? -1 : 1;
+            QPolygonF t;
+            t << QPointF(c.x() - dir * h / 2, c.y() - h) << QPointF(c.x() + dir * h / 2, c.y())
+              << QPointF(c.x() - dir * h / 2, c.y() + h);
+            p->drawPolygon(t);
+        }
+        p->restore();
+    }
+
+private:
+    DBGrid* grid_;
+};
+
+bool isEditing(const lexora::Dataset* d) {
+    return d && (d->state() == lexora::Dataset::State::Edit || d->state() == lexora::Dataset::State::Insert);
+}
+
+} // namespace
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
+    setVerticalHeader(new IndicatorHeader(this));
+    setModel(model_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(false);
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    // Every row the same height: the view then never measures rows, which
+    // keeps a list of hundreds of thousands of entries as quick as a short one.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setColumnField(QStringLiteral("vag"));
+
+    connect(model_, &DatasetModel::currentRowChanged, this, &DBGrid::followCursor);
+    connect(model_, &DatasetModel::rowLocated, this, &DBGrid::showLocated);
+    connect(model_, &DatasetModel::datasetStateChanged, this,
+            [this] { verticalHeader()->viewport()->update(); });
+    setOptions(dgEditing | dgIndicator | dgColumnResize | dgTabs | dgConfirmDelete | dgCancelOnExit);
+}
+
+void DBGrid::setDataSource(lexora::DataSource* source) { model_->setDataSource(source); }
+
+void DBGrid::setColumnField(const QString& field) {
+    const int width = model_->columnCount() > 0 ? columnWidth(0) : -1;
+    model_->setFields({field});
+    model_->setFieldTitle(0, title_, titleColor_);
+    if (width > 0)
+        setColumnWidth(0, width);
+}
+
+QString DBGrid::columnField() const { return model_->fields().value(0); }
+
+void DBGrid::setColumnTitle(const QString& text, const QColor& color) {
+    title_ = text;
+    titleColor_ = color;
+    model_->setFieldTitle(0, text, color);
+}
+
+void DBGrid::setFixedColor(const QColor& color) {
+    fixedColor_ = color;
+    verticalHeader()->viewport()->update();
+}
+
+void DBGrid::setOptions(Options options) {
+    options_ = options;
+    applyOptions();
+}
+
+void DBGrid::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    applyOptions();
+}
+
+void DBGrid::applyOptions() {
+    // Whole-row selection is a browsing mode: it turns in-cell editing off.
+    const bool editable = !readOnly_ && (options_ & dgEditing) && !(options_ & dgRowSelect);
+    if (!editable && state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    model_->setEditable(editable);
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior((options_ & dgRowSelect) ? QAbstractItemView::SelectRows
+                                                  : QAbstractItemView::SelectItems);
+    verticalHeader()->setVisible(options_ & dgIndicator);
+    setTabKeyNavigation(options_ & dgTabs);
+    horizontalHeader()->setSectionResizeMode((options_ & dgColumnResize) ? QHeaderView::Interactive
+                                                                         : QHeaderView::Fixed);
+    followCursor(model_->dataset() && model_->dataset()->active() ? model_->dataset()->currentPos() : -1);
+}
+
+void DBGrid::followCursor(int row) {
+    following_ = true;
+    if (row >= 0 && row < model_->rowCount() && model_->columnCount() > 0) {
+        const QModelIndex target = model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
+        if (currentIndex() != target || !selectionModel()->isSelected(target))
+            selectionModel()->setCurrentIndex(
+                target, QItemSelectionModel::ClearAndSelect
+                            | ((options_ & dgRowSelect) ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+    } else {
+        selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+    }
+    following_ = false;
+    verticalHeader()->viewport()->update();
+}
+
+void DBGrid::showLocated(int row) {
+    if (row >= 0 && row < model_->rowCount() && model_->columnCount() > 0)
+        scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtCenter);
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    lexora::Dataset* d = model_->dataset();
+    if (following_ || !current.isValid() || !d || !d->active() || current.row() == d->currentPos())
+        return;
+    // The user moved the view: the dataset follows. Completing a pending edit
+    // first may move rows (a posted row takes its place, an unchanged new row
+    // goes), so the target is held as a persistent index across it.
+    try {
+        const QPersistentModelIndex target(current);
+        if (isEditing(d)) {
+            if (d->modified())
+                d->post();
+            else
+                d->cancel();
+        }
+        if (target.isValid())
+            d->moveTo(target.row());
+    } catch (...) {
+        showCurrentException(this);
+    }
+    // Whatever happened, the view shows the dataset's cursor again.
+    QTimer::singleShot(0, this, [this] {
+        lexora::Dataset* ds = model_->dataset();
+        followCursor(ds && ds->active() ? ds->currentPos() : -1);
+    });
+}
+
+bool DBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!model_->isEditable())
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void DBGrid::commitData(QWidget* editor) {
+    try {
+        QTableView::commitData(editor);
+    } catch (...) {
+        showCurrentException(this);
+    }
+}
+
+void DBGrid::deleteCurrentRow() {
+    lexora::Dataset* d = model_->dataset();
+    if (!d || !d->active() || d->displayCount() == 0)
+        return;
+    if (options_ & dgConfirmDelete) {
+        const auto answer = Dialogs::question(this, QString::fromUtf16(kDeleteRecordQuestion),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::Ok)
+            return;
+    }
+    d->deleteCurrent();
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event) {
+    lexora::Dataset* d = model_->dataset();
+    const bool writable = !readOnly_ && d && d->active();
+    try {
+        switch (event->key()) {
+        case Qt::Key_Delete:
+            if (writable && !(options_ & dgRowSelect) && (options_ & dgEditing)) {
+                deleteCurrentRow();
+                return;
+            }
+            break;
+        case Qt::Key_Insert:
+            if (writable && (options_ & dgEditing) && !(options_ & dgRowSelect)) {
+                d->insert();
+                return;
+            }
+            break;
+        case Qt::Key_Escape:
+            if (writable && isEditing(d)) {
+                d->cancel();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QTableView::keyPressEvent(event);
+    } catch (...) {
+        showCurrentException(this);
+    }
+}
+
+void DBGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+} // namespace lexora::platform

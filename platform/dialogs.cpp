@@ -1,0 +1,154 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QQueue>
+#include <QWidget>
+#include <QtDebug>
+
+namespace lexora::platform {
+
+namespace {
+
+struct TestState {
+    bool testing = qEnvironmentVariableIntValue("LEXORA_TEST_DIALOGS") == 1;
+    std::function<void(const QString&)> onFailure;
+    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<std::optional<QString>> fileNames;
+    QQueue<std::optional<QFont>> fonts;
+    QList<Dialogs::Shown> shown;
+};
+
+TestState& state() {
+    static TestState s;
+    return s;
+}
+
+QString title() { return QGuiApplication::applicationDisplayName(); }
+
+void unanswered(Dialogs::Shown shown) {
+    shown.answered = false;
+    state().shown.append(shown);
+    const QString what = QStringLiteral("A dialog would have blocked with no answer queued: %1")
+                             .arg(shown.text);
+    if (state().onFailure)
+        state().onFailure(what);
+    else
+        qCritical().noquote() << what;
+}
+
+// "Text files (*.txt)|*.TXT" -> "Text files (*.txt *.TXT)": the layout's
+// pairs of description and pattern, as Qt's file dialog reads filters.
+QString qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        const qsizetype open = description.indexOf(u'(');
+        if (open >= 0)
+            description = description.left(open).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    if (out.isEmpty() && !filter.isEmpty())
+        out << filter;
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+QMessageBox::StandardButton Dialogs::question(QWidget* parent, const QString& text,
+                                              QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton) {
+    Shown shown{Kind::Question, title(), text, QMessageBox::Question};
+    if (testing()) {
+        if (state().answers.isEmpty()) {
+            unanswered(shown);
+            return QMessageBox::Cancel;
+        }
+        state().shown.append(shown);
+        return state().answers.dequeue();
+    }
+    state().shown.append(shown);
+    QMessageBox box(QMessageBox::Question, shown.title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+    // Closing the box without a button counts as Cancel, never as a yes.
+    const auto clicked = box.standardButton(box.clickedButton());
+    return clicked == QMessageBox::NoButton ? QMessageBox::Cancel : clicked;
+}
+
+std::optional<QString> Dialogs::saveFileName(QWidget* parent, const QString& filter,
+                                             const QString& lastName) {
+    Shown shown{Kind::SaveFile, title(), lastName, QMessageBox::NoIcon};
+    if (testing()) {
+        if (state().fileNames.isEmpty()) {
+            unanswered(shown);
+            return std::nullopt;
+        }
+        state().shown.append(shown);
+        return state().fileNames.dequeue();
+    }
+    state().shown.append(shown);
+    QFileDialog dialog(parent, QString(), lastName, qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The program asks its own replace question after adding ".txt".
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) {
+    Shown shown{Kind::Font, title(), initial.family(), QMessageBox::NoIcon};
+    if (testing()) {
+        if (state().fonts.isEmpty()) {
+            unanswered(shown);
+            return std::nullopt;
+        }
+        state().shown.append(shown);
+        return state().fonts.dequeue();
+    }
+    state().shown.append(shown);
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok)
+        return std::nullopt;
+    return font;
+}
+
+void Dialogs::error(QWidget* parent, const QString& boxTitle, const QString& text) {
+    state().shown.append(Shown{Kind::Error, boxTitle, text, QMessageBox::Critical});
+    if (testing())
+        return;
+    QMessageBox box(QMessageBox::Critical, boxTitle, text, QMessageBox::Ok, parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+}
+
+void Dialogs::setTesting(bool on) { state().testing = on; }
+bool Dialogs::testing() { return state().testing; }
+void Dialogs::setFailureHandler(std::function<void(const QString&)> handler) {
+    state().onFailure = std::move(handler);
+}
+void Dialogs::queueAnswer(QMessageBox::StandardButton answer) { state().answers.enqueue(answer); }
+void Dialogs::queueFileName(std::optional<QString> name) { state().fileNames.enqueue(std::move(name)); }
+void Dialogs::queueFont(std::optional<QFont> font) { state().fonts.enqueue(std::move(font)); }
+const QList<Dialogs::Shown>& Dialogs::shown() { return state().shown; }
+
+void Dialogs::reset() {
+    state().shown.clear();
+    state().answers.clear();
+    state().fileNames.clear();
+    state().fonts.clear();
+}
+
+int Dialogs::pendingAnswers() {
+    return int(state().answers.size() + state().fileNames.size() + state().fonts.size());
+}
+
+} // namespace lexora::platform

@@ -1,0 +1,61 @@
+#pragma once
+
+// Every modal dialog of the window goes through here, so that tests can
+// queue the answers and read what was shown, and never block on a dialog.
+
+#include <QFont>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace lexora::platform {
+
+class Dialogs {
+public:
+    enum class Kind { Error, Question, SaveFile, Font };
+
+    // One dialog as it was shown (or, in a test run, would have been).
+    struct Shown {
+        Kind kind;
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool answered = true; // false: a test run had nothing queued for it
+    };
+
+    // A confirmation box titled with the application title, right to left.
+    static QMessageBox::StandardButton question(QWidget* parent, const QString& text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton);
+    // The save dialog; nullopt when cancelled. filter is in the
+    // "Description (*.ext)|*.EXT" form of the layout.
+    static std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
+                                               const QString& lastName);
+    static std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
+    // The error box; used by showError.
+    static void error(QWidget* parent, const QString& title, const QString& text);
+
+    // ---- For tests ------------------------------------------------------
+    // In a test run no dialog opens: each takes the next queued answer of
+    // its kind, and one with nothing queued is reported to the failure
+    // handler and answered as if cancelled. Error boxes need no answer.
+    // A test run is on when setTesting(true) was called or the environment
+    // variable LEXORA_TEST_DIALOGS is set to 1.
+    static void setTesting(bool on);
+    static bool testing();
+    static void setFailureHandler(std::function<void(const QString&)> handler);
+    static void queueAnswer(QMessageBox::StandardButton answer);
+    static void queueFileName(std::optional<QString> name);
+    static void queueFont(std::optional<QFont> font);
+    static const QList<Shown>& shown();
+    // Forgets what was shown and drops queued answers.
+    static void reset();
+    // Queued answers not taken yet, of all kinds.
+    static int pendingAnswers();
+};
+
+} // namespace lexora::platform

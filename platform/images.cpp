@@ -1,0 +1,164 @@
+#include "images.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
+
+namespace lexora::platform {
+
+namespace {
+
+constexpr int kSize = 16;
+
+// Pictures are drawn rather than shipped: they stay crisp, need no files
+// beside the program, and look the same on every desktop theme.
+template <class Draw>
+QIcon drawn(Draw draw) {
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    p.end();
+    return QIcon(pixmap);
+}
+
+QIcon themed(const char* name, QIcon fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+void triangle(QPainter& p, bool pointsRight, qreal x, const QColor& color) {
+    QPolygonF t;
+    if (pointsRight)
+        t << QPointF(x, 3) << QPointF(x + 7, 8) << QPointF(x, 13);
+    else
+        t << QPointF(x + 7, 3) << QPointF(x, 8) << QPointF(x + 7, 13);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(t);
+}
+
+const QColor kInk(40, 60, 120);
+
+QIcon fontIcon() {
+    return drawn([](QPainter& p) {
+        QFont f(QStringLiteral("DejaVu Serif"));
+        f.setPixelSize(14);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kInk);
+        p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, QStringLiteral("A"));
+    });
+}
+
+QIcon copyIcon() {
+    return drawn([](QPainter& p) {
+        p.setPen(kInk);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(1.5, 1.5, 8, 10));
+        p.drawRect(QRectF(6.5, 4.5, 8, 10));
+    });
+}
+
+QIcon exitIcon() {
+    return drawn([](QPainter& p) {
+        p.setPen(QPen(QColor(170, 30, 30), 2));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+    });
+}
+
+QIcon helpIcon() {
+    return drawn([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 90, 170));
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(12);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+QIcon saveIcon() {
+    return drawn([](QPainter& p) {
+        p.setPen(kInk);
+        p.setBrush(QColor(90, 120, 190));
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 1.5, 7, 5));
+        p.drawRect(QRectF(3.5, 9.5, 9, 5));
+    });
+}
+
+} // namespace
+
+QIcon imageListIcon(int index) {
+    switch (index) {
+    case kImageFont: return themed("format-text-bold", fontIcon());
+    case kImageCopy: return themed("edit-copy", copyIcon());
+    case kImageExit: return themed("application-exit", exitIcon());
+    case kImageNext: return navigatorIcon(2);
+    case kImagePrior: return navigatorIcon(1);
+    case kImageHelp: return themed("help-contents", helpIcon());
+    case kImageSave: return themed("document-save-as", saveIcon());
+    default: return {};
+    }
+}
+
+QIcon navigatorIcon(int button) {
+    switch (button) {
+    case 0: // first
+        return drawn([](QPainter& p) {
+            p.fillRect(QRectF(3, 3, 2, 10), kInk);
+            triangle(p, false, 6, kInk);
+        });
+    case 1: // prior
+        return drawn([](QPainter& p) { triangle(p, false, 4, kInk); });
+    case 2: // next
+        return drawn([](QPainter& p) { triangle(p, true, 5, kInk); });
+    case 3: // last
+        return drawn([](QPainter& p) {
+            triangle(p, true, 3, kInk);
+            p.fillRect(QRectF(11, 3, 2, 10), kInk);
+        });
+    case 4: // insert
+        return drawn([](QPainter& p) {
+            p.fillRect(QRectF(7, 3, 2, 10), kInk);
+            p.fillRect(QRectF(3, 7, 10, 2), kInk);
+        });
+    case 5: // delete
+        return drawn([](QPainter& p) { p.fillRect(QRectF(3, 7, 10, 2), kInk); });
+    case 6: // edit
+        return drawn([](QPainter& p) {
+            QPolygonF t;
+            t << QPointF(8, 3) << QPointF(13, 12) << QPointF(3, 12);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kInk);
+            p.drawPolygon(t);
+        });
+    case 7: // post
+        return drawn([](QPainter& p) {
+            p.setPen(QPen(QColor(20, 130, 40), 2));
+            p.drawPolyline(QPolygonF() << QPointF(3, 8) << QPointF(7, 12) << QPointF(13, 4));
+        });
+    case 8: // cancel
+        return drawn([](QPainter& p) {
+            p.setPen(QPen(QColor(170, 30, 30), 2));
+            p.drawLine(QPointF(4, 4), QPointF(12, 12));
+            p.drawLine(QPointF(12, 4), QPointF(4, 12));
+        });
+    case 9: // refresh
+        return drawn([](QPainter& p) {
+            p.setPen(QPen(kInk, 2));
+            p.drawArc(QRectF(3, 3, 10, 10), 30 * 16, 300 * 16);
+        });
+    default:
+        return {};
+    }
+}
+
+} // namespace lexora::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+// The window's image list: 25 slots of 16 × 16 pictures. Slots the window
+// uses: 10 font, 18 copy, 19 exit, 20 next, 22 prior, 23 help, 24 save.
+
+#include <QIcon>
+
+namespace lexora::platform {
+
+inline constexpr int kImageListCount = 25;
+inline constexpr int kImageFont = 10;
+inline constexpr int kImageCopy = 18;
+inline constexpr int kImageExit = 19;
+inline constexpr int kImageNext = 20;
+inline constexpr int kImagePrior = 22;
+inline constexpr int kImageHelp = 23;
+inline constexpr int kImageSave = 24;
+
+// The picture of a slot; a slot with no picture (or outside the list) gives
+// a null icon.
+QIcon imageListIcon(int index);
+
+// Pictures of the navigator's buttons, in the order of DBNavigator::Button.
+QIcon navigatorIcon(int button);
+
+} // namespace lexora::platform
