@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-hosny-amiri
   libglib2.0-dev mdbtools-dev
+  hunspell-ar myspell-fa
 )
 
 missing=()
