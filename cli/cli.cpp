@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "access_conversion.h"
+#include "access_file.h"
 #include "entry_list.h"
 #include "entry_text.h"
 #include "error.h"
@@ -7,7 +9,14 @@
 #include "paths.h"
 #include "reverse_sync.h"
 #include "store/dictionary_store.h"
+#include "progress_bar.h"
+#include "text_transfer.h"
 #include "word_splitter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QSet>
 
 namespace lexora::cli {
 
@@ -24,12 +33,30 @@ const char kUsage[] =
     "                                    (exit status 1 when there is none)\n"
     "  post DICT HEADWORD TRANSLATION    save an entry as the window does, with the\n"
     "                                    other bilingual dictionary kept in step\n"
+    "  import [--replace] [--sync] DICT FILE\n"
+    "                                    add the entries of FILE (- for standard\n"
+    "                                    input); --replace empties DICT first,\n"
+    "                                    --sync keeps the other bilingual\n"
+    "                                    dictionary in step as a post does. All or\n"
+    "                                    nothing: a bad line stops it and names it\n"
+    "  export DICT [FILE]                every entry in list order, to FILE or to\n"
+    "                                    standard output; import reads it back\n"
+    "  import-access ACCESSFILE --table T --headword COL --translation COL\n"
+    "                --into DICT [--replace] [--code-page N]\n"
+    "                                    add one table of any Access database;\n"
+    "                                    --code-page is for Access 97 files whose\n"
+    "                                    text is not in the code page they record\n"
     "  fold TEXT                         the folded key of TEXT\n"
     "  words TEXT                        the words a translation splits into\n"
     "  --help                            this text\n"
     "\n"
     "An entry is printed as one line: headword TAB translation, UTF-8, with TAB,\n"
-    "LF, CR and backslash inside a field written as \\t, \\n, \\r and \\\\.\n";
+    "LF, CR and backslash inside a field written as \\t, \\n, \\r and \\\\.\n"
+    "import reads the same form, UTF-8 with or without a byte-order mark.\n"
+    "\n"
+    "When the database is an Access file, as dictionaries from earlier versions\n"
+    "are, it is first converted into Lexora's own format; the Access file is kept\n"
+    "beside it as NAME.access-original.\n";
 
 struct UsageError {
     QString message;
@@ -85,6 +112,156 @@ void post(DictionaryStore& store, int kind, const QString& headword, const QStri
     table.post();
 }
 
+void reportUnconverted(const Output& io, qint64 count, const QStringList& places) {
+    if (count == 0)
+        return;
+    io.err(QStringLiteral("lexora-cli: %1 character(s) could not be converted and stand as \u201C?\u201D "
+                          "(first at: %2).\n")
+               .arg(count)
+               .arg(places.join(QStringLiteral("; ")))
+               .toUtf8());
+}
+
+// The database the command works on. An Access dictionary found there is
+// converted into our own format first, and the user is told once: the next
+// run finds the converted file.
+QString prepareDatabase(const QString& given, const Output& io) {
+    const QString path = given.isEmpty() ? defaultDatabasePath() : given;
+    if (!import::isAccessFile(path))
+        return path;
+    ProgressBar bar(io, QStringLiteral("converting the Access dictionary"));
+    const import::AccessConversion c = import::convertAccessDatabase(path, bar.callback());
+    bar.finish();
+    QStringList counts;
+    for (const import::TableCount& t : c.rows)
+        counts << QStringLiteral("%1 %2").arg(t.dictionary).arg(t.rows);
+    io.err(QStringLiteral("lexora-cli: %1 was an Access database. Its dictionaries (%2 entries) are now "
+                          "in Lexora's own format under the same name; the Access file is kept "
+                          "unchanged as %3.\n")
+               .arg(path, counts.join(QStringLiteral(", ")), c.originalKeptAs)
+               .toUtf8());
+    reportUnconverted(io, c.unconvertedChars, c.unconvertedPlaces);
+    return path;
+}
+
+// Splits arguments into positional ones, flags and options with a value.
+struct ParsedArgs {
+    QStringList positional;
+    QSet<QString> flags;
+    QHash<QString, QString> values;
+};
+
+ParsedArgs parseArgs(const QStringList& args, const QStringList& flags, const QStringList& options,
+                     const char* usage) {
+    ParsedArgs p;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (flags.contains(a)) {
+            p.flags.insert(a);
+        } else if (options.contains(a)) {
+            if (i + 1 >= args.size())
+                throw UsageError{QStringLiteral("%1 needs a value").arg(a)};
+            p.values.insert(a, args[++i]);
+        } else if (a.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("unknown option \u201C%1\u201D; usage: lexora-cli [--db FILE] %2")
+                                 .arg(a, QLatin1String(usage))};
+        } else {
+            p.positional << a;
+        }
+    }
+    return p;
+}
+
+QByteArray readInput(const QString& file) {
+    QFile f;
+    const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                               : (f.setFileName(file), f.open(QIODevice::ReadOnly));
+    if (!ok)
+        throw Error(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+    return f.readAll();
+}
+
+int importCommand(const QStringList& args, const QString& dbPath, const Output& io) {
+    static const char kUsageLine[] = "import [--replace] [--sync] DICT FILE";
+    const ParsedArgs a =
+        parseArgs(args, {QStringLiteral("--replace"), QStringLiteral("--sync")}, {}, kUsageLine);
+    needArgs(a.positional, 2, kUsageLine);
+    const QString dict = a.positional[0];
+    const QString file = a.positional[1];
+    dictionaryKindOf(dict);
+    std::vector<import::TextEntry> entries;
+    try {
+        entries = import::parseEntries(readInput(file));
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("%1, %2; nothing was imported.").arg(file, e.message()));
+    }
+    const QString path = prepareDatabase(dbPath, io);
+    ProgressBar bar(io, QStringLiteral("importing into %1").arg(dict));
+    try {
+        import::importEntries(path, dict, entries,
+                              {a.flags.contains(QStringLiteral("--replace")),
+                               a.flags.contains(QStringLiteral("--sync"))},
+                              bar.callback());
+    } catch (const Error& e) {
+        bar.finish();
+        if (e.message().startsWith(QLatin1String("line ")))
+            throw Error(QStringLiteral("%1, %2").arg(file, e.message()), e.engineCode());
+        throw;
+    }
+    return 0;
+}
+
+int exportCommand(const QStringList& args, const QString& dbPath, const Output& io) {
+    static const char kUsageLine[] = "export DICT [FILE]";
+    const ParsedArgs a = parseArgs(args, {}, {}, kUsageLine);
+    if (a.positional.isEmpty() || a.positional.size() > 2)
+        needArgs(a.positional, 1, kUsageLine);
+    const QString dict = a.positional[0];
+    dictionaryKindOf(dict);
+    const QString path = prepareDatabase(dbPath, io);
+    if (a.positional.size() == 2) {
+        import::exportEntries(path, dict, a.positional[1]);
+        return 0;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    import::exportEntries(path, dict, buffer);
+    io.out(buffer.data());
+    return 0;
+}
+
+int importAccessCommand(const QStringList& args, const QString& dbPath, const Output& io) {
+    static const char kUsageLine[] =
+        "import-access ACCESSFILE --table T --headword COL --translation COL --into DICT "
+        "[--replace] [--code-page N]";
+    const QString table = QStringLiteral("--table"), headword = QStringLiteral("--headword"),
+                  translation = QStringLiteral("--translation"), into = QStringLiteral("--into"),
+                  codePage = QStringLiteral("--code-page");
+    const ParsedArgs a = parseArgs(args, {QStringLiteral("--replace")},
+                                   {table, headword, translation, into, codePage}, kUsageLine);
+    needArgs(a.positional, 1, kUsageLine);
+    for (const QString& o : {table, headword, translation, into})
+        if (!a.values.contains(o))
+            throw UsageError{QStringLiteral("import-access needs %1; usage: lexora-cli [--db FILE] %2")
+                                 .arg(o, QLatin1String(kUsageLine))};
+    dictionaryKindOf(a.values[into]);
+    int page = 0;
+    if (a.values.contains(codePage)) {
+        bool ok = false;
+        page = a.values[codePage].toInt(&ok);
+        if (!ok || page <= 0)
+            throw UsageError{QStringLiteral("--code-page takes a Windows code page number, such as 1256")};
+    }
+    const QString path = prepareDatabase(dbPath, io);
+    ProgressBar bar(io, QStringLiteral("importing %1").arg(a.values[table]));
+    const import::AccessTableImport r = import::importAccessTable(
+        a.positional[0], a.values[table], a.values[headword], a.values[translation], path,
+        a.values[into], a.flags.contains(QStringLiteral("--replace")), page, bar.callback());
+    bar.finish();
+    reportUnconverted(io, r.unconvertedChars, r.unconvertedPlaces);
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList& argsIn, const Output& io) {
@@ -115,6 +292,12 @@ int run(const QStringList& argsIn, const Output& io) {
                 line(io, escapeField(w));
             return 0;
         }
+        if (command == QLatin1String("import"))
+            return importCommand(args, dbPath, io);
+        if (command == QLatin1String("export"))
+            return exportCommand(args, dbPath, io);
+        if (command == QLatin1String("import-access"))
+            return importAccessCommand(args, dbPath, io);
         static const QStringList kStoreCommands = {QStringLiteral("list"), QStringLiteral("filter"),
                                                    QStringLiteral("search"), QStringLiteral("post")};
         if (!kStoreCommands.contains(command))
@@ -133,7 +316,7 @@ int run(const QStringList& argsIn, const Output& io) {
                                                                   : "search DICT TEXT");
 
         DictionaryStore store;
-        store.open(dbPath.isEmpty() ? defaultDatabasePath() : dbPath);
+        store.open(prepareDatabase(dbPath, io));
         TableDataset& table = *store.table(kind);
 
         if (command == QLatin1String("list")) {

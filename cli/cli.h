@@ -10,6 +10,8 @@ namespace lexora::cli {
 struct Output {
     std::function<void(const QByteArray&)> out;
     std::function<void(const QByteArray&)> err;
+    // Long imports draw a progress bar on err only when it is a terminal.
+    bool errIsTerminal = false;
 };
 
 // Runs lexora-cli with its arguments (without the program name) and returns

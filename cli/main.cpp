@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -9,6 +10,10 @@ int main(int argc, char** argv) {
     args.removeFirst();
     const lexora::cli::Output io{
         [](const QByteArray& b) { std::fwrite(b.constData(), 1, size_t(b.size()), stdout); },
-        [](const QByteArray& b) { std::fwrite(b.constData(), 1, size_t(b.size()), stderr); }};
+        [](const QByteArray& b) {
+            std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+            std::fflush(stderr);
+        },
+        isatty(fileno(stderr)) != 0};
     return lexora::cli::run(args, io);
 }

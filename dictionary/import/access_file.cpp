@@ -40,16 +40,18 @@ quint32 le32(const unsigned char* p) {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const std::optional<QByteArray>& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = QByteArray(old);
+        if (const char* old = std::getenv(name)) {
+            hadOld_ = true;
+            old_ = old;
+        }
         if (value)
             setenv(name, value->constData(), 1);
         else
             unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->constData(), 1);
+        if (hadOld_)
+            setenv(name_, old_.constData(), 1);
         else
             unsetenv(name_);
     }
@@ -58,7 +60,8 @@ public:
 
 private:
     const char* name_;
-    std::optional<QByteArray> old_;
+    bool hadOld_ = false;
+    QByteArray old_;
 };
 
 struct TableDef {

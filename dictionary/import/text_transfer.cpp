@@ -10,6 +10,7 @@
 
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace lexora::import {
@@ -41,20 +42,23 @@ QString checkedDictionary(const QString& name) {
 
 std::vector<TextEntry> parseEntries(const QByteArray& data) {
     std::vector<TextEntry> out;
-    QByteArrayView rest(data);
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.mid(3);
+    const char* p = data.constData();
+    const char* const end = p + data.size();
+    if (data.startsWith("\xEF\xBB\xBF"))
+        p += 3;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     qint64 line = 0;
-    while (!rest.isEmpty()) {
+    while (p < end) {
         ++line;
-        const qsizetype nl = rest.indexOf('\n');
-        QByteArrayView raw = nl < 0 ? rest : rest.left(nl);
-        rest = nl < 0 ? QByteArrayView() : rest.mid(nl + 1);
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = nl ? nl : end;
+        const char* next = nl ? nl + 1 : end;
         // A CR that ends a line is the line end of a CRLF file; a CR inside a
         // field is always written as \r.
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+        if (stop > p && stop[-1] == '\r')
+            --stop;
+        const QByteArrayView raw(p, stop - p);
+        p = next;
         const QString text = utf8.decode(raw);
         if (utf8.hasError())
             throw Error(lineError(line, QStringLiteral("not valid UTF-8")));
