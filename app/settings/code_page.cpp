@@ -59,7 +59,8 @@ QByteArray resolve(const QByteArray& codeSet) {
 
 // UTF-16 in the machine's order, so the input is QString's own buffer.
 constexpr const char* kUtf16 = "UTF-16LE";
-static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the code page converter feeds QString's buffer as UTF-16LE");
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+              "the code page converter feeds QString's buffer as UTF-16LE");
 
 } // namespace
 

@@ -98,21 +98,24 @@ QColor colorFromValue(std::uint32_t value, const QPalette& palette) {
 
 std::uint32_t colorValue(const QColor& color) {
     const QColor rgb = color.toRgb();
-    return static_cast<std::uint32_t>(rgb.red()) |
-           (static_cast<std::uint32_t>(rgb.green()) << 8) |
+    return static_cast<std::uint32_t>(rgb.red()) | (static_cast<std::uint32_t>(rgb.green()) << 8) |
            (static_cast<std::uint32_t>(rgb.blue()) << 16);
 }
 
 void installTahomaSubstitute() {
-    // Sans-serif first, as Tahoma is; the rest as fallbacks.
+    // DejaVu Sans first: a sans-serif, as Tahoma is, with Latin and Arabic
+    // letters in one face and nearly Tahoma's line height, so layouts made
+    // for Tahoma neither clip nor spread. The Arabic faces are fallbacks for
+    // what it lacks; their lines are half as tall again.
     static const QStringList candidates{
-        QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic"),
-        QStringLiteral("Amiri"), QStringLiteral("DejaVu Sans")};
+        QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic"),
+        QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Amiri")};
     const QString tahoma = QStringLiteral("Tahoma");
     const QStringList installed = QFontDatabase::families();
     const QStringList present = QFont::substitutes(tahoma);
     for (const QString& family : candidates) {
-        if (installed.contains(family, Qt::CaseInsensitive) && !present.contains(family, Qt::CaseInsensitive))
+        if (installed.contains(family, Qt::CaseInsensitive) &&
+            !present.contains(family, Qt::CaseInsensitive))
             QFont::insertSubstitution(tahoma, family);
     }
 }

@@ -130,8 +130,8 @@ QStringList splitLines(QStringView text) {
         }
         lines.append(text.sliced(start, i - start).left(kMaxLineLength).toString());
         // CR LF and LF CR are one line end each; CR CR or LF LF are two.
-        const bool pair = i + 1 < n && (text[i + 1] == u'\r' || text[i + 1] == u'\n') &&
-                          text[i + 1] != c;
+        const bool pair =
+            i + 1 < n && (text[i + 1] == u'\r' || text[i + 1] == u'\n') && text[i + 1] != c;
         i += pair ? 2 : 1;
         start = i;
     }
@@ -234,9 +234,7 @@ int styleFromInteger(std::int32_t value) {
 }
 
 void applyLines(const QStringList& lines, Values& values, const QString& where) {
-    auto line = [&](int number) {
-        return number <= lines.size() ? lines[number - 1] : QString();
-    };
+    auto line = [&](int number) { return number <= lines.size() ? lines[number - 1] : QString(); };
     auto integer = [&](int number) {
         const QString text = line(number);
         const auto value = parseInteger(text);

@@ -19,9 +19,9 @@ enum FontStyle : int { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
 
 struct FontSpec {
     QString name;
-    int size = 0;           // in points
+    int size = 0;            // in points
     std::uint32_t color = 0; // a colour value: $00BBGGRR, $FF0000nn a system colour, ...
-    int style = 0;          // FontStyle bits, 0 to 15
+    int style = 0;           // FontStyle bits, 0 to 15
     bool operator==(const FontSpec&) const = default;
 };
 

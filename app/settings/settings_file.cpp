@@ -27,8 +27,8 @@ namespace {
 // a short write (a full disk, a size limit) must not be renamed into place.
 void replaceFile(const QString& target, const QByteArray& bytes) {
     const QFileInfo info(target);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() +
-                                           QLatin1String(".XXXXXX"));
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + QLatin1String("/.") +
+                                           info.fileName() + QLatin1String(".XXXXXX"));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         cannotWrite(target, errno);
@@ -104,8 +104,8 @@ void SettingsFile::read(Values& values) {
                         .arg(file, in.errorString()));
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read the settings file %1: %2")
-                        .arg(file, in.errorString()));
+        throw Error(
+            QStringLiteral("Cannot read the settings file %1: %2").arg(file, in.errorString()));
 
     loadedText_ = decodeText(bytes, codeSet_);
     // From here on the file is ours to rewrite, whatever its lines hold.
@@ -122,8 +122,8 @@ bool SettingsFile::write(const Values& values) {
     // A rename would replace a file its owner made read-only; refuse as
     // writing into it would.
     if (existing.exists() && !existing.isWritable())
-        throw Error(QStringLiteral("Cannot write the settings file %1: the file is read-only")
-                        .arg(file));
+        throw Error(
+            QStringLiteral("Cannot write the settings file %1: the file is read-only").arg(file));
 
     // A link stays a link: the file it points to is the one replaced.
     QString target = file;

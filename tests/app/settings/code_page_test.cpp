@@ -20,14 +20,18 @@ TEST(CodePage, CharactersTheCodePageLacksBecomeOneQuestionMarkEach) {
     // A CJK letter, an emoji (a surrogate pair) and a lone surrogate between
     // letters the code page has: each missing character is one "?", and
     // nothing around it is lost.
-    const QString text = QStringLiteral(u"a中b") + QString::fromUcs4(U"\U0001F600") +
-                         u'c' + QChar(0xD800) + u'd';
+    const QString text =
+        QStringLiteral(u"a中b") + QString::fromUcs4(U"\U0001F600") + u'c' + QChar(0xD800) + u'd';
     EXPECT_EQ(encode(text, "CP1252"), QByteArray("a?b?c?d"));
     EXPECT_EQ(encode(QStringLiteral(u"قلم"), "CP1252"), QByteArray("???"));
 }
 
 TEST(CodePage, InvalidBytesDecodeAsReplacementCharacters) {
-    EXPECT_EQ(decode(QByteArray("a\xFF" "b\xC3", 4), "UTF-8"), QStringLiteral(u"a\uFFFDb\uFFFD"));
+    EXPECT_EQ(decode(QByteArray("a\xFF"
+                                "b\xC3",
+                                4),
+                     "UTF-8"),
+              QStringLiteral(u"a\uFFFDb\uFFFD"));
 }
 
 TEST(CodePage, UnknownCodeSetIsAClearError) {

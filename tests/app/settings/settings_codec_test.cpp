@@ -1,5 +1,5 @@
-#include "settings_codec.h"
 #include "error.h"
+#include "settings_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,9 @@ QString show(const QStringList& lines) {
 }
 
 std::string escaped(QString text) {
-    return text.replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")).toStdString();
+    return text.replace(u'\r', QLatin1String("\\r"))
+        .replace(u'\n', QLatin1String("\\n"))
+        .toStdString();
 }
 
 // ---- Bytes to lines --------------------------------------------------------
@@ -58,7 +60,8 @@ TEST(SettingsCodec, SplitsAtTheFourLineEnds) {
 
 TEST(SettingsCodec, LongLinesAreCutAndTheirRestIgnored) {
     const QString longName(5000, u'x');
-    const QStringList lines = splitLines(QStringLiteral("1\r\n") + longName + QStringLiteral("\r\n8"));
+    const QStringList lines =
+        splitLines(QStringLiteral("1\r\n") + longName + QStringLiteral("\r\n8"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[1], QString(kMaxLineLength, u'x'));
     EXPECT_EQ(lines[2], u"8");
@@ -85,7 +88,7 @@ TEST(SettingsCodec, ByteOrderMarksChooseTheDecodingElseTheCodePage) {
 
 TEST(SettingsCodec, DictionaryCodesAreComparedWholeAndExactly) {
     const std::pair<QString, int> cases[] = {
-        {"1", 0}, {"2", 1}, {"3", 3}, {"4", 2}, {"0", 2},  {"5", 2},
+        {"1", 0}, {"2", 1},  {"3", 3},  {"4", 2},  {"0", 2}, {"5", 2},
         {"", 2},  {"1 ", 2}, {" 1", 2}, {"01", 2}, {"١", 2}, {"fa2ar", 2},
     };
     for (const auto& [code, kind] : cases)
@@ -172,8 +175,9 @@ TEST(SettingsCodec, ColoursWithoutANameAreWrittenAsNineCharacters) {
 
 TEST(SettingsCodec, OnlyTheLowestEightBitsOfTheStyleCount) {
     const std::pair<std::int32_t, int> cases[] = {
-        {0, 0}, {1, Bold}, {3, Bold | Italic}, {15, 15}, {16, 0},  {17, 0},
-        {255, 0}, {-1, 0}, {256, 0}, {257, Bold}, {-255, Bold}, {0x10C, Underline | StrikeOut},
+        {0, 0},   {1, Bold},   {3, Bold | Italic}, {15, 15},
+        {16, 0},  {17, 0},     {255, 0},           {-1, 0},
+        {256, 0}, {257, Bold}, {-255, Bold},       {0x10C, Underline | StrikeOut},
     };
     for (const auto& [value, style] : cases)
         EXPECT_EQ(styleFromInteger(value), style) << value;
@@ -188,29 +192,39 @@ struct ApplyCase {
 TEST(SettingsCodec, LinesSetTheValues) {
     const FontSpec tahoma8 = layoutFont(96);
     const ApplyCase cases[] = {
-        {"the first run's file", {"2", "2", "Tahoma", "8", "clWindowText", "0"},
+        {"the first run's file",
+         {"2", "2", "Tahoma", "8", "clWindowText", "0"},
          {1, false, tahoma8}},
-        {"a later run's file", {"3", "1", "Arial", "12", "clRed", "3"},
+        {"a later run's file",
+         {"3", "1", "Arial", "12", "clRed", "3"},
          {3, true, {"Arial", 12, kRed, Bold | Italic}}},
-        {"lines after the sixth", {"1", "1", "Arial", "12", "clRed", "3", "junk", "x"},
+        {"lines after the sixth",
+         {"1", "1", "Arial", "12", "clRed", "3", "junk", "x"},
          {0, true, {"Arial", 12, kRed, 3}}},
-        {"an empty name keeps the font's", {"4", "", "", "10", "clBlue", "0"},
+        {"an empty name keeps the font's",
+         {"4", "", "", "10", "clBlue", "0"},
          {2, false, {"Tahoma", 10, 0x00FF0000, 0}}},
-        {"a name is not trimmed", {"2", "2", " Noto Sans ", "8", "clWindowText", "0"},
+        {"a name is not trimmed",
+         {"2", "2", " Noto Sans ", "8", "clWindowText", "0"},
          {1, false, {" Noto Sans ", 8, kClWindowText, 0}}},
-        {"the red name in lower case", {"2", "2", "Tahoma", "8", "clred", "0"},
+        {"the red name in lower case",
+         {"2", "2", "Tahoma", "8", "clred", "0"},
          {1, false, {"Tahoma", 8, kRed, 0}}},
-        {"a colour as hexadecimal", {"2", "2", "Tahoma", "8", "$000080FF", "0"},
+        {"a colour as hexadecimal",
+         {"2", "2", "Tahoma", "8", "$000080FF", "0"},
          {1, false, {"Tahoma", 8, 0x000080FF, 0}}},
-        {"a colour as decimal", {"2", "2", "Tahoma", "8", "255", "0"},
+        {"a colour as decimal",
+         {"2", "2", "Tahoma", "8", "255", "0"},
          {1, false, {"Tahoma", 8, kRed, 0}}},
-        {"style 257", {"2", "2", "Tahoma", "8", "clRed", "257"},
+        {"style 257",
+         {"2", "2", "Tahoma", "8", "clRed", "257"},
          {1, false, {"Tahoma", 8, kRed, Bold}}},
-        {"style -1", {"2", "2", "Tahoma", "8", "clRed", "-1"},
-         {1, false, {"Tahoma", 8, kRed, 0}}},
-        {"size and style with blanks and prefixes", {"2", "2", "Tahoma", "  +0xC", "clRed", " $F"},
+        {"style -1", {"2", "2", "Tahoma", "8", "clRed", "-1"}, {1, false, {"Tahoma", 8, kRed, 0}}},
+        {"size and style with blanks and prefixes",
+         {"2", "2", "Tahoma", "  +0xC", "clRed", " $F"},
          {1, false, {"Tahoma", 12, kRed, 15}}},
-        {"the language is exactly 1 or Arabic", {"2", " 1", "Tahoma", "8", "clRed", "0"},
+        {"the language is exactly 1 or Arabic",
+         {"2", " 1", "Tahoma", "8", "clRed", "0"},
          {1, false, {"Tahoma", 8, kRed, 0}}},
     };
     for (const ApplyCase& c : cases) {
@@ -223,7 +237,7 @@ TEST(SettingsCodec, LinesSetTheValues) {
 struct BrokenCase {
     const char* what;
     QStringList lines;
-    QString quoted; // the failing line's text as the error shows it
+    QString quoted;  // the failing line's text as the error shows it
     Values expected; // what is set when the error comes
 };
 
@@ -231,14 +245,25 @@ TEST(SettingsCodec, ABadLineStopsReadingAndKeepsWhatCameBefore) {
     const FontSpec tahoma8 = layoutFont(96);
     const BrokenCase cases[] = {
         {"an empty file", {}, "\"\" on line 4", {2, false, tahoma8}},
-        {"three lines", {"3", "1", "Arial"}, "\"\" on line 4", {3, true, {"Arial", 8, kClWindowText, 0}}},
-        {"a trailing blank", {"1", "1", "", "12 ", "clRed", "0"}, "\"12 \" on line 4",
+        {"three lines",
+         {"3", "1", "Arial"},
+         "\"\" on line 4",
+         {3, true, {"Arial", 8, kClWindowText, 0}}},
+        {"a trailing blank",
+         {"1", "1", "", "12 ", "clRed", "0"},
+         "\"12 \" on line 4",
          {0, true, tahoma8}},
-        {"a decimal point", {"1", "1", "", "12.5", "clRed", "0"}, "\"12.5\" on line 4",
+        {"a decimal point",
+         {"1", "1", "", "12.5", "clRed", "0"},
+         "\"12.5\" on line 4",
          {0, true, tahoma8}},
-        {"an unknown colour name", {"1", "1", "Arial", "12", "clOrange", "0"},
-         "\"clOrange\" on line 5", {0, true, {"Arial", 12, kClWindowText, 0}}},
-        {"five lines", {"1", "2", "Arial", "12", "clRed"}, "\"\" on line 6",
+        {"an unknown colour name",
+         {"1", "1", "Arial", "12", "clOrange", "0"},
+         "\"clOrange\" on line 5",
+         {0, true, {"Arial", 12, kClWindowText, 0}}},
+        {"five lines",
+         {"1", "2", "Arial", "12", "clRed"},
+         "\"\" on line 6",
          {0, false, {"Arial", 12, kRed, 0}}},
     };
     for (const BrokenCase& c : cases) {
@@ -247,7 +272,8 @@ TEST(SettingsCodec, ABadLineStopsReadingAndKeepsWhatCameBefore) {
             applyLines(c.lines, v, QStringLiteral("/opt/lexora/Lexora.cfg"));
             ADD_FAILURE() << c.what << ": no error";
         } catch (const lexora::Error& e) {
-            EXPECT_TRUE(e.message().contains(c.quoted)) << c.what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.quoted))
+                << c.what << ": " << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(u"/opt/lexora/Lexora.cfg")) << c.what;
         }
         EXPECT_EQ(v, c.expected) << c.what;
@@ -264,21 +290,32 @@ struct EncodeCase {
 
 TEST(SettingsCodec, ValuesAreWrittenAsExactBytes) {
     const EncodeCase cases[] = {
-        {"the first run at 96 pixels per inch", {1, false, layoutFont(96)},
+        {"the first run at 96 pixels per inch",
+         {1, false, layoutFont(96)},
          "2\r\n2\r\nTahoma\r\n8\r\nclWindowText\r\n0\r\n"},
-        {"Persian, Lisan, bold italic red 12 points", {3, true, {"Tahoma", 12, kRed, Bold | Italic}},
+        {"Persian, Lisan, bold italic red 12 points",
+         {3, true, {"Tahoma", 12, kRed, Bold | Italic}},
          "3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n3\r\n"},
-        {"the first run at 120 pixels per inch", {1, false, layoutFont(120)},
+        {"the first run at 120 pixels per inch",
+         {1, false, layoutFont(120)},
          "2\r\n2\r\nTahoma\r\n7\r\nclWindowText\r\n0\r\n"},
-        {"fa2ar", {0, false, {"Arial", 10, 0x00000000, 15}}, "1\r\n2\r\nArial\r\n10\r\nclBlack\r\n15\r\n"},
-        {"Sihah", {2, true, {"Arial", 10, 0x000080FF, 0}}, "4\r\n1\r\nArial\r\n10\r\n$000080FF\r\n0\r\n"},
-        {"a system colour without a name", {1, false, {"Arial", 9, 0xFF000019, 0}},
+        {"fa2ar",
+         {0, false, {"Arial", 10, 0x00000000, 15}},
+         "1\r\n2\r\nArial\r\n10\r\nclBlack\r\n15\r\n"},
+        {"Sihah",
+         {2, true, {"Arial", 10, 0x000080FF, 0}},
+         "4\r\n1\r\nArial\r\n10\r\n$000080FF\r\n0\r\n"},
+        {"a system colour without a name",
+         {1, false, {"Arial", 9, 0xFF000019, 0}},
          "2\r\n2\r\nArial\r\n9\r\n$FF000019\r\n0\r\n"},
-        {"an empty name still takes its line", {1, false, {"", 9, kClNone, 0}},
+        {"an empty name still takes its line",
+         {1, false, {"", 9, kClNone, 0}},
          "2\r\n2\r\n\r\n9\r\nclNone\r\n0\r\n"},
-        {"a name in Arabic script", {1, false, {QStringLiteral(u"نازنين"), 9, kClDefault, 0}},
+        {"a name in Arabic script",
+         {1, false, {QStringLiteral(u"نازنين"), 9, kClDefault, 0}},
          "2\r\n2\r\n\xE4\xC7\xD2\xE4\xED\xE4\r\n9\r\nclDefault\r\n0\r\n"},
-        {"a name the code page cannot hold", {1, false, {QStringLiteral(u"明朝 Font"), 9, kRed, 0}},
+        {"a name the code page cannot hold",
+         {1, false, {QStringLiteral(u"明朝 Font"), 9, kRed, 0}},
          "2\r\n2\r\n?? Font\r\n9\r\nclRed\r\n0\r\n"},
     };
     for (const EncodeCase& c : cases)

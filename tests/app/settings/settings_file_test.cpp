@@ -1,5 +1,5 @@
-#include "settings_file.h"
 #include "error.h"
+#include "settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +93,8 @@ TEST_F(SettingsFileTest, FindsTheFileWhateverTheCaseOfItsNameAndKeepsThatName) {
 }
 
 TEST_F(SettingsFileTest, HandEditedFileInUtf8WithAMarkIsWrittenBackInTheCodePage) {
-    put("lexora.cfg", "\xEF\xBB\xBF" + QStringLiteral(u"3\n1\nنازنين\n12\nclRed\n$000080FF\n").toUtf8());
+    put("lexora.cfg",
+        "\xEF\xBB\xBF" + QStringLiteral(u"3\n1\nنازنين\n12\nclRed\n$000080FF\n").toUtf8());
     Values v = windowValues();
     SettingsFile f = file();
     f.read(v);
