@@ -70,9 +70,10 @@ TEST(ParseEntries, AMalformedLineIsNamedWithItsNumberAndReason) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf([&] { parseEntries(c.text); }), c.says) << c.text.toStdString();
+}
 
+TEST(ParseEntries, AWordListOfThreeColumnsIsRefusedAtItsFirstLine) {
     LEXORA_CORPUS_FILE(concepts, "ar_fa_concepts.tsv");
-    // Three columns: a real file that is not in this form.
     EXPECT_EQ(errorOf([&] { parseEntries(lexora::testing::fileBytes(concepts)); }),
               u"line 1: more than one TAB"_s);
 }
