@@ -109,7 +109,8 @@ char* TextArena::allocate(size_t bytes, size_t align) {
     size_t start = (used_ + align - 1) & ~(align - 1);
     if (blocks_.empty() || start + bytes > capacity_) {
         capacity_ = std::max(kBlock, bytes + align);
-        blocks_.push_back(std::make_unique<char[]>(capacity_));
+        // Left uninitialised: every byte is written before it is read.
+        blocks_.push_back(std::unique_ptr<char[]>(new char[capacity_]));
         start = 0;
     }
     used_ = start + bytes;
@@ -200,6 +201,12 @@ void RowStore::load() {
     checkSchema();
     const QByteArray sql = bilingual_ ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
                                       : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
+    {
+        // Counting goes through the small zvag index and saves regrowing the rows.
+        Statement count(db_.handle(), ("SELECT count(*) FROM " + table_.toUtf8()).constData());
+        count.step();
+        rows_.reserve(size_t(sqlite3_column_int64(count.get(), 0)));
+    }
     Statement st(db_.handle(), sql.constData());
     rows_.clear();
     while (st.step()) {
