@@ -121,16 +121,6 @@ void TextArena::shrinkLast(char* end) { used_ = size_t(end - blocks_.back().get(
 
 namespace {
 
-QString columnText(sqlite3_stmt* st, int col) {
-    if (sqlite3_column_type(st, col) == SQLITE_NULL)
-        return QString();
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    const int bytes = sqlite3_column_bytes(st, col);
-    if (bytes == 0)
-        return QStringLiteral("");
-    return QString::fromUtf8(p, bytes);
-}
-
 // A text of the file decoded straight into the arena. UTF-8 never needs more
 // UTF-16 units than it has bytes; the unused rest goes back to the arena.
 QString arenaText(TextArena& arena, sqlite3_stmt* st, int col) {
@@ -180,7 +170,7 @@ void RowStore::checkSchema() {
         st.bindText(1, table_);
         QStringList have;
         while (st.step())
-            have << columnText(st.get(), 0);
+            have << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
         for (const QString& c : needed)
             if (!have.contains(c))
                 throw Error(QStringLiteral("The table %1 has no column %2.").arg(table_, c));
