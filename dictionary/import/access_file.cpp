@@ -87,6 +87,48 @@ bool isAccessFile(const QString& path) {
            (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
 }
 
+qsizetype checkConverted(const QString& converted, const QByteArray& raw, bool jet3,
+                         const QString& where) {
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
+    const qsizetype n = raw.size();
+    qsizetype chars = 0;
+    qsizetype questionMarks = 0;
+    if (jet3) {
+        chars = n;
+        questionMarks = raw.count('?');
+    } else if (n >= 2 && p[0] == 0xff && p[1] == 0xfe) {
+        bool compressed = true;
+        for (qsizetype i = 2; i < n;) {
+            if (p[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                questionMarks += p[i] == '?';
+                ++chars;
+                ++i;
+            } else if (i + 1 < n) {
+                questionMarks += p[i] == '?' && p[i + 1] == 0;
+                ++chars;
+                i += 2;
+            } else {
+                break; // an odd byte at the end, which libmdb drops too
+            }
+        }
+    } else {
+        for (qsizetype i = 0; i + 1 < n; i += 2) {
+            questionMarks += p[i] == '?' && p[i + 1] == 0;
+            ++chars;
+        }
+    }
+    if (converted.size() != chars)
+        throw Error(QStringLiteral("%1: the value came through with %2 of its %3 characters; "
+                                   "nothing was converted.")
+                        .arg(where)
+                        .arg(converted.size())
+                        .arg(chars));
+    return std::max<qsizetype>(0, converted.count(u'?') - questionMarks);
+}
+
 struct AccessFile::Impl {
     MdbHandle* mdb = nullptr;
     QString path;
@@ -179,49 +221,6 @@ struct AccessFile::Impl {
         return out;
     }
 
-    // How many characters the raw text holds and how many of them are "?",
-    // counted the way libmdb walks it: Jet 3 one byte a character, later
-    // formats UCS-2, optionally in their compressed form (FF FE, then runs
-    // of one-byte characters and two-byte characters switched by a zero).
-    struct RawCount {
-        qsizetype chars = 0;
-        qsizetype questionMarks = 0;
-    };
-    RawCount countRaw(const QByteArray& raw) const {
-        RawCount c;
-        const auto* p = reinterpret_cast<const unsigned char*>(raw.constData());
-        qsizetype n = raw.size();
-        if (mdb->f->jet_version == MDB_VER_JET3) {
-            c.chars = n;
-            c.questionMarks = raw.count('?');
-            return c;
-        }
-        if (n >= 2 && p[0] == 0xff && p[1] == 0xfe) {
-            bool compressed = true;
-            for (qsizetype i = 2; i < n;) {
-                if (p[i] == 0) {
-                    compressed = !compressed;
-                    ++i;
-                } else if (compressed) {
-                    c.questionMarks += p[i] == '?';
-                    ++c.chars;
-                    ++i;
-                } else if (i + 1 < n) {
-                    c.questionMarks += p[i] == '?' && p[i + 1] == 0;
-                    ++c.chars;
-                    i += 2;
-                } else {
-                    break;
-                }
-            }
-            return c;
-        }
-        for (qsizetype i = 0; i + 1 < n; i += 2) {
-            c.questionMarks += p[i] == '?' && p[i + 1] == 0;
-            ++c.chars;
-        }
-        return c;
-    }
 };
 
 AccessFile::AccessFile(const QString& path, int jet3CodePage) : d_(std::make_unique<Impl>()), path_(path) {
@@ -364,14 +363,12 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
             g_free(s);
             if (!text)
                 continue;
-            const Impl::RawCount expected = d_->countRaw(raw);
-            if (values[i].size() != expected.chars || size_t(bytes) + 1 >= room)
-                throw Error(QStringLiteral("%1: the value came through with %2 of its %3 characters; "
-                                           "nothing was converted.")
-                                .arg(where())
-                                .arg(values[i].size())
-                                .arg(expected.chars));
-            const qsizetype lost = values[i].count(u'?') - expected.questionMarks;
+            // The room above makes a cut impossible; the check is what
+            // guarantees it, whatever the library does.
+            if (size_t(bytes) + 1 >= room)
+                throw Error(QStringLiteral("%1: the value does not fit the room it was given.").arg(where()));
+            const qsizetype lost =
+                checkConverted(values[i], raw, mdb->f->jet_version == MDB_VER_JET3, where());
             if (lost > 0 && report) {
                 report->unconvertedChars += lost;
                 if (report->unconvertedPlaces.size() < kPlacesKept)

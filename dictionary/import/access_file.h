@@ -19,6 +19,16 @@ struct AccessReadReport {
     QStringList unconvertedPlaces; // "table, row N, column C", the first few
 };
 
+// Checks a text or memo value as libmdb converted it against the bytes the
+// file holds. libmdb gives one character for each raw character: Jet 3 one
+// byte each, later formats UCS-2, optionally compressed (FF FE, then runs of
+// one-byte and two-byte characters switched by a zero byte); what it cannot
+// convert, it writes as "?". A value with fewer characters was cut, and
+// raises an Error naming `where`. Returns how many characters became "?"
+// beyond the question marks the raw text itself holds.
+qsizetype checkConverted(const QString& converted, const QByteArray& raw, bool jet3,
+                         const QString& where);
+
 // An Access database opened for reading through libmdb.
 //
 // The library has traps that this class closes: it cuts text at its bind

@@ -9,6 +9,7 @@ using namespace Qt::StringLiterals;
 using lexora::Error;
 using lexora::import::AccessFile;
 using lexora::import::AccessReadReport;
+using lexora::import::checkConverted;
 
 namespace {
 
@@ -141,6 +142,38 @@ TEST(AccessFile, RefusesWhatItCannotReadWithAClearReason) {
             ADD_FAILURE() << c.name << ": no error";
         } catch (const Error& e) {
             EXPECT_TRUE(e.message().contains(c.says)) << c.name << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST(AccessFile, ConvertedTextIsCheckedAgainstItsRawBytes) {
+    // libmdb cuts text at its bind size without a word and writes "?" for
+    // what it cannot convert; both must show against the raw bytes.
+    struct Case {
+        const char* name;
+        QByteArray raw;
+        bool jet3;
+        QString converted;
+        qsizetype lost; // -1: refused as cut
+    };
+    const std::vector<Case> cases = {
+        {"UCS-2 with a real question mark", QByteArray("a\0?\0\x45\x06", 6), false, u"a?\u0645"_s, 0},
+        {"UCS-2 cut short", QByteArray("a\0b\0c\0", 6), false, u"ab"_s, -1},
+        // a surrogate pair, which libmdb's UCS-2 reading turns into two "?"
+        {"character outside UCS-2", QByteArray("\x3d\xd8\x00\xde", 4), false, u"??"_s, 2},
+        // FF FE, "ab?" one byte each, a zero to switch, then meem in two bytes
+        {"compressed", QByteArray("\xff\xfe" "ab?" "\0" "\x45\x06", 8), false, u"ab?\u0645"_s, 0},
+        {"compressed cut short", QByteArray("\xff\xfe" "abc", 5), false, u"ab"_s, -1},
+        {"Jet 3, one byte a character", QByteArray("\xe3?\x9d"), true, u"\u0645??"_s, 1},
+        {"Jet 3 cut short", QByteArray("abcd"), true, u"abc"_s, -1},
+    };
+    for (const Case& c : cases) {
+        try {
+            EXPECT_EQ(checkConverted(c.converted, c.raw, c.jet3, u"t, row 1, column c"_s), c.lost) << c.name;
+        } catch (const Error& e) {
+            EXPECT_EQ(c.lost, -1) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(u"t, row 1, column c: the value came through with "_s))
+                << e.message().toStdString();
         }
     }
 }
