@@ -129,6 +129,7 @@ TEST(AccessFile, RefusesWhatItCannotReadWithAClearReason) {
              f.readRows(u"Products"_s, {u"ProductName"_s, u"tarjome"_s}, [](const std::vector<QString>&) {});
          },
          u"has no column \u201Ctarjome\u201D"_s},
+        {"unknown code page", [&] { AccessFile(nwind, 99999); }, u"code page 99999 is not known"_s},
         {"binary column",
          [&] {
              AccessFile f(nwind);
