@@ -111,6 +111,8 @@ public:
     Options options() const { return options_; }
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
+    // Whether a cell editor is open.
+    bool isEditorOpen() const { return state() == QAbstractItemView::EditingState; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -84,6 +84,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(th
     horizontalHeader()->setStretchLastSection(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    // Pixel scrolling lets a located row sit in the very middle.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Every row the same height: the view then never measures rows, which
     // keeps a list of hundreds of thousands of entries as quick as a short one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,0 +1,188 @@
+#include "data_controls.h"
+#include "platform_fixture.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace lexora::platform::testing {
+namespace {
+
+using Opt = DBGrid::Option;
+const DBGrid::Options kEditOptions = Opt::dgEditing | Opt::dgIndicator | Opt::dgColumnResize | Opt::dgTabs
+                                     | Opt::dgConfirmDelete | Opt::dgCancelOnExit;
+const DBGrid::Options kReadOnlyOptions = kEditOptions | Opt::dgRowSelect;
+
+class DBGridTest : public StoreTest {
+protected:
+    DBGridTest() {
+        grid.setDataSource(&source);
+        grid.resize(300, 200);
+        grid.setColumnWidth(0, 250);
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    void editMode(bool on) {
+        grid.setReadOnly(!on);
+        grid.setOptions(on ? kEditOptions : kReadOnlyOptions);
+    }
+
+    QPoint cellCentre(int row) {
+        return grid.visualRect(grid.model()->index(row, 0)).center();
+    }
+
+    void clickRow(int row) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(row));
+        QCoreApplication::processEvents();
+    }
+
+    DBGrid grid;
+};
+
+TEST_F(DBGridTest, CurrentRowFollowsTheCursorAndAClickMovesIt) {
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    table.last();
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+
+    QSignalSpy moves(&table, &Dataset::currentChanged);
+    clickRow(1);
+    EXPECT_EQ(table.currentPos(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(moves.count(), 1); // the view moved the cursor once, and nothing moved back
+
+    QTest::keyClick(grid.viewport(), Qt::Key_Down);
+    EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
+}
+
+TEST_F(DBGridTest, ReadOnlyModeSelectsWholeRowsAndNeverEdits) {
+    editMode(false);
+    EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(2));
+    typeText(grid.viewport(), u"س"_qs);
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    EXPECT_FALSE(grid.isEditorOpen());
+    QTest::keyClick(grid.viewport(), Qt::Key_Delete);
+    QTest::keyClick(grid.viewport(), Qt::Key_Insert);
+    EXPECT_EQ(table.state(), Dataset::State::Browse);
+    EXPECT_EQ(table.rowCount(), 4);
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+}
+
+TEST_F(DBGridTest, EditModeWritesTheHeadwordThroughAndAMovePostsIt) {
+    editMode(true);
+    EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectItems);
+    clickRow(1); // تاج
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    ASSERT_TRUE(grid.isEditorOpen());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    typeText(editor, u"تاجر"_qs);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits on a queued call
+    EXPECT_EQ(table.state(), Dataset::State::Edit);
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE vag = 'تاجر'"_qs), u"0"_qs);
+
+    QTest::keyClick(grid.viewport(), Qt::Key_Down); // leaving the row posts it
+    EXPECT_EQ(table.state(), Dataset::State::Browse);
+    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM ar2fa WHERE vag = 'تاجر'"_qs), u"تاج"_qs);
+    EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
+}
+
+TEST_F(DBGridTest, DeleteAsksAndOnlyYesDeletes) {
+    editMode(true);
+    clickRow(2);
+    Dialogs::queueAnswer(QMessageBox::No);
+    QTest::keyClick(grid.viewport(), Qt::Key_Delete);
+    ASSERT_EQ(Dialogs::shown().size(), 1);
+    EXPECT_EQ(Dialogs::shown().last().kind, Dialogs::Kind::Question);
+    EXPECT_EQ(Dialogs::shown().last().text, u"Delete record?"_qs);
+    EXPECT_EQ(table.rowCount(), 4);
+
+    Dialogs::queueAnswer(QMessageBox::Yes);
+    QTest::keyClick(grid.viewport(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE vag = 'جمل'"_qs), u"0"_qs);
+}
+
+TEST_F(DBGridTest, InsertStartsARowAndEscapeDropsIt) {
+    editMode(true);
+    clickRow(2);
+    QTest::keyClick(grid.viewport(), Qt::Key_Insert);
+    EXPECT_EQ(table.state(), Dataset::State::Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    QTest::keyClick(grid.viewport(), Qt::Key_Escape);
+    EXPECT_EQ(table.state(), Dataset::State::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+}
+
+// Completing an edit can move rows; the click still lands on the row the
+// user clicked, not on whatever slid into its place.
+TEST_F(DBGridTest, AClickAwayFromAnEditLandsOnTheClickedRow) {
+    editMode(true);
+    table.first();
+    table.edit();
+    table.setText(u"vag", u"ياقوت"_qs); // re-keyed to the end of the list
+    clickRow(2);                        // جمل, which the post moves up by one
+    EXPECT_EQ(table.state(), Dataset::State::Browse);
+    EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
+    EXPECT_EQ(grid.currentIndex().row(), table.currentPos());
+
+    table.moveTo(0);
+    table.insert(); // unchanged: dropped when the cursor leaves it
+    clickRow(2);    // جمل again, one place lower while the new row stands
+    EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
+    EXPECT_EQ(table.rowCount(), 4);
+}
+
+TEST_F(DBGridTest, APostTheDatabaseRefusesIsShownAndTheEditKept) {
+    db.exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa BEGIN SELECT RAISE(ABORT, 'refused by test'); END"_qs);
+    editMode(true);
+    table.moveTo(1);
+    table.edit();
+    table.setText(u"tarjome", u"تاج شاهی"_qs);
+    clickRow(3);
+    ASSERT_EQ(Dialogs::shown().size(), 1);
+    EXPECT_EQ(Dialogs::shown().last().kind, Dialogs::Kind::Error);
+    EXPECT_TRUE(Dialogs::shown().last().text.contains(u"refused by test"_qs));
+    EXPECT_EQ(table.state(), Dataset::State::Edit);
+    EXPECT_EQ(table.text(u"tarjome"), u"تاج شاهی"_qs);
+    QTest::qWait(1);
+    EXPECT_EQ(grid.currentIndex().row(), 1); // back on the row still being edited
+}
+
+TEST_F(DBGridTest, ALocatedRowIsShownInTheMiddle) {
+    lexora::testing::TempDatabase::Entries many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back({QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0')), QString()});
+    lexora::testing::TempDatabase big(many);
+    DictionaryStore bigStore;
+    bigStore.open(big.path());
+    grid.setDataSource(&bigStore.DataSource2);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(bigStore.ADOTable2.locate(u"zvag", u"w150"));
+    QCoreApplication::processEvents();
+    const QRect row = grid.visualRect(grid.model()->index(150, 0));
+    const int middle = grid.viewport()->height() / 2;
+    EXPECT_LE(std::abs(row.center().y() - middle), row.height());
+
+    // Rows all have one height, so the view never measures them.
+    EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(grid.rowHeight(0), grid.rowHeight(299));
+}
+
+TEST_F(DBGridTest, IndicatorAndColumnFollowTheOptions) {
+    grid.setOptions(kEditOptions & ~DBGrid::Options(Opt::dgIndicator));
+    EXPECT_TRUE(grid.verticalHeader()->isHidden());
+    grid.setOptions(kEditOptions);
+    EXPECT_FALSE(grid.verticalHeader()->isHidden());
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden()); // no title row in either mode
+    EXPECT_FALSE(grid.showGrid());
+    EXPECT_EQ(grid.columnWidth(0), 250);
+}
+
+} // namespace
+} // namespace lexora::platform::testing

@@ -1,0 +1,93 @@
+#include "code_page.h"
+#include "colors.h"
+#include "error.h"
+#include "fonts.h"
+#include "images.h"
+#include "keyboard.h"
+#include "shell.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
+#include <gtest/gtest.h>
+
+namespace lexora::platform {
+namespace {
+
+TEST(Colors, StoredValuesBecomeTheirColours) {
+    const struct {
+        quint32 value;
+        QColor colour;
+    } cases[] = {
+        {kFilterTint, QColor(254, 211, 215)},
+        {kHeadwordBackground, QColor(214, 216, 248)},
+        {kMemoBackground, QColor(232, 243, 244)},
+        {kSplitterColor, QColor(255, 255, 183)},
+        {clSilver, QColor(192, 192, 192)},
+        {clPurple, QColor(128, 0, 128)},
+        {0x0000FF, QColor(255, 0, 0)}, // the low byte is red
+        {clWindow, QGuiApplication::palette().color(QPalette::Base)},
+        {clBtnFace, QGuiApplication::palette().color(QPalette::Button)},
+        {clWindowText, QGuiApplication::palette().color(QPalette::Text)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vclColor(c.value), c.colour) << std::hex << c.value;
+        if (c.value < 0x01000000) {
+            EXPECT_EQ(vclValue(vclColor(c.value)), c.value);
+        }
+    }
+    EXPECT_FALSE(vclColor(clNone).isValid());
+    EXPECT_TRUE(vclColor(clDefault).isValid());
+}
+
+TEST(CodePage, TextIsWrittenInTheNamedSetWithoutAMark) {
+    // ISO-8859-6 has the Arabic kaf but not the Persian keheh.
+    EXPECT_EQ(encodeForCodePage(u"كک : a"_qs, "ISO-8859-6"), QByteArray("\xE3? : a"));
+    EXPECT_EQ(encodeForCodePage(u"کتاب"_qs, "UTF-8"), u"کتاب"_qs.toUtf8());
+    // A character outside the basic plane is one character, so one "?".
+    EXPECT_EQ(encodeForCodePage(u"a\U0001F600b"_qs, "ASCII"), QByteArray("a?b"));
+    EXPECT_EQ(encodeForCodePage(QString(), "UTF-8"), QByteArray());
+    EXPECT_THROW(encodeForCodePage(u"a"_qs, "NO-SUCH-SET"), lexora::Error);
+    EXPECT_FALSE(localeCodePage().isEmpty());
+}
+
+TEST(Keyboard, TheRequestIsRecorded) {
+    requestRightToLeftKeyboard(u"00000429"_qs);
+    EXPECT_EQ(requestedKeyboardLayout(), u"00000429"_qs);
+}
+
+TEST(Shell, AnInstalledOpenerSeesWhatWouldBeOpened) {
+    struct Recorder : ShellOpener {
+        QList<QUrl> opened;
+        void open(const QUrl& url) override { opened << url; }
+    } recorder;
+    ShellOpener& desktop = shellOpener();
+    setShellOpener(&recorder);
+    shellOpener().open(QUrl::fromLocalFile(u"/opt/lexora/data/Help.htm"_qs));
+    setShellOpener(nullptr);
+    EXPECT_EQ(&shellOpener(), &desktop);
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened[0].toLocalFile(), u"/opt/lexora/data/Help.htm"_qs);
+}
+
+TEST(Fonts, TahomaStandsForAnInstalledArabicFont) {
+    const QString family = installFontSubstitutes();
+    ASSERT_FALSE(family.isEmpty()) << "no Arabic-script font installed";
+    EXPECT_EQ(tahomaSubstitute(), family);
+    // What a control asking for Tahoma really gets.
+    EXPECT_EQ(QFontInfo(QFont(u"Tahoma"_qs, 12)).family(), family);
+}
+
+TEST(Images, TheUsedSlotsHavePicturesOfSixteenPixels) {
+    for (int slot : {kImageFont, kImageCopy, kImageExit, kImageNext, kImagePrior, kImageHelp, kImageSave}) {
+        const QIcon icon = imageListIcon(slot);
+        ASSERT_FALSE(icon.isNull()) << slot;
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << slot;
+    }
+    EXPECT_TRUE(imageListIcon(0).isNull());
+    EXPECT_TRUE(imageListIcon(kImageListCount).isNull());
+}
+
+} // namespace
+} // namespace lexora::platform
