@@ -55,6 +55,12 @@ QString keptOriginalPath(const QString& databasePath);
 // keptOriginalPath() and the new file put in its place. On any failure the
 // original stays where it was, the temporary file is removed, and an Error
 // says why.
+//
+// Callers check isAccessFile() before opening the store and call this first;
+// the progress function is where a window updates its dialog, lets events
+// run, and answers false when the user cancels. The result names the kept
+// original, which the user is told about once: the next start finds the
+// converted file and never comes here again.
 AccessConversion convertAccessDatabase(const QString& path, const ProgressFn& progress = {});
 
 // The same conversion with the tables named by the caller, for Access files

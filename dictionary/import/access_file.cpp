@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <optional>
 
-// glib first: mdbtools.h uses its types but does not include it in a way
-// that works from C++.
+// glib first: mdbtools.h includes it inside its extern "C" block, where
+// glib's C++ parts do not compile; included here, that inner include is empty.
 #include <glib.h>
 #include <mdbtools.h>
 
