@@ -50,6 +50,11 @@ TEST(AccessConversion, CopiesEveryRowAndColumnAndKeepsTheOriginalBeside) {
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("mine");
     earlier.close();
+    // What a conversion that died left behind is cleared away.
+    QFile leftover(db.path() + u".converting"_s);
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("half");
+    leftover.close();
 
     std::vector<Progress> seen;
     const AccessConversion c = convertAccessFile(

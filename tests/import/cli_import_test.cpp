@@ -63,6 +63,16 @@ TEST_F(CliImport, ImportThenExportGivesTheSameEntries) {
     EXPECT_EQ(run({u"--db"_s, empty.path(), u"list"_s, u"Lisan"_s}).out, out.out);
 }
 
+TEST_F(CliImport, SyncKeepsTheOtherDictionaryInStep) {
+    const Result r = cli({u"import"_s, u"--sync"_s, u"ar2fa"_s, write(u"كتاب\tنامه\n"_s.toUtf8())});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM fa2ar"_s), QStringList{u"نامه|كتاب"_s});
+
+    const Result mono = cli({u"import"_s, u"--sync"_s, u"Lisan"_s, write("a\tb\n")});
+    EXPECT_EQ(mono.status, 2);
+    EXPECT_TRUE(mono.err.contains(u"no opposite dictionary"_s)) << mono.err.toStdString();
+}
+
 TEST_F(CliImport, AMalformedLineStopsTheImportWithItsNumber) {
     const QString in = write("a\tb\nc\\x\td\n");
     const Result r = cli({u"import"_s, u"--replace"_s, u"ar2fa"_s, in});
