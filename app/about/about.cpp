@@ -1,7 +1,6 @@
 #include "about.h"
 
 #include "about_texts.h"
-#include "qt_font.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -67,7 +66,6 @@ TAboutBox::TAboutBox(QWidget* parent, UrlOpener openUrl)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       openUrl_(std::move(openUrl)) {
     initAboutResources();
-    lexora::settings::installTahomaSubstitute();
     if (!openUrl_)
         openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
@@ -86,8 +84,13 @@ TAboutBox::TAboutBox(QWidget* parent, UrlOpener openUrl)
     setPalette(pal);
     setAutoFillBackground(true);
 
+    // Tahoma is seldom installed on Linux. The label boxes are sized for its
+    // short lines, so DejaVu Sans, whose lines are nearly as short and which
+    // has both scripts, stands in before any general substitute: the tall
+    // lines of the Arabic-only faces would be cut off.
     auto tahoma = [this](int pixels, bool bold) {
-        QFont f(QStringLiteral("Tahoma"));
+        QFont f;
+        f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
         f.setPixelSize(std::max(1, px(pixels)));
         f.setBold(bold);
         return f;

@@ -35,7 +35,8 @@ protected:
 // the box open; whether the opener succeeds is not reported.
 //
 // The layout is drawn at 120 pixels per inch and scaled to the screen's
-// resolution. Its "Tahoma" falls back on an installed Arabic-script font.
+// resolution. Its "Tahoma" falls back on DejaVu Sans, whose line height is
+// close to Tahoma's.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:

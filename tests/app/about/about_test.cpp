@@ -2,6 +2,7 @@
 #include "about_texts.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPushButton>
 #include <QScreen>
@@ -119,11 +120,10 @@ TEST_F(AboutBoxTest, FontsAndColours) {
         EXPECT_EQ(l->palette().color(QPalette::WindowText), look.colour) << look.name;
     }
     EXPECT_EQ(box.Label6->cursor().shape(), Qt::PointingHandCursor);
-    // Tahoma is rarely installed: what is drawn must still be Arabic script.
-    EXPECT_TRUE(QFontInfo(box.font()).exactMatch() ||
-                QFont::substitutes(QStringLiteral("Tahoma"))
-                    .contains(QFontInfo(box.font()).family(), Qt::CaseInsensitive))
-        << QFontInfo(box.font()).family().toStdString();
+    // Where Tahoma is missing, the stand-in's lines must fit the boxes made
+    // for Tahoma: a fixed label as high as its box shows its whole line.
+    EXPECT_LE(QFontMetrics(box.Label1->font()).height(), box.Label1->height())
+        << QFontInfo(box.Label1->font()).family().toStdString();
 }
 
 TEST_F(AboutBoxTest, OpensModallyWithOkFocusedAndEnterClosesItWithOk) {

@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "locale_code_page.h"
 
 #include "error.h"
 
