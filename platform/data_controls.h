@@ -69,6 +69,7 @@ private:
     QPointer<lexora::Dataset> dataset_;
     QList<QMetaObject::Connection> connections_;
     QStringList fields_;
+    QList<int> columns_; // lexora::Column of each field, -1 for an unknown name
     QStringList titles_;
     QList<QColor> titleColors_;
     bool editable_ = false;
@@ -159,7 +160,12 @@ public:
     // Sets each button's enabled state from the dataset's.
     void updateButtons();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void updateIcons();
+
     QToolButton* buttons_[nbRefresh + 1] = {};
     QList<Button> visible_;
     QPointer<lexora::DataSource> source_;

@@ -74,6 +74,11 @@ void DatasetModel::disconnectDataset() {
 void DatasetModel::setFields(const QStringList& fields) {
     beginResetModel();
     fields_ = fields;
+    columns_.clear();
+    for (const QString& f : fields) {
+        lexora::Column c;
+        columns_.append(lexora::columnFromName(f, &c) ? int(c) : -1);
+    }
     titles_.resize(fields.size());
     titleColors_.resize(fields.size());
     endResetModel();
@@ -111,10 +116,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    lexora::Column c;
-    if (!lexora::columnFromName(fields_[index.column()], &c) || !dataset_->hasColumn(c))
+    // Painting asks for every visible cell, so the field's column is looked
+    // up once, when the fields are set.
+    const int c = columns_[index.column()];
+    if (c < 0 || !dataset_->hasColumn(lexora::Column(c)))
         return {};
-    return dataset_->rowAt(index.row()).text(c);
+    return dataset_->rowAt(index.row()).text(lexora::Column(c));
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -245,6 +245,16 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
                 return;
             }
             break;
+        case Qt::Key_Down:
+            // Below the last row a new one begins, unless the last row is
+            // already a new one nobody has typed into.
+            if (writable && model_->isEditable() && event->modifiers() == Qt::NoModifier
+                && d->currentPos() == d->displayCount() - 1) {
+                if (!(d->state() == lexora::Dataset::State::Insert && !d->modified()))
+                    d->append();
+                return;
+            }
+            break;
         case Qt::Key_Escape:
             if (writable && isEditing(d)) {
                 d->cancel();

@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "images.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace lexora::platform {
@@ -44,7 +45,6 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
     for (int i = nbFirst; i <= nbRefresh; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(kButtons[i].name));
-        b->setIcon(navigatorIcon(i));
         b->setToolTip(shortHint(kButtons[i].hint));
         b->setStatusTip(longHint(kButtons[i].hint));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -55,8 +55,20 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         const Button which = Button(i);
         connect(b, &QToolButton::clicked, this, guarded(this, [this, which] { click(which); }));
     }
+    updateIcons();
     setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel,
                        nbRefresh});
+}
+
+void DBNavigator::updateIcons() {
+    for (int i = nbFirst; i <= nbRefresh; ++i)
+        buttons_[i]->setIcon(navigatorIcon(i, layoutDirection()));
+}
+
+void DBNavigator::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        updateIcons();
 }
 
 void DBNavigator::setDataSource(lexora::DataSource* source) {

@@ -39,18 +39,25 @@ void unanswered(Dialogs::Shown shown) {
         qCritical().noquote() << what;
 }
 
-// "Text files (*.txt)|*.TXT" -> "Text files (*.txt *.TXT)": the layout's
-// pairs of description and pattern, as Qt's file dialog reads filters.
-QString qtFilter(const QString& filter) {
+// "Text files (*.txt)|*.TXT" -> "Text files (*.TXT *.txt)": the layout's
+// pairs of description and pattern, as Qt's file dialog reads filters. The
+// layout's patterns were written for a file system where case does not
+// matter, so each also matches in lower and upper case here.
+QString qtFilterOf(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(u';', u' ');
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            for (const QString& variant : {p.trimmed(), p.trimmed().toLower(), p.trimmed().toUpper()})
+                if (!patterns.contains(variant))
+                    patterns << variant;
+        }
         const qsizetype open = description.indexOf(u'(');
         if (open >= 0)
             description = description.left(open).trimmed();
-        out << QStringLiteral("%1 (%2)").arg(description, patterns);
+        out << QStringLiteral("%1 (%2)").arg(description, patterns.join(u' '));
     }
     if (out.isEmpty() && !filter.isEmpty())
         out << filter;
@@ -58,6 +65,8 @@ QString qtFilter(const QString& filter) {
 }
 
 } // namespace
+
+QString detail::qtFileFilter(const QString& filter) { return qtFilterOf(filter); }
 
 QMessageBox::StandardButton Dialogs::question(QWidget* parent, const QString& text,
                                               QMessageBox::StandardButtons buttons,
@@ -71,7 +80,6 @@ QMessageBox::StandardButton Dialogs::question(QWidget* parent, const QString& te
         state().shown.append(shown);
         return state().answers.dequeue();
     }
-    state().shown.append(shown);
     QMessageBox box(QMessageBox::Question, shown.title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setLayoutDirection(Qt::RightToLeft);
@@ -92,8 +100,7 @@ std::optional<QString> Dialogs::saveFileName(QWidget* parent, const QString& fil
         state().shown.append(shown);
         return state().fileNames.dequeue();
     }
-    state().shown.append(shown);
-    QFileDialog dialog(parent, QString(), lastName, qtFilter(filter));
+    QFileDialog dialog(parent, QString(), lastName, detail::qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The program asks its own replace question after adding ".txt".
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -113,7 +120,6 @@ std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) 
         state().shown.append(shown);
         return state().fonts.dequeue();
     }
-    state().shown.append(shown);
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, parent);
     if (!ok)
@@ -122,9 +128,10 @@ std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) 
 }
 
 void Dialogs::error(QWidget* parent, const QString& boxTitle, const QString& text) {
-    state().shown.append(Shown{Kind::Error, boxTitle, text, QMessageBox::Critical});
-    if (testing())
+    if (testing()) {
+        state().shown.append(Shown{Kind::Error, boxTitle, text, QMessageBox::Critical});
         return;
+    }
     QMessageBox box(QMessageBox::Critical, boxTitle, text, QMessageBox::Ok, parent);
     box.setLayoutDirection(Qt::RightToLeft);
     box.exec();

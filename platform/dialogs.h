@@ -43,6 +43,7 @@ public:
     // In a test run no dialog opens: each takes the next queued answer of
     // its kind, and one with nothing queued is reported to the failure
     // handler and answered as if cancelled. Error boxes need no answer.
+    // Only a test run records what was shown.
     // A test run is on when setTesting(true) was called or the environment
     // variable LEXORA_TEST_DIALOGS is set to 1.
     static void setTesting(bool on);
@@ -57,5 +58,10 @@ public:
     // Queued answers not taken yet, of all kinds.
     static int pendingAnswers();
 };
+
+namespace detail {
+// The layout's "Description (*.ext)|*.EXT" filter as Qt's file dialog reads it.
+QString qtFileFilter(const QString& filter);
+} // namespace detail
 
 } // namespace lexora::platform

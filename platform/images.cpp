@@ -1,5 +1,6 @@
 #include "images.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -101,15 +102,19 @@ QIcon imageListIcon(int index) {
     case kImageFont: return themed("format-text-bold", fontIcon());
     case kImageCopy: return themed("edit-copy", copyIcon());
     case kImageExit: return themed("application-exit", exitIcon());
-    case kImageNext: return navigatorIcon(2);
-    case kImagePrior: return navigatorIcon(1);
+    case kImageNext: return navigatorIcon(2, QGuiApplication::layoutDirection());
+    case kImagePrior: return navigatorIcon(1, QGuiApplication::layoutDirection());
     case kImageHelp: return themed("help-contents", helpIcon());
     case kImageSave: return themed("document-save-as", saveIcon());
     default: return {};
     }
 }
 
-QIcon navigatorIcon(int button) {
+QIcon navigatorIcon(int button, Qt::LayoutDirection direction) {
+    if (direction == Qt::RightToLeft && button >= 0 && button <= 3) {
+        const QPixmap arrow = navigatorIcon(button).pixmap(kSize, kSize);
+        return QIcon(QPixmap::fromImage(arrow.toImage().mirrored(true, false)));
+    }
     switch (button) {
     case 0: // first
         return drawn([](QPainter& p) {

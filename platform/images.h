@@ -17,10 +17,12 @@ inline constexpr int kImageHelp = 23;
 inline constexpr int kImageSave = 24;
 
 // The picture of a slot; a slot with no picture (or outside the list) gives
-// a null icon.
+// a null icon. Next and prior point the way the application reads, so ask
+// after the reading order is set.
 QIcon imageListIcon(int index);
 
 // Pictures of the navigator's buttons, in the order of DBNavigator::Button.
-QIcon navigatorIcon(int button);
+// In a right-to-left row the arrows point the other way: "next" is leftwards.
+QIcon navigatorIcon(int button, Qt::LayoutDirection direction = Qt::LeftToRight);
 
 } // namespace lexora::platform

@@ -106,6 +106,41 @@ TEST_F(DBGridTest, DeleteAsksAndOnlyYesDeletes) {
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE vag = 'جمل'"_qs), u"0"_qs);
 }
 
+TEST_F(DBGridTest, DownBelowTheLastRowBeginsOneNewRow) {
+    editMode(true);
+    table.last();
+    QTest::keyClick(grid.viewport(), Qt::Key_Down);
+    EXPECT_EQ(table.state(), Dataset::State::Insert);
+    EXPECT_EQ(grid.currentIndex().row(), 4);
+    QTest::keyClick(grid.viewport(), Qt::Key_Down); // still untouched: no second row
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    QTest::keyClick(grid.viewport(), Qt::Key_Up); // leaving it unchanged drops it
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(table.currentPos(), 3);
+
+    editMode(false);
+    QTest::keyClick(grid.viewport(), Qt::Key_Down);
+    EXPECT_EQ(table.state(), Dataset::State::Browse);
+}
+
+TEST_F(DBGridTest, FollowsTheFilterQueryThroughItsRerunsKeepingTheColumnWidth) {
+    QueryDataset& query = store.ADOQuery1;
+    query.ss = u"%ا%"_qs;
+    query.open();
+    grid.setDataSource(&store.DataSource4);
+    query.next();
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    query.close();
+    query.ss = u"%ج%"_qs;
+    query.open();
+    EXPECT_EQ(listed(*grid.model()), QStringList({u"تاج"_qs, u"جمل"_qs}));
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_EQ(grid.columnWidth(0), 250);
+    grid.setDataSource(&source);
+    EXPECT_EQ(grid.columnWidth(0), 250);
+    EXPECT_EQ(grid.currentIndex().row(), table.currentPos());
+}
+
 TEST_F(DBGridTest, InsertStartsARowAndEscapeDropsIt) {
     editMode(true);
     clickRow(2);

@@ -99,6 +99,11 @@ TEST_F(ErrorBoxTest, DialogsTakeQueuedAnswersInOrder) {
     EXPECT_EQ(Dialogs::shown()[3].text, u"entry"_qs); // the last name offered
 }
 
+TEST(FileFilter, PatternsMatchInEitherCase) {
+    EXPECT_EQ(detail::qtFileFilter(u"Text files (*.txt)|*.TXT"_qs), u"Text files (*.TXT *.txt)"_qs);
+    EXPECT_EQ(detail::qtFileFilter(u"Text|*.txt;*.Log|All|*"_qs), u"Text (*.txt *.TXT *.Log *.log *.LOG);;All (*)"_qs);
+}
+
 TEST_F(ErrorBoxTest, ADialogWithNoAnswerQueuedFailsInsteadOfBlocking) {
     QStringList failures;
     Dialogs::setFailureHandler([&](const QString& what) { failures << what; });
