@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,12 +46,10 @@ protected:
         return v;
     }
 
+    void withoutRoot(const std::function<void()>& body);
+
     QTemporaryDir dir_;
 };
-
-bool runningAsRoot() {
-    return geteuid() == 0;
-}
 
 TEST_F(SettingsFileTest, FirstRunThenChangedRunHoldByteForByte) {
     // No file: ar2fa and Arabic, the layout font; the stop writes them.
@@ -171,46 +171,81 @@ TEST_F(SettingsFileTest, AWriteCutShortLeavesTheOldFileWhole) {
     EXPECT_EQ(files(), QStringList{"Lexora.cfg"}) << "no temporary file left behind";
 }
 
+// Permission checks do not apply to root, under which CI may run: there the
+// body runs in a child process that has handed the folder to an ordinary
+// user and become that user.
+void SettingsFileTest::withoutRoot(const std::function<void()>& body) {
+    if (geteuid() != 0) {
+        body();
+        return;
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            const QByteArray path = QFile::encodeName(dir_.path());
+            bool handedOver = ::chown(path.constData(), kNobody, kNobody) == 0;
+            for (const QString& name : files())
+                handedOver &=
+                    ::chown(QFile::encodeName(folder() + name).constData(), kNobody, kNobody) == 0;
+            if (!handedOver || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+                ::setuid(kNobody) != 0)
+                _exit(2);
+            body();
+            QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QDir(folder()).removeRecursively();
+            _exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+const QByteArray kSaved = "3\r\n1\r\nArial\r\n12\r\nclRed\r\n3\r\n";
+
 TEST_F(SettingsFileTest, AnUnwritableFolderIsAClearErrorAndLosesNothing) {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root writes into any folder";
-    const QByteArray saved = "3\r\n1\r\nArial\r\n12\r\nclRed\r\n3\r\n";
-    put("Lexora.cfg", saved);
-    Values v = windowValues();
-    SettingsFile f = file();
-    f.read(v);
-    v.MojamType = 0;
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(f.write(v), lexora::Error);
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(get("Lexora.cfg"), saved);
+    put("Lexora.cfg", kSaved);
+    withoutRoot([&] {
+        Values v = windowValues();
+        SettingsFile f = file();
+        f.read(v);
+        v.MojamType = 0;
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
+        try {
+            f.write(v);
+            ADD_FAILURE() << "wrote into a read-only folder";
+        } catch (const lexora::Error& e) {
+            EXPECT_TRUE(e.message().contains(u"Lexora.cfg")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"Permission denied")) << e.message().toStdString();
+        }
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(get("Lexora.cfg"), kSaved);
+        EXPECT_EQ(files(), QStringList{"Lexora.cfg"});
+    });
 }
 
 TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced) {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root may write any file";
-    const QByteArray saved = "3\r\n1\r\nArial\r\n12\r\nclRed\r\n3\r\n";
-    put("Lexora.cfg", saved);
-    Values v = windowValues();
-    SettingsFile f = file();
-    f.read(v);
-    QFile::setPermissions(folder() + "Lexora.cfg", QFile::ReadOwner);
-    EXPECT_THROW(f.write(v), lexora::Error);
-    EXPECT_EQ(get("Lexora.cfg"), saved);
+    put("Lexora.cfg", kSaved);
+    withoutRoot([&] {
+        Values v = windowValues();
+        SettingsFile f = file();
+        f.read(v);
+        QFile::setPermissions(folder() + "Lexora.cfg", QFile::ReadOwner);
+        EXPECT_THROW(f.write(v), lexora::Error);
+        EXPECT_EQ(get("Lexora.cfg"), kSaved);
+    });
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileFailsTheStartAndIsNotOverwrittenAtStop) {
-    if (runningAsRoot())
-        GTEST_SKIP() << "root reads any file";
-    const QByteArray saved = "3\r\n1\r\nArial\r\n12\r\nclRed\r\n3\r\n";
-    put("Lexora.cfg", saved);
-    QFile::setPermissions(folder() + "Lexora.cfg", QFile::WriteOwner);
-    Values v = windowValues();
-    SettingsFile f = file();
-    EXPECT_THROW(f.read(v), lexora::Error);
-    EXPECT_FALSE(f.write(v));
-    QFile::setPermissions(folder() + "Lexora.cfg", QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(get("Lexora.cfg"), saved);
+    put("Lexora.cfg", kSaved);
+    withoutRoot([&] {
+        QFile::setPermissions(folder() + "Lexora.cfg", QFile::WriteOwner);
+        Values v = windowValues();
+        SettingsFile f = file();
+        EXPECT_THROW(f.read(v), lexora::Error);
+        EXPECT_FALSE(f.wasRead());
+        EXPECT_FALSE(f.write(v));
+        QFile::setPermissions(folder() + "Lexora.cfg", QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(get("Lexora.cfg"), kSaved);
+    });
 }
 
 } // namespace
