@@ -166,6 +166,8 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
         }
         if (QFileInfo::exists(temp + QStringLiteral("-wal")))
             throw Error(QStringLiteral("the new database was not closed cleanly"));
+        // The new file takes the place of the old one, and its permissions.
+        QFile::setPermissions(temp, QFile::permissions(path));
         result.originalKeptAs = keptOriginalPath(path);
         if (!QFile::rename(path, result.originalKeptAs))
             throw Error(QStringLiteral("it cannot be renamed to %1").arg(result.originalKeptAs));
