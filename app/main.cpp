@@ -1,0 +1,40 @@
+// The program: one main window over the dictionary database beside it.
+
+#include "main_form.h"
+#include "texts.h"
+
+#include "fonts.h"
+#include "paths.h"
+#include "shell.h"
+#include "version_info.h"
+
+#if LEXORA_HAVE_ABOUT
+#include "about.h"
+#endif
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QString::fromUtf16(lexora::app::texts::kApplicationTitle));
+    lexora::platform::installFontSubstitutes();
+
+    auto form = std::make_unique<lexora::app::TMainForm>(lexora::programFolder(),
+                                                          lexora::platform::runningProgramPath());
+    form->show();
+#if LEXORA_HAVE_ABOUT
+    auto about = std::make_unique<TAboutBox>(
+        form.get(), [](const QUrl& url) { lexora::platform::shellOpener().open(url); });
+    form->AboutBox = about.get();
+#endif
+    form->activateWindow();
+    form->raise();
+    const int code = app.exec();
+#if LEXORA_HAVE_ABOUT
+    form->AboutBox = nullptr;
+    about.reset();
+#endif
+    form.reset();
+    return code == 0 ? 0 : code;
+}

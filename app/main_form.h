@@ -1,0 +1,246 @@
+#pragma once
+
+#include "dictionary_store.h"
+#include "reverse_sync.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QDialog;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class QWidget;
+
+namespace lexora::platform {
+class DBGrid;
+class DBMemo;
+class DBNavigator;
+class DBText;
+} // namespace lexora::platform
+
+namespace lexora::app {
+
+class SplitterHandle;
+
+// The main window. All state of a run lives here; handlers keep the names
+// users and the other modules know them by, and each is a few lines over the
+// dictionary core and the platform controls.
+//
+// The implementation is split by concern: main_form_layout.cpp (controls),
+// main_form_commands.cpp (menus, actions, shortcuts), main_form_entry_list.cpp
+// (list, filter, search), main_form_language.cpp, main_form_switching.cpp
+// (dictionaries) and main_form_lifecycle.cpp (start and stop).
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // appPath: the program folder, ending with "/" (data/Lexora.mdb and the
+    // settings file are found there). exePath: the program file whose version
+    // resource names the version. Builds the window and runs FormCreate;
+    // its errors are shown, not thrown.
+    TMainForm(const QString& appPath, const QString& exePath, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // ---- State of the run ------------------------------------------------
+    lexora::DictionaryStore store;
+    lexora::ReverseSync sync;
+    int MojamType = 0;
+    bool FarsiUi = false;
+    QString AppPath;
+    QString VersionSuffix;
+    // The font dialog's font: the list and translation font, kept between runs.
+    QFont FontEdit1Font;
+    quint32 FontEdit1Color = 0;
+    // The update page's address: a setting, with the maker's page as default.
+    QString UpdatePageUrl;
+    // The About box, made by the program's start beside this window.
+    QDialog* AboutBox = nullptr;
+
+    // ---- Handlers ----------------------------------------------------------
+    void FormCreate();
+    void FormActivate();
+    void FormDestroy();
+    void FormKeyPress(QChar key);
+
+    void NamayeshKolClick();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit2Enter();
+    void Edit3Enter();
+
+    void Splitter1Moved();
+
+    void N12Click();
+    void FileSaveAs1Accept(const QString& dialogFileName);
+    void FontEdit1Accept();
+    void N5Click();
+    void N13Click();
+    void N3Click();
+    void viewToolbarExecute();
+    void WindowTileItemClick();
+    void WindowArrangeItemClick();
+
+    void N9Click();
+    void N10Click();
+    void ShowMsgs();
+
+    void chng_MojamType(int kind);
+    void ArabiFarsiExecute();
+    void FarsiArabiExecute();
+    void LisanArabExecute();
+    void alSihahExecute();
+
+    void ADOTable2AfterPost();
+    void ADOTable3AfterPost();
+
+    // ---- Controls (named as the layout names them) --------------------------
+    QToolBar* ToolBar2 = nullptr;
+    QFrame* Panel9 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QFrame* Panel10 = nullptr;
+    platform::DBNavigator* DBNavigator1 = nullptr;
+    QFrame* StatusBar = nullptr;
+    QLabel* StatusPanels[4] = {};
+    QFrame* Panel1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* NamayeshKol = nullptr;
+    QFrame* Panel4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    platform::DBGrid* DBGrid1 = nullptr;
+    SplitterHandle* Splitter1 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    platform::DBText* DBText1 = nullptr;
+    QFrame* Panel8 = nullptr;
+    platform::DBMemo* DBMemo2 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+
+    // ---- Menus and actions ---------------------------------------------------
+    QAction* EditCopy1 = nullptr;
+    QAction* FileExit1 = nullptr;
+    QAction* DataSetNext1 = nullptr;
+    QAction* DataSetPrior1 = nullptr;
+    QAction* HelpContents1 = nullptr;
+    QAction* FileSaveAs1 = nullptr;
+    QAction* FontEdit1 = nullptr;
+    QAction* viewToolbar = nullptr;
+    QAction* ArabiFarsi = nullptr;
+    QAction* FarsiArabi = nullptr;
+    QAction* LisanArab = nullptr;
+    QAction* alSihah = nullptr;
+
+    QMenu* File1 = nullptr;
+    QMenu* Window1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QMenu* N4 = nullptr;
+    QMenu* N6 = nullptr;
+    QMenu* N2 = nullptr;
+    QAction* FileNewItem = nullptr;
+    QAction* FileOpenItem = nullptr;
+    QAction* FileSaveAsItem = nullptr;
+    QAction* FileExitItem = nullptr;
+    QAction* WindowCascadeItem = nullptr;
+    QAction* WindowTileItem = nullptr;
+    QAction* WindowArrangeItem = nullptr;
+    QAction* HelpAboutItem = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* N10 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N15 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N13 = nullptr;
+    QAction* N3 = nullptr;
+
+    // The integer tags two controls carry: the switch's re-entry guard and
+    // the list panel's saved width.
+    int RadioButton1Tag = 0;
+    int Panel1Tag = 0;
+
+    // Sizes are given at 120 pixels per inch; this scales one to the screen.
+    int scaled(int size) const;
+    // The list panel's width (set by the splitter and the dictionary switch).
+    void setPanel1Width(int width);
+    // The name the save dialog offered last, without the appended ".txt".
+    QString lastSaveName() const { return lastSaveName_; }
+    // Whether FormActivate has run (the window is "showing").
+    bool showing() const { return activated_; }
+
+    // Enabled and checked states of the actions and the items that mirror them.
+    void updateActions();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildLayout();
+    void buildActions();
+    void buildMenus();
+    void connectHandlers();
+    void applyEditModeSettings(bool editing);
+    void setStatus(int panel, const QString& text);
+    void writeCount();
+    lexora::Dataset* shownDataset() const;
+    void bindFollowers();
+    void markDictionary(int kind);
+    QRadioButton* radioButtonOf(int kind) const;
+    void runDictionaryHandler(int kind);
+    void narrowListPanel();
+    void restoreListPanel();
+    void radioSelected(int kind);
+    void saveEntry();
+    void chooseFont();
+    void copySelection();
+    void applyFormFont();
+    bool handleKeyPreview(QObject* watched, QEvent* e);
+    bool substituteTypedLetters(QLineEdit* box, QEvent* e);
+    void relayout();
+    void readSettings();
+    void writeSettings();
+
+    QString pendingAppPath_;
+    QString exePath_;
+    QString lastSaveName_;
+    bool activated_ = false;
+    bool settingMarks_ = false; // radio buttons are being set from code
+    bool settingsLoaded_ = false;
+    double scale_ = 1.0;
+    QActionGroup* languageGroup_ = nullptr;
+    QActionGroup* dictionaryItems_ = nullptr;
+    struct Mirror {
+        QAction* item;
+        QAction* action;
+    };
+    QList<Mirror> mirrors_;
+    QMetaObject::Connection selectionWatch_;
+    // The settings file object (type-erased: the settings module is optional
+    // at build time).
+    std::shared_ptr<void> settingsFile_;
+};
+
+// The program-wide reference to the main window, set before FormCreate runs.
+extern TMainForm* MainForm;
+
+} // namespace lexora::app

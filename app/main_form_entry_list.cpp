@@ -1,0 +1,163 @@
+// The headword list: show all, filter, search, and the two boxes' prompts.
+
+#include "main_form.h"
+#include "texts.h"
+
+#include "colors.h"
+#include "data_controls.h"
+#include "entry_list.h"
+#include "errors.h"
+#include "folding.h"
+
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace lexora::app {
+
+namespace {
+
+void setBoxBackground(QLineEdit* box, const QColor& color) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, color);
+    box->setPalette(p);
+}
+
+} // namespace
+
+Dataset* TMainForm::shownDataset() const {
+    DataSource* source = DBGrid1->dataSource();
+    return source ? source->dataset() : nullptr;
+}
+
+void TMainForm::setStatus(int panel, const QString& text) { StatusPanels[panel]->setText(text); }
+
+void TMainForm::writeCount() {
+    Dataset* d = shownDataset();
+    if (!d)
+        return;
+    const int count = d->rowCount();
+    setStatus(1, texts::kCountLabel.of(FarsiUi).toString() + QString::number(count));
+}
+
+void TMainForm::bindFollowers() {
+    DataSource* source = DBGrid1->dataSource();
+    DBNavigator1->setDataSource(source);
+    DBMemo2->setDataSource(source);
+    DBText1->setDataSource(source);
+    updateActions();
+}
+
+void TMainForm::NamayeshKolClick() {
+    if (DataSource* source = store.dataSource(MojamType))
+        DBGrid1->setDataSource(source);
+    DBNavigator1->setDataSource(DBGrid1->dataSource());
+    DBGrid1->raise();
+    DBMemo2->setDataSource(DBGrid1->dataSource());
+    DBText1->setDataSource(DBGrid1->dataSource());
+    updateActions();
+    setStatus(2, texts::kAllWords.of(FarsiUi).toString());
+    if (showing())
+        writeCount();
+    setBoxBackground(Edit2, platform::vclColor(platform::clWindow));
+    if (showing())
+        if (Dataset* d = shownDataset())
+            d->first();
+}
+
+void TMainForm::Edit2Change() {
+    const std::optional<QString> pattern = entry_list::filterPattern(Edit2->text());
+    if (!pattern) {
+        NamayeshKolClick();
+        return;
+    }
+    setBoxBackground(Edit2, platform::vclColor(platform::kFilterTint));
+    entry_list::runFilter(store.ADOQuery1, MojamType, *pattern);
+    DBGrid1->setDataSource(&store.DataSource4);
+    bindFollowers();
+    setStatus(2, texts::kFilterLabelWhileTyping.of(FarsiUi).toString() + Edit2->text());
+    setStatus(1, texts::kCountLabel.of(FarsiUi).toString() + QString::number(store.ADOQuery1.rowCount()));
+}
+
+void TMainForm::Edit3Change() {
+    if (Dataset* d = shownDataset())
+        entry_list::search(*d, Edit3->text());
+}
+
+void TMainForm::Edit2Enter() {
+    // The prompt goes the first time the box is entered and never comes back.
+    if (Edit2->text() != QStringView(texts::kFilterPrompt))
+        return;
+    QPalette p = Edit2->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    Edit2->setPalette(p);
+    Edit2->clear();
+}
+
+void TMainForm::Edit3Enter() {
+    if (Edit3->text() != QStringView(texts::kSearchPrompt))
+        return;
+    QPalette p = Edit3->palette();
+    p.setColor(QPalette::Text, Qt::black);
+    Edit3->setPalette(p);
+    Edit3->clear();
+}
+
+bool TMainForm::substituteTypedLetters(QLineEdit* box, QEvent* e) {
+    // Typed Arabic yeh and kaf arrive as their Persian forms, whichever
+    // keyboard produced them; pasted text is left as it is.
+    auto substitute = [](const QString& typed, bool* changed) {
+        QString out = typed;
+        for (QChar& c : out) {
+            const QChar s = typedLetter(c);
+            if (s != c) {
+                c = s;
+                *changed = true;
+            }
+        }
+        return out;
+    };
+    bool changed = false;
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const QString text = substitute(k->text(), &changed);
+        if (!changed || box->isReadOnly())
+            return false;
+        box->insert(text);
+        return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        const QString text = substitute(im->commitString(), &changed);
+        if (!changed)
+            return false;
+        QInputMethodEvent replaced(im->preeditString(), im->attributes());
+        replaced.setCommitString(text, im->replacementStart(), im->replacementLength());
+        QCoreApplication::sendEvent(box, &replaced);
+        return true;
+    }
+    return false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Edit2 || watched == Edit3) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (e->type() == QEvent::FocusIn) {
+            if (box == Edit2)
+                platform::guarded(this, [this] { Edit2Enter(); })();
+            else
+                platform::guarded(this, [this] { Edit3Enter(); })();
+        } else if (substituteTypedLetters(box, e)) {
+            return true;
+        }
+    }
+    if (handleKeyPreview(watched, e))
+        return true;
+    return QMainWindow::eventFilter(watched, e);
+}
+
+} // namespace lexora::app

@@ -1,0 +1,69 @@
+// The two interface languages and the texts that follow them.
+
+#include "main_form.h"
+#include "texts.h"
+
+#include "data_controls.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace lexora::app {
+
+namespace {
+
+void setMenuCaptions(TMainForm& form, bool farsi) {
+    for (const texts::MenuCaption& m : texts::kMenuCaptions) {
+        const QString caption = m.caption.of(farsi).toString();
+        if (auto* menu = form.findChild<QMenu*>(QLatin1String(m.item)))
+            menu->setTitle(caption);
+        else if (auto* item = form.findChild<QAction*>(QLatin1String(m.item)))
+            item->setText(caption);
+    }
+}
+
+} // namespace
+
+void TMainForm::N9Click() {
+    FarsiUi = false;
+    N9->setChecked(true);
+    setMenuCaptions(*this, FarsiUi);
+    ShowMsgs();
+}
+
+void TMainForm::N10Click() {
+    FarsiUi = true;
+    N10->setChecked(true);
+    setMenuCaptions(*this, FarsiUi);
+    ShowMsgs();
+}
+
+void TMainForm::ShowMsgs() {
+    const bool fa = FarsiUi;
+    const QString title = texts::kWindowTitle.of(fa).toString();
+    setWindowTitle(title + VersionSuffix);
+    QGuiApplication::setApplicationDisplayName(title);
+    Label1->setText(texts::kLabel1.of(fa).toString());
+    Label2->setText(texts::kLabel2.of(fa).toString());
+    Label4->setText(texts::kLabel4.of(fa).toString());
+    NamayeshKol->setText(texts::kShowAll.of(fa).toString());
+
+    if (DBGrid1->dataSource() == &store.DataSource4)
+        setStatus(2, texts::kFilterLabelAfterLanguage.of(fa).toString() + Edit2->text());
+    else
+        setStatus(2, texts::kAllWords.of(fa).toString());
+    if (showing())
+        writeCount();
+
+    if (MojamType >= 0 && MojamType < int(std::size(texts::kKindTexts))) {
+        const texts::KindTexts& k = texts::kKindTexts[MojamType];
+        Label3->setText(k.title.of(fa).toString());
+        setStatus(3, QString::fromUtf16(k.panel));
+    }
+}
+
+} // namespace lexora::app

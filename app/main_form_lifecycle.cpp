@@ -1,0 +1,189 @@
+// Start and stop of the main window, and the store's after-post events.
+
+#include "main_form.h"
+#include "texts.h"
+
+#include "data_controls.h"
+#include "errors.h"
+#include "keyboard.h"
+#include "paths.h"
+#include "version_info.h"
+
+#if LEXORA_HAVE_SETTINGS
+#include "qt_font.h"
+#include "settings_file.h"
+#endif
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace lexora::app {
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+QString str(const char16_t* s) { return QString::fromUtf16(s); }
+
+int screenPixelsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QString& appPath, const QString& exePath, QWidget* parent)
+    : QMainWindow(parent), UpdatePageUrl(str(texts::kDefaultUpdatePage)), exePath_(exePath) {
+    // The path is only remembered here: FormCreate sets AppPath, so a start
+    // that fails before that step leaves it empty, as every field starts.
+    pendingAppPath_ = appPath.endsWith(u'/') ? appPath : appPath + u'/';
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The layout's caption until the language sets its own.
+    setWindowTitle(str(texts::kApplicationTitle));
+    // The dialog's font in the layout: Tahoma at a character height of 11
+    // pixels, in the window-text colour, no style.
+    FontEdit1Font = QFont(QStringLiteral("Tahoma"));
+    FontEdit1Font.setPixelSize(11);
+    FontEdit1Color = 0xFF000008;
+    buildActions();
+    buildLayout();
+    buildMenus();
+    connectHandlers();
+    MainForm = this;
+    platform::guarded(this, [this] { FormCreate(); })();
+}
+
+TMainForm::~TMainForm() {
+    platform::guarded(this, [this] { FormDestroy(); })();
+    // An edit that was never posted is dropped, not saved: the followers let
+    // go of the datasets before the store closes them.
+    DBGrid1->setDataSource(nullptr);
+    DBNavigator1->setDataSource(nullptr);
+    DBMemo2->setDataSource(nullptr);
+    DBText1->setDataSource(nullptr);
+    store.ADOTable2.onAfterPost = nullptr;
+    store.ADOTable3.onAfterPost = nullptr;
+    store.close();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::FormCreate() {
+    if (const std::optional<platform::VersionInfo> info = platform::readVersionInfo(exePath_)) {
+        const QString version = info->fileVersion();
+        setWindowTitle(windowTitle() + str(texts::kCaptionVersionSeparator) + version);
+        VersionSuffix = str(texts::kVersionSeparator) + version;
+    }
+
+    platform::requestRightToLeftKeyboard(str(texts::kKeyboardLayoutPersian));
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+
+    AppPath = pendingAppPath_;
+
+    WindowTileItem->setEnabled(true);
+    WindowArrangeItem->setEnabled(true);
+    EditCopy1->setEnabled(true);
+    N12->setEnabled(true);
+    N12->setCheckable(true);
+    N12Click();
+    updateActions();
+
+    store.open(resolveIgnoringCase(AppPath, str(texts::kDatabaseFile)));
+
+    readSettings();
+    chng_MojamType(MojamType);
+    if (FarsiUi)
+        N10Click();
+    else
+        N9Click();
+    FontEdit1Accept();
+    Splitter1Moved();
+}
+
+void TMainForm::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    // The window becomes active once, when it is first shown; modal boxes
+    // closing and the user switching programs do not activate it again.
+    if (!activated_ && !e->spontaneous()) {
+        activated_ = true;
+        platform::guarded(this, [this] { FormActivate(); })();
+    }
+}
+
+void TMainForm::FormActivate() {
+    sync.Syncing = false;
+    DBGrid1->setFocus(Qt::ActiveWindowFocusReason);
+    Dataset* d = shownDataset();
+    if (!d)
+        return;
+    d->first();
+    writeCount();
+}
+
+void TMainForm::FormDestroy() { writeSettings(); }
+
+void TMainForm::N3Click() {
+    // The About box is made by the program's start beside the main window.
+    if (AboutBox)
+        AboutBox->exec();
+}
+
+void TMainForm::readSettings() {
+#if LEXORA_HAVE_SETTINGS
+    auto file = std::make_shared<settings::SettingsFile>(AppPath);
+    settingsFile_ = file;
+    settings::Values values;
+    values.MojamType = MojamType;
+    values.FarsiUi = FarsiUi;
+    values.font = settings::fontSpecFrom(FontEdit1Font, FontEdit1Color, screenPixelsPerInch());
+    const settings::FontSpec layoutSpec = values.font;
+    // The lines read before a broken one still count, so the values are
+    // taken over however read() ends.
+    struct TakeOver {
+        TMainForm& form;
+        const settings::Values& values;
+        const settings::FontSpec& layoutSpec;
+        ~TakeOver() {
+            form.MojamType = values.MojamType;
+            form.FarsiUi = values.FarsiUi;
+            // An unchanged font keeps its exact pixel height.
+            if (!(values.font == layoutSpec)) {
+                form.FontEdit1Font = settings::toQFont(values.font);
+                form.FontEdit1Color = values.font.color;
+            }
+        }
+    } takeOver{*this, values, layoutSpec};
+    file->read(values);
+#else
+    // No settings module in this build: every start is a first start.
+    MojamType = 1;
+    FarsiUi = false;
+#endif
+}
+
+void TMainForm::writeSettings() {
+#if LEXORA_HAVE_SETTINGS
+    auto file = std::static_pointer_cast<settings::SettingsFile>(settingsFile_);
+    if (!file)
+        file = std::make_shared<settings::SettingsFile>(pendingAppPath_);
+    settings::Values values;
+    values.MojamType = MojamType;
+    values.FarsiUi = FarsiUi;
+    values.font = settings::fontSpecFrom(FontEdit1Font, FontEdit1Color, screenPixelsPerInch());
+    file->write(values);
+#endif
+}
+
+void TMainForm::ADOTable2AfterPost() {
+    // Posts made through the filter query never get here: only the two
+    // tables raise after-post.
+    sync.run(store.ADOTable2, store.ADOTable3);
+}
+
+void TMainForm::ADOTable3AfterPost() { sync.run(store.ADOTable3, store.ADOTable2); }
+
+} // namespace lexora::app

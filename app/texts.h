@@ -1,0 +1,136 @@
+#pragma once
+
+// Every text the main window shows, in one place, code point for code point.
+//
+// The Arabic texts deliberately mix letter forms: most use keheh (U+06A9)
+// and Farsi yeh (U+06CC) inside Arabic words, some use Arabic yeh (U+064A).
+// The Persian caption of the update item uses Arabic yeh where the other
+// Persian texts use U+06CC. None of this is a typo to be normalised: users
+// have seen these exact texts for years, and tests compare them unit by unit.
+
+#include <QStringView>
+
+namespace lexora::app::texts {
+
+// ---- Program ---------------------------------------------------------------
+inline constexpr char16_t kApplicationTitle[] = u"معجم لکسورا";
+inline constexpr char16_t kKeyboardLayoutPersian[] = u"00000429";
+inline constexpr char16_t kSaveFilter[] = u"Text files (*.txt)|*.TXT";
+inline constexpr char16_t kVersionSeparator[] = u"  ::  ";
+inline constexpr char16_t kCaptionVersionSeparator[] = u" - ";
+inline constexpr char16_t kHelpPage[] = u"data\\Help.htm";
+inline constexpr char16_t kDatabaseFile[] = u"data/Lexora.mdb";
+// The maker's update page; a setting of the window (setUpdatePageUrl).
+inline constexpr char16_t kDefaultUpdatePage[] = u"https://lexora.example.org/mojam";
+
+// ---- Prompts of the two boxes ---------------------------------------------
+inline constexpr char16_t kFilterPrompt[] = u"Ctrl+D";
+inline constexpr char16_t kSearchPrompt[] = u"Ctrl+S";
+
+// ---- Layout texts before any language is applied ---------------------------
+inline constexpr char16_t kLayoutCountPanel[] = u"العدد:";
+inline constexpr char16_t kLayoutDictionaryPanel[] = u"ع - ف";
+inline constexpr char16_t kColumnTitle[] = u"الکلمة";
+
+// ---- Save command -----------------------------------------------------------
+inline constexpr char16_t kTextSuffix[] = u".txt";
+inline constexpr char16_t kEntrySeparator[] = u" : ";
+inline constexpr char16_t kReplaceQuestionStart[] = u"Do you really want to replace ";
+inline constexpr char16_t kReplaceQuestionEnd[] = u"?";
+
+// ---- Texts by language -------------------------------------------------------
+// One column per interface language; index 0 Arabic, 1 Persian (FarsiUi).
+struct Pair {
+    const char16_t* arabic;
+    const char16_t* persian;
+    QStringView of(bool farsi) const { return farsi ? persian : arabic; }
+};
+
+// The menu captions the language handlers set, in the order they set them.
+struct MenuCaption {
+    const char* item;
+    Pair caption;
+};
+
+inline constexpr MenuCaption kMenuCaptions[] = {
+    {"File1", {u"الک&لمة", u"کل&مه"}},
+    {"FileNewItem", {u"الکلمة الس&ابقة", u"کلمه &قبلی"}},
+    {"FileOpenItem", {u"الکلمة الت&الیة", u"کلمه &بعدی"}},
+    {"FileSaveAsItem", {u"ن&سخ", u"ک&پی"}},
+    {"FileExitItem", {u"الخرو&ج", u"&خروج"}},
+    {"Window1", {u"عر&ض", u"&نمایش"}},
+    {"WindowCascadeItem", {u"شریط الأد&وات", u"نوار &ابزار"}},
+    {"WindowTileItem", {u"شریط الب&حث", u"نوار &جستجو"}},
+    {"WindowArrangeItem", {u"شریط الو&ضعیة", u"نوار &وضعیت"}},
+    {"Help1", {u"اع&دادات", u"ت&نظیمات"}},
+    {"HelpAboutItem", {u"خ&یارات", u"تن&ظیمات نرم افزار"}},
+    {"N4", {u"ل&غة البرنامج", u"&زبان برنامه"}},
+    {"N6", {u"المع&جم", u"فر&هنگ"}},
+    {"N2", {u"م&ساعدة", u"را&هنمایی"}},
+    {"N3", {u"&عن البرنامج", u"&درباره برنامه"}},
+    {"N5", {u"المساع&دة", u"&راهنمایی"}},
+    {"N11", {u"الخ&ط", u"&قلم فهرست و ترجمه کلمات"}},
+    {"N12", {u"ت&عدیل المعلومات", u"&ویرایش بانک اطلاعات"}},
+    // The Persian text has U+200C (zero-width non-joiner) after its first two
+    // letters, before the reh: "به" + ZWNJ + "روزرساني".
+    {"N13", {u"ت&طوير البرنامج", u"به\u200Cروزرساني &برنامه از اينترنت"}},
+};
+
+// The design-time caption of the help menu, which the Arabic column replaces.
+inline constexpr char16_t kLayoutHelpMenuCaption[] = u"&مساعدة";
+
+inline constexpr Pair kWindowTitle{u"معجم لکسورا الإلکتروني", u"فرهنگ دیجیتالی لکسورا"};
+inline constexpr Pair kLabel1{u"تحدید القائمة", u"فهرست سازی:"};
+inline constexpr Pair kLabel2{u"بحث:", u"جستجو:"};
+inline constexpr Pair kLabel4{u"الکلمة المترجمة: ", u"ترجمه کلمه: "};
+inline constexpr Pair kShowAll{u"عرض الکل", u"نمایش کل"};
+
+// Status panel 2 for the whole dictionary, and the count label of panel 1.
+inline constexpr Pair kAllWords{u"کل الکلمات", u"کل کلمات"};
+inline constexpr Pair kCountLabel{u"العدد: ", u"تعداد: "};
+// Panel 2 while a filter is shown. The filter handler and the language
+// switch word the Arabic label differently; both are kept.
+inline constexpr Pair kFilterLabelWhileTyping{u"تحدید المداخل: ", u"فهرست سازی: "};
+inline constexpr Pair kFilterLabelAfterLanguage{u"القائمة المحددة: ", u"فهرست سازی: "};
+
+// Dictionary title above the entry and status panel 3, by MojamType.
+struct KindTexts {
+    Pair title;
+    const char16_t* panel;
+};
+inline constexpr KindTexts kKindTexts[] = {
+    {{u"معجم فارسي - عربي", u"فرهنگ فارسی به عربی"}, u"ف - ع"},
+    {{u"معجم عربي - فارسي", u"فرهنگ عربی به فارسی"}, u"ع - ف"},
+    {{u"الصحاح", u"الصحاح"}, u"الصحاح"},
+    {{u"لسان العرب", u"لسان العرب"}, u"لسان العرب"},
+};
+
+// ---- Captions that do not follow the language ------------------------------
+inline constexpr char16_t kArabicItem[] = u"&عربی";
+inline constexpr char16_t kPersianItem[] = u"فار&سی";
+
+// ---- Actions: caption and hint ("short|long"; the long part goes to the
+// status bar) ---------------------------------------------------------------
+struct ActionText {
+    const char16_t* caption;
+    const char16_t* hint;
+};
+inline constexpr ActionText kEditCopy1{u"ن&سخ", u"Copy|Copies the selection and puts it on the Clipboard"};
+inline constexpr ActionText kFileExit1{u"الخرو&ج", u"Exit|Quits the application"};
+inline constexpr ActionText kDataSetNext1{u"الکلمة الت&الیة", u"Next"};
+inline constexpr ActionText kDataSetPrior1{u"الکلمة الس&ابقة", u"Prior"};
+inline constexpr ActionText kHelpContents1{u"المساع&دة", u"Help Contents"};
+inline constexpr ActionText kFileSaveAs1{u"الحفظ&", u"Save As|Saves the active Word with a new name"};
+inline constexpr ActionText kFontEdit1{u"الخ&ط", u"Font Select"};
+inline constexpr ActionText kViewToolbar{u"شریط الأد&وات", u""};
+inline constexpr ActionText kArabiFarsi{u"عربي - &فارسي", u"معجم عربي فارسي"};
+inline constexpr ActionText kFarsiArabi{u"فارسي - &عربي", u"معجم فارسي عربي"};
+inline constexpr ActionText kLisanArab{u"&لسان العرب", u"معجم لسان العرب لابن منظور"};
+inline constexpr ActionText kAlSihah{u"الص&حاح", u"مختار الصحاح لمحمد بن أبي بكر الرازي"};
+
+inline constexpr char16_t kFileMenuHint[] = u"File related commands";
+inline constexpr char16_t kWindowMenuHint[] = u"Window related commands";
+inline constexpr char16_t kHelpMenuHint[] = u"Help topics";
+inline constexpr char16_t kAboutHint[] = u"About|Displays program information, version number, and copyright";
+
+} // namespace lexora::app::texts

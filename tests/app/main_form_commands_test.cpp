@@ -1,0 +1,280 @@
+// Menus, actions, shortcuts and the commands behind them.
+
+#include "window_test_support.h"
+
+#include "code_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QToolBar>
+
+namespace lexora::app::testing {
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST_F(WindowTest, EditModeSwitchesGridNavigatorAndMemo) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    using platform::DBGrid;
+    ASSERT_TRUE(w.N12->isEnabled());
+    EXPECT_TRUE(w.DBGrid1->options() & DBGrid::dgRowSelect);
+
+    ctrl(w.DBGrid1, Qt::Key_E);
+    EXPECT_TRUE(w.N12->isChecked());
+    EXPECT_FALSE(w.DBGrid1->isReadOnly());
+    EXPECT_FALSE(w.DBMemo2->isReadOnly());
+    EXPECT_EQ(w.DBNavigator1->visibleButtons().size(), 9);
+    EXPECT_FALSE(w.DBGrid1->options() & DBGrid::dgRowSelect);
+    EXPECT_TRUE(w.DBGrid1->options() & DBGrid::dgConfirmDelete);
+
+    ctrl(w.DBGrid1, Qt::Key_E);
+    EXPECT_FALSE(w.N12->isChecked());
+    EXPECT_TRUE(w.DBGrid1->isReadOnly());
+    EXPECT_TRUE(w.DBMemo2->isReadOnly());
+    EXPECT_EQ(w.DBNavigator1->visibleButtons().size(), 4);
+    // Read-only: typing into the memo changes nothing.
+    w.DBMemo2->setFocus();
+    typeText(w.DBMemo2, QStringLiteral("z"));
+    EXPECT_EQ(shown()->state(), Dataset::State::Browse);
+}
+
+TEST_F(WindowTest, FocusKeysGoToTheBoxesAndFailWhileTheBarsAreHidden) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    ctrl(w.DBGrid1, Qt::Key_D);
+    EXPECT_EQ(QApplication::focusWidget(), w.Edit2);
+    EXPECT_EQ(w.Edit2->text(), QString());
+    ctrl(w.Edit2, Qt::Key_S);
+    EXPECT_EQ(QApplication::focusWidget(), w.Edit3);
+    EXPECT_EQ(w.Edit3->text(), QString());
+
+    // An applied filter survives hiding and showing the bars.
+    w.Edit2->setText(QStringLiteral("كت"));
+    w.WindowTileItem->trigger();
+    EXPECT_FALSE(w.WindowTileItem->isChecked());
+    EXPECT_FALSE(w.Panel3->isVisible());
+    EXPECT_FALSE(w.Panel4->isVisible());
+    EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource4);
+
+    w.DBGrid1->setFocus();
+    ctrl(w.DBGrid1, Qt::Key_D);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(Dialogs::shown().last().text, QStringLiteral("Cannot focus a disabled or invisible window."));
+    EXPECT_EQ(QApplication::focusWidget(), w.DBGrid1);
+
+    w.WindowTileItem->trigger();
+    EXPECT_TRUE(w.Panel3->isVisible());
+    EXPECT_EQ(w.Edit2->text(), QStringLiteral("كت"));
+    EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource4);
+}
+
+TEST_F(WindowTest, WindowKeysWinOverTextBoxes) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar());
+    TMainForm& w = open(db);
+    w.Edit2->setFocus();
+    w.Edit2->setText(QStringLiteral("ab"));
+    w.Edit2->selectAll();
+    // Ctrl+A is a dictionary, not "select all"; Ctrl+F another one.
+    ctrl(w.Edit2, Qt::Key_F);
+    EXPECT_EQ(w.MojamType, 0);
+    ctrl(w.Edit2, Qt::Key_A);
+    EXPECT_EQ(w.MojamType, 1);
+    // Ctrl+X closes the program from a text box.
+    w.Edit2->setText(QStringLiteral("ab"));
+    w.Edit2->selectAll();
+    ctrl(w.Edit2, Qt::Key_X);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Edit2->text(), QStringLiteral("ab"));
+}
+
+TEST_F(WindowTest, NextAndPriorKeysMoveTheListAndFollowItsEnds) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    EXPECT_FALSE(w.DataSetPrior1->isEnabled());
+    EXPECT_FALSE(w.FileNewItem->isEnabled());
+    ctrl(w.DBGrid1, Qt::Key_Q);
+    EXPECT_EQ(shown()->currentPos(), 1);
+    EXPECT_TRUE(w.FileNewItem->isEnabled());
+    ctrl(w.DBGrid1, Qt::Key_W);
+    EXPECT_EQ(shown()->currentPos(), 0);
+    shown()->last();
+    EXPECT_FALSE(w.DataSetNext1->isEnabled());
+    EXPECT_FALSE(w.FileOpenItem->isEnabled());
+}
+
+TEST_F(WindowTest, CopyFollowsTheSelectionOfTheFocusedBox) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    w.Edit3->setFocus();
+    w.Edit3->setText(QStringLiteral("قل"));
+    EXPECT_FALSE(w.EditCopy1->isEnabled());
+    w.Edit3->selectAll();
+    EXPECT_TRUE(w.EditCopy1->isEnabled());
+    EXPECT_TRUE(w.FileSaveAsItem->isEnabled());
+    QApplication::clipboard()->clear();
+    ctrl(w.Edit3, Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("قل"));
+    w.DBGrid1->setFocus();
+    EXPECT_FALSE(w.EditCopy1->isEnabled());
+}
+
+class SaveEntryTest : public WindowTest {
+protected:
+    QTemporaryDir out;
+    QString name(const char* n) const { return out.path() + u'/' + QLatin1String(n); }
+};
+
+TEST_F(SaveEntryTest, WritesHeadwordAndTranslationWithTxtAlwaysAppended) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    w.Edit3->setText(QStringLiteral("قلم"));
+
+    Dialogs::queueFileName(name("entry"));
+    w.FileSaveAs1->trigger();
+    // Locale code page (UTF-8 in this run), no byte-order mark, no line end.
+    EXPECT_EQ(readFile(name("entry.txt")), QStringLiteral("قلم : خودکار").toUtf8());
+    EXPECT_EQ(w.lastSaveName(), name("entry"));
+
+    Dialogs::queueFileName(name("twice.txt"));
+    w.FileSaveAs1->trigger();
+    EXPECT_TRUE(QFileInfo::exists(name("twice.txt.txt")));
+    EXPECT_FALSE(QFileInfo::exists(name("twice.txt")));
+    EXPECT_EQ(errorBoxes(), 0);
+}
+
+TEST_F(SaveEntryTest, AsksBeforeReplacingAndOnlyYesReplaces) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    {
+        QFile f(name("old.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    Dialogs::queueFileName(name("old"));
+    Dialogs::queueAnswer(QMessageBox::No);
+    w.FileSaveAs1->trigger();
+    EXPECT_EQ(readFile(name("old.txt")), QByteArray("keep me"));
+    ASSERT_FALSE(Dialogs::shown().isEmpty());
+    const Dialogs::Shown question = Dialogs::shown().last();
+    EXPECT_EQ(question.kind, Dialogs::Kind::Question);
+    EXPECT_EQ(question.text, QStringLiteral("Do you really want to replace ") + name("old.txt") + u'?');
+
+    Dialogs::queueFileName(name("old"));
+    Dialogs::queueAnswer(QMessageBox::Yes);
+    w.FileSaveAs1->trigger();
+    EXPECT_EQ(readFile(name("old.txt")), QStringLiteral("بيت : خانه").toUtf8());
+}
+
+TEST_F(SaveEntryTest, EmptyListUnpostedTextAndUnwritableFolder) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+
+    // The edit buffer is saved as shown, before it is posted.
+    w.N12->trigger();
+    w.DBMemo2->setFocus();
+    w.DBMemo2->moveCursor(QTextCursor::End);
+    typeText(w.DBMemo2, QStringLiteral("، منزل"));
+    Dialogs::queueFileName(name("pending"));
+    w.FileSaveAs1->trigger();
+    EXPECT_EQ(readFile(name("pending.txt")), QStringLiteral("بيت : خانه، منزل").toUtf8());
+    shown()->cancel();
+
+    w.Edit2->setText(QStringLiteral("زز"));
+    ASSERT_EQ(w.DBGrid1->model()->rowCount(), 0);
+    Dialogs::queueFileName(name("empty"));
+    w.FileSaveAs1->trigger();
+    EXPECT_EQ(readFile(name("empty.txt")), QByteArray(" : "));
+
+    // A folder that does not exist: the error is shown, nothing is written.
+    Dialogs::queueFileName(name("no/such/folder/x"));
+    w.FileSaveAs1->trigger();
+    EXPECT_EQ(errorBoxes(), 1);
+    EXPECT_FALSE(QFileInfo::exists(name("no")));
+}
+
+TEST_F(WindowTest, FontDialogSetsListAndTranslationFont) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    QFont chosen(QStringLiteral("DejaVu Sans"), 13);
+    Dialogs::queueFont(chosen);
+    w.FontEdit1->trigger();
+    EXPECT_EQ(w.FontEdit1Font, chosen);
+    EXPECT_EQ(w.DBGrid1->font().pointSize(), 13);
+    EXPECT_EQ(w.DBMemo2->font().pointSize(), 13);
+
+    Dialogs::queueFont(std::nullopt); // cancelled: nothing changes
+    w.FontEdit1->trigger();
+    EXPECT_EQ(w.DBGrid1->font().pointSize(), 13);
+}
+
+TEST_F(WindowTest, HelpAndUpdatePagesGoToTheDesktop) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    w.HelpContents1->trigger();
+    w.N5->trigger();
+    w.N13->trigger();
+    ASSERT_EQ(opener.opened.size(), 3);
+    EXPECT_EQ(opener.opened[0], QUrl::fromLocalFile(db.folder() + QStringLiteral("data/Help.htm")));
+    EXPECT_EQ(opener.opened[1], opener.opened[0]);
+    EXPECT_EQ(opener.opened[2].path(), QStringLiteral("/mojam"));
+    w.UpdatePageUrl = QStringLiteral("https://mirror.example.net/mojam");
+    w.N13->trigger();
+    EXPECT_EQ(opener.opened[3].host(), QStringLiteral("mirror.example.net"));
+}
+
+TEST_F(WindowTest, BarsHideAndComeBackInTheirPlaces) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    const int navigatorTop = w.Panel10->y();
+    w.WindowCascadeItem->trigger();
+    EXPECT_FALSE(w.ToolBar2->isVisible());
+    EXPECT_FALSE(w.Panel10->isVisible());
+    EXPECT_FALSE(w.WindowCascadeItem->isChecked());
+    w.WindowCascadeItem->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.WindowCascadeItem->isChecked());
+    EXPECT_EQ(w.ToolBar2->y(), 0);
+    EXPECT_EQ(w.Panel10->y(), navigatorTop);
+
+    w.WindowArrangeItem->trigger();
+    EXPECT_FALSE(w.StatusBar->isVisible());
+    w.WindowArrangeItem->trigger();
+    EXPECT_TRUE(w.StatusBar->isVisible());
+}
+
+TEST_F(WindowTest, SplitterSetsTheColumnTwentyThreePixelsNarrowerThanTheGrid) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    EXPECT_EQ(w.DBGrid1->columnWidth(0), w.DBGrid1->width() - 23);
+
+    const int before = w.Panel1->width();
+    const QPoint mid(w.Splitter1->width() / 2, w.Splitter1->height() / 2);
+    QTest::mousePress(w.Splitter1, Qt::LeftButton, {}, mid);
+    QMouseEvent move(QEvent::MouseMove, QPointF(mid - QPoint(40, 0)),
+                     QPointF(w.Splitter1->mapToGlobal(mid - QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w.Splitter1, &move);
+    QTest::mouseRelease(w.Splitter1, Qt::LeftButton, {}, mid - QPoint(40, 0));
+    EXPECT_EQ(w.Panel1->width(), before + 40); // dragged left: the list widens
+    EXPECT_EQ(w.DBGrid1->columnWidth(0), w.DBGrid1->width() - 23);
+}
+
+TEST_F(WindowTest, LongHintsGoToTheFirstStatusPanel) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    w.EditCopy1->showStatusText(w.ToolBar2);
+    EXPECT_EQ(panel(0), QStringLiteral("Copies the selection and puts it on the Clipboard"));
+    EXPECT_EQ(w.EditCopy1->toolTip(), QStringLiteral("Copy"));
+    w.DataSetNext1->showStatusText(w.ToolBar2);
+    EXPECT_EQ(panel(0), QStringLiteral("Next"));
+}
+
+} // namespace
+} // namespace lexora::app::testing

@@ -1,0 +1,19 @@
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "dialogs.h"
+#include "fonts.h"
+
+int main(int argc, char** argv) {
+    // Discovery runs the binary outside CTest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Saved entries are checked byte for byte in a known code page.
+    qputenv("LC_ALL", "C.UTF-8");
+    QApplication app(argc, argv);
+    lexora::platform::installFontSubstitutes();
+    lexora::platform::Dialogs::setTesting(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
