@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-core fonts-hosny-amiri
+  fonts-noto-core fonts-hosny-amiri fonts-dejavu-core
   libglib2.0-dev mdbtools-dev
   hunspell-ar myspell-fa
 )
