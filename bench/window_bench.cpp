@@ -1,0 +1,161 @@
+// The window's hot paths, end to end, on a database of full dictionary size,
+// under Qt's offscreen platform: start to the first painted row, a filter or
+// search keystroke through to the repainted list and status bar, one scroll
+// frame, and the memory after start.
+#include "corpus.h"
+#include "main_form.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sys/resource.h>
+
+using lexora::app::TMainForm;
+
+namespace {
+
+// A program folder whose data/Lexora.mdb is the corpus (linked, not copied).
+const QString& programFolder() {
+    static QTemporaryDir dir;
+    static const QString folder = [] {
+        QDir(dir.path()).mkpath(QStringLiteral("data"));
+        QFile::link(lexora::bench::corpusPath(), dir.path() + QStringLiteral("/data/Lexora.mdb"));
+        return dir.path() + u'/';
+    }();
+    return folder;
+}
+
+std::unique_ptr<TMainForm> startWindow() {
+    auto w = std::make_unique<TMainForm>(programFolder(), QCoreApplication::applicationFilePath());
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+void paint(QWidget& w) {
+    for (QTableView* grid : w.findChildren<QTableView*>(QStringLiteral("DBGrid1")))
+        grid->viewport()->repaint();
+    if (QStatusBar* bar = w.findChild<QStatusBar*>())
+        bar->repaint();
+}
+
+void type(QWidget* box, QChar c) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &release);
+}
+
+void BM_StartToFirstPaintedRow(benchmark::State& state) {
+    for (auto _ : state) {
+        auto w = startWindow();
+        paint(*w);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToFirstPaintedRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Texts by dictionary: common and rare, 2, 3 and 5 letters, as typed.
+void BM_FilterKeystroke(benchmark::State& state, const char* dictionaryShortcut, const char* text) {
+    auto w = startWindow();
+    const QString typed = QString::fromUtf8(text);
+    // Choose the dictionary as the user does.
+    QTest::keyClick(w.get(), Qt::Key(dictionaryShortcut[0]), Qt::ControlModifier);
+    QLineEdit* box = w->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    box->setFocus();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->setText(typed.left(typed.size() - 1));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        type(box, typed.back());
+        paint(*w);
+    }
+    if (QTableView* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1")))
+        rows = grid->model() ? grid->model()->rowCount() : 0;
+    state.counters["rows"] = double(rows);
+}
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    auto w = startWindow();
+    QLineEdit* box = w->findChild<QLineEdit*>(QStringLiteral("Edit3"));
+    box->setFocus();
+    const QString typed = QStringLiteral("\u0645\u0633\u062A");
+    for (auto _ : state) {
+        state.PauseTiming();
+        box->setText(typed.left(2));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        type(box, typed.back());
+        paint(*w);
+    }
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_ScrollFrame(benchmark::State& state) {
+    auto w = startWindow();
+    QTableView* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    QScrollBar* bar = grid->verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0);
+        grid->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollFrame)->Unit(benchmark::kMillisecond);
+
+// Run alone for a clean figure: bench/window_bench --benchmark_filter=Memory
+void BM_MemoryAfterStart(benchmark::State& state) {
+    std::unique_ptr<TMainForm> w;
+    for (auto _ : state) {
+        w = startWindow();
+        paint(*w);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double rss = double(usage.ru_maxrss) * 1024.0;
+    const double text = double(lexora::bench::textBytes(lexora::bench::corpusPath()));
+    state.counters["peak_rss_MB"] = rss / 1e6;
+    state.counters["text_utf8_MB"] = text / 1e6;
+    state.counters["ratio"] = rss / text;
+}
+BENCHMARK(BM_MemoryAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // ar2fa (Ctrl+A) and Lisan (Ctrl+L); common and rare texts of 2, 3 and 5 letters.
+    struct Case {
+        const char* name;
+        const char* shortcut;
+        const char* text;
+    };
+    static const Case cases[] = {
+        {"ar2fa/2/common", "A", "\u0627\u0644"},   {"ar2fa/3/common", "A", "\u0645\u0633\u062A"},
+        {"ar2fa/5/rare", "A", "\u0645\u0633\u062A\u0634\u0641"},
+        {"Lisan/2/common", "L", "\u0627\u0644"},   {"Lisan/3/common", "L", "\u0645\u0633\u062A"},
+        {"Lisan/5/rare", "L", "\u0645\u0633\u062A\u0634\u0641"},
+    };
+    for (const Case& c : cases)
+        benchmark::RegisterBenchmark((std::string("BM_FilterKeystroke/") + c.name).c_str(),
+                                     BM_FilterKeystroke, c.shortcut, c.text)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
