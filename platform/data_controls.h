@@ -53,6 +53,9 @@ public:
 
     void setEditable(bool editable);
     bool isEditable() const { return editable_; }
+    // True while the dataset is adding, removing or resetting rows: views
+    // then move their current index by themselves, which is no user's move.
+    bool isChanging() const { return changing_ > 0; }
 
 signals:
     // The dataset's cursor moved (or the dataset was reset); -1 for no row.
@@ -73,6 +76,7 @@ private:
     QStringList titles_;
     QList<QColor> titleColors_;
     bool editable_ = false;
+    int changing_ = 0;
 };
 
 // The headword list: one column on a field, a row indicator, and the

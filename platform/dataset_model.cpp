@@ -38,14 +38,14 @@ void DatasetModel::connectDataset() {
     // The dataset raises its "about to" signals before it changes and the
     // others after, so the counts the views see always match its own.
     connections_ = {
-        connect(d, &lexora::Dataset::aboutToReset, this, [this] { beginResetModel(); }),
-        connect(d, &lexora::Dataset::resetDone, this, [this] { endResetModel(); }),
+        connect(d, &lexora::Dataset::aboutToReset, this, [this] { ++changing_, beginResetModel(); }),
+        connect(d, &lexora::Dataset::resetDone, this, [this] { endResetModel(), --changing_; }),
         connect(d, &lexora::Dataset::rowAboutToBeInserted, this,
-                [this](int pos) { beginInsertRows({}, pos, pos); }),
-        connect(d, &lexora::Dataset::rowInserted, this, [this] { endInsertRows(); }),
+                [this](int pos) { ++changing_, beginInsertRows({}, pos, pos); }),
+        connect(d, &lexora::Dataset::rowInserted, this, [this] { endInsertRows(), --changing_; }),
         connect(d, &lexora::Dataset::rowAboutToBeRemoved, this,
-                [this](int pos) { beginRemoveRows({}, pos, pos); }),
-        connect(d, &lexora::Dataset::rowRemoved, this, [this] { endRemoveRows(); }),
+                [this](int pos) { ++changing_, beginRemoveRows({}, pos, pos); }),
+        connect(d, &lexora::Dataset::rowRemoved, this, [this] { endRemoveRows(), --changing_; }),
         connect(d, &lexora::Dataset::rowChanged, this,
                 [this](int pos) {
                     if (pos >= 0 && pos < rowCount() && !fields_.isEmpty())

@@ -176,7 +176,11 @@ void DBGrid::showLocated(int row) {
 void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     lexora::Dataset* d = model_->dataset();
-    if (following_ || !current.isValid() || !d || !d->active() || current.row() == d->currentPos())
+    // Rows moving under the view also move its current index (the row it
+    // was on went away); the dataset then says where its cursor is, and the
+    // view follows. Only a move the user made moves the cursor.
+    if (following_ || model_->isChanging() || !current.isValid() || !d || !d->active()
+        || current.row() == d->currentPos())
         return;
     // The user moved the view: the dataset follows. Completing a pending edit
     // first may move rows (a posted row takes its place, an unchanged new row

@@ -53,6 +53,24 @@ TEST_F(DBGridTest, CurrentRowFollowsTheCursorAndAClickMovesIt) {
 
     QTest::keyClick(grid.viewport(), Qt::Key_Down);
     EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
+
+    // Rows moving under the grid (a post re-keys the current row, a delete
+    // removes it) move the grid's current row, never the cursor.
+    int posts = 0;
+    table.onAfterPost = [&](Dataset&) { ++posts; };
+    table.first();
+    table.edit();
+    table.setText(u"vag", u"ياقوت"_qs);
+    table.post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posts, 1); // the grid did not post the row again half-way through
+    EXPECT_TRUE(Dialogs::shown().isEmpty());
+    EXPECT_EQ(table.text(u"vag"), u"ياقوت"_qs);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    table.deleteCurrent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.currentPos(), 2);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
 TEST_F(DBGridTest, ReadOnlyModeSelectsWholeRowsAndNeverEdits) {
@@ -104,6 +122,10 @@ TEST_F(DBGridTest, DeleteAsksAndOnlyYesDeletes) {
     QTest::keyClick(grid.viewport(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(table.rowCount(), 3);
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE vag = 'جمل'"_qs), u"0"_qs);
+    // The row after the deleted one is current, in the dataset and the grid alike.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.text(u"vag"), u"دار"_qs);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
 TEST_F(DBGridTest, DownBelowTheLastRowBeginsOneNewRow) {
