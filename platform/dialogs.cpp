@@ -26,7 +26,12 @@ TestState& state() {
     return s;
 }
 
-QString title() { return QGuiApplication::applicationDisplayName(); }
+QString& storedTitle() {
+    static QString title;
+    return title;
+}
+
+QString title() { return applicationTitle(); }
 
 void unanswered(Dialogs::Shown shown) {
     shown.answered = false;
@@ -65,6 +70,12 @@ QString qtFilterOf(const QString& filter) {
 }
 
 } // namespace
+
+void setApplicationTitle(const QString& title) { storedTitle() = title; }
+
+QString applicationTitle() {
+    return storedTitle().isNull() ? QGuiApplication::applicationDisplayName() : storedTitle();
+}
 
 QString detail::qtFileFilter(const QString& filter) { return qtFilterOf(filter); }
 

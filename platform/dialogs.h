@@ -14,6 +14,14 @@ class QWidget;
 
 namespace lexora::platform {
 
+// The application title, which message boxes carry as their title. Kept
+// here rather than in QGuiApplication::applicationDisplayName because Qt
+// appends the display name to every window caption on X11 ("caption — name"),
+// which the main window's own caption must not get. Until it is set, the
+// display name serves.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
 class Dialogs {
 public:
     enum class Kind { Error, Question, SaveFile, Font };

@@ -3,7 +3,6 @@
 #include "dialogs.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 namespace lexora::platform {
 
@@ -16,7 +15,7 @@ QString errorBoxText(const QString& message) {
 void showError(QWidget* parent, const QString& message) {
     if (!parent)
         parent = QApplication::activeWindow();
-    Dialogs::error(parent, QGuiApplication::applicationDisplayName(), errorBoxText(message));
+    Dialogs::error(parent, applicationTitle(), errorBoxText(message));
 }
 
 void showCurrentException(QWidget* parent) {

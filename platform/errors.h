@@ -19,8 +19,9 @@ namespace lexora::platform {
 // theirs only when they are at or below it; letters get one).
 QString errorBoxText(const QString& message);
 
-// The application's error box: error icon, the current application title,
-// right to left. With no parent it sits over the active window.
+// The application's error box: error icon, the current application title
+// (applicationTitle() in dialogs.h), right to left. With no parent it sits
+// over the active window.
 void showError(QWidget* parent, const QString& message);
 
 // Shows the error that is being handled; only for use inside a catch block.

@@ -13,7 +13,7 @@ protected:
     ErrorBoxTest() { Dialogs::reset(); }
     ~ErrorBoxTest() override {
         Dialogs::reset();
-        QApplication::setApplicationDisplayName(QStringLiteral("Lexora tests"));
+        setApplicationTitle(QString());
     }
 };
 
@@ -37,14 +37,19 @@ TEST_F(ErrorBoxTest, AddsAFullStopUnlessTheTextEndsAtOrBelowOne) {
 }
 
 TEST_F(ErrorBoxTest, ShowsTheTextUnderTheCurrentApplicationTitle) {
-    QApplication::setApplicationDisplayName(u"معجم لکسورا"_qs);
     showError(nullptr, u"The dictionary ar2fa is not open"_qs);
-    ASSERT_EQ(Dialogs::shown().size(), 1);
-    const Dialogs::Shown& box = Dialogs::shown().first();
+    setApplicationTitle(u"معجم لکسورا"_qs);
+    showError(nullptr, u"The dictionary ar2fa is not open"_qs);
+    setApplicationTitle(u"معجم لکسورا الإلکتروني"_qs); // a language switch retitles
+    showError(nullptr, u"x"_qs);
+    ASSERT_EQ(Dialogs::shown().size(), 3);
+    EXPECT_EQ(Dialogs::shown()[0].title, u"Lexora tests"_qs); // the display name until a title is set
+    const Dialogs::Shown& box = Dialogs::shown()[1];
     EXPECT_EQ(box.kind, Dialogs::Kind::Error);
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.title, u"معجم لکسورا"_qs);
     EXPECT_EQ(box.text, u"The dictionary ar2fa is not open."_qs);
+    EXPECT_EQ(Dialogs::shown()[2].title, u"معجم لکسورا الإلکتروني"_qs);
 }
 
 TEST_F(ErrorBoxTest, GuardedHandlersShowWhatTheyThrowAndTheLoopGoesOn) {
