@@ -48,7 +48,7 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Writes through the dataset: starts an edit of the current row when
-    // none is under way and sets the field. The index must be the current row.
+    // none is under way and sets the field. Any other row is refused.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void setEditable(bool editable);
@@ -124,6 +124,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -131,6 +132,9 @@ private:
     void showLocated(int row);
     void applyOptions();
     void deleteCurrentRow();
+    friend class CellDelegate;
+    void editorOpened(const QModelIndex& index);
+    void editorTyped(const QPersistentModelIndex& index, const QString& text);
 
     DatasetModel* model_;
     Options options_ = {};
@@ -139,6 +143,11 @@ private:
     QColor titleColor_;
     QColor fixedColor_;
     bool following_ = false; // the view is being moved to the cursor
+    // The open cell editor: the value it started from, and whether its
+    // typing began the dataset's edit (Escape then drops that edit).
+    QString editorOriginal_;
+    bool editorWrote_ = false;
+    bool editorStartedEdit_ = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::Options)

@@ -155,8 +155,11 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
         return false;
     lexora::Dataset& d = *dataset_;
     const QString& field = fields_[index.column()];
+    // Only the current row can be edited. An editor that commits after the
+    // cursor has left its row (the navigator moved it) has written its text
+    // already, while it was typed; it must not drag the cursor back.
     if (index.row() != d.currentPos())
-        d.moveTo(index.row());
+        return false;
     const QString text = value.toString();
     // An unchanged cell is no edit: leaving it must not post a row.
     if (d.state() == lexora::Dataset::State::Browse && d.text(field) == text)

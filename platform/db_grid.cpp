@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPolygonF>
@@ -69,6 +71,34 @@ private:
     DBGrid* grid_;
 };
 
+} // namespace
+
+// Cell editors write each change into the dataset as it is typed, as the
+// memo does: the row is then being edited from the first key, the navigator
+// can post it, and a move of the cursor posts it with what was typed.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            grid_->editorOpened(index);
+            const QPersistentModelIndex at(index);
+            DBGrid* grid = grid_;
+            QObject::connect(line, &QLineEdit::textEdited, line,
+                             [grid, at](const QString& text) { grid->editorTyped(at, text); });
+        }
+        return editor;
+    }
+
+private:
+    DBGrid* grid_;
+};
+
+namespace {
+
 bool isEditing(const lexora::Dataset* d) {
     return d && (d->state() == lexora::Dataset::State::Edit || d->state() == lexora::Dataset::State::Insert);
 }
@@ -78,6 +108,7 @@ bool isEditing(const lexora::Dataset* d) {
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
     setVerticalHeader(new IndicatorHeader(this));
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setShowGrid(false);
     horizontalHeader()->hide();
@@ -217,6 +248,46 @@ void DBGrid::commitData(QWidget* editor) {
     } catch (...) {
         showCurrentException(this);
     }
+}
+
+void DBGrid::editorOpened(const QModelIndex& index) {
+    editorOriginal_ = index.data(Qt::EditRole).toString();
+    editorWrote_ = false;
+    editorStartedEdit_ = false;
+}
+
+void DBGrid::editorTyped(const QPersistentModelIndex& index, const QString& text) {
+    lexora::Dataset* d = model_->dataset();
+    if (!index.isValid() || !d || !d->active())
+        return;
+    try {
+        const bool browsing = d->state() == lexora::Dataset::State::Browse;
+        if (model_->setData(index, text) && !editorWrote_) {
+            editorWrote_ = true;
+            editorStartedEdit_ = browsing && d->state() != lexora::Dataset::State::Browse;
+        }
+    } catch (...) {
+        showCurrentException(this);
+    }
+}
+
+void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Escape in the editor takes back what it typed: the whole edit when
+    // its typing began it, else just the field.
+    lexora::Dataset* d = model_->dataset();
+    if (hint == QAbstractItemDelegate::RevertModelCache && editorWrote_ && d && d->active() && isEditing(d)) {
+        try {
+            if (editorStartedEdit_)
+                d->cancel();
+            else
+                d->setText(columnField(), editorOriginal_);
+        } catch (...) {
+            showCurrentException(this);
+        }
+    }
+    editorWrote_ = false;
+    editorStartedEdit_ = false;
+    QTableView::closeEditor(editor, hint);
 }
 
 void DBGrid::deleteCurrentRow() {

@@ -157,9 +157,11 @@ TEST_F(DatasetModelTest, WritesThroughTheDatasetOnlyWhenEditable) {
     EXPECT_EQ(table.state(), Dataset::State::Browse);
 
     model.setEditable(true);
-    // Writing a cell of another row moves there first; an unchanged value is no edit.
+    // Only the current row is written; an unchanged value is no edit.
+    EXPECT_FALSE(model.setData(cell, u"x"_qs));
+    EXPECT_EQ(table.currentPos(), 0);
+    table.moveTo(2);
     EXPECT_TRUE(model.setData(cell, u"شتر"_qs));
-    EXPECT_EQ(table.currentPos(), 2);
     EXPECT_EQ(table.state(), Dataset::State::Browse);
     EXPECT_TRUE(model.setData(cell, u"شتر، اشتر"_qs));
     EXPECT_EQ(table.state(), Dataset::State::Edit);

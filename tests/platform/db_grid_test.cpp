@@ -108,6 +108,48 @@ TEST_F(DBGridTest, EditModeWritesTheHeadwordThroughAndAMovePostsIt) {
     EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
 }
 
+TEST_F(DBGridTest, TheCellEditorWritesAsItIsTypedSoTheNavigatorCanMoveOn) {
+    editMode(true);
+    clickRow(1); // تاج
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(grid.isEditorOpen());
+    QTest::keyClick(editor, Qt::Key_End);
+    typeText(editor, u"ر"_qs);
+    EXPECT_EQ(table.state(), Dataset::State::Edit);
+    EXPECT_EQ(table.text(u"vag"), u"تاجر"_qs);
+
+    table.next(); // what the navigator's Next does, with the editor still open
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid.isEditorOpen());
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE vag = 'تاجر'"_qs), u"1"_qs);
+    EXPECT_EQ(table.state(), Dataset::State::Browse);
+    EXPECT_EQ(table.text(u"vag"), u"جمل"_qs); // not dragged back by the closing editor
+}
+
+TEST_F(DBGridTest, EscapeInTheCellEditorTakesBackItsTyping) {
+    editMode(true);
+    clickRow(2); // جمل
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    typeText(QApplication::focusWidget(), u"ی"_qs);
+    EXPECT_EQ(table.state(), Dataset::State::Edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.state(), Dataset::State::Browse); // the typing began the edit
+    EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
+
+    // An edit under way before the editor opened keeps its other changes.
+    table.edit();
+    table.setText(u"tarjome", u"اشتر"_qs);
+    QTest::keyClick(grid.viewport(), Qt::Key_F2);
+    typeText(QApplication::focusWidget(), u"ی"_qs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table.state(), Dataset::State::Edit);
+    EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
+    EXPECT_EQ(table.text(u"tarjome"), u"اشتر"_qs);
+}
+
 TEST_F(DBGridTest, DeleteAsksAndOnlyYesDeletes) {
     editMode(true);
     clickRow(2);
