@@ -153,6 +153,9 @@ void Database::open(const QString& path) {
     // the database still opens for reading, and a write then says why it fails.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // Opening reads every table whole: mapping the file saves copying each
+    // page through the engine's cache.
+    sqlite3_exec(db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = path;
 }

@@ -4,7 +4,6 @@
 #include "error.h"
 #include "folding.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 #include <cstring>
 #include <algorithm>
@@ -121,26 +120,83 @@ void TextArena::shrinkLast(char* end) { used_ = size_t(end - blocks_.back().get(
 
 namespace {
 
+// Decodes UTF-8 into UTF-16 at `out`, returning the end. Opening a table
+// decodes every headword and key, and the general-purpose decoder's set-up per
+// call cost more than the decoding itself for texts this short. Malformed
+// input becomes U+FFFD, as the general decoder would make it.
+QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) {
+    constexpr char16_t kReplacement = 0xFFFD;
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *out++ = QChar(char16_t(c));
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            *out++ = QChar(kReplacement);
+            ++p;
+            continue;
+        }
+        if (end - p <= extra) {
+            *out++ = QChar(kReplacement);
+            break;
+        }
+        bool ok = true;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            *out++ = QChar(kReplacement);
+            ++p;
+            continue;
+        }
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            *out++ = QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            *out++ = QChar(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            *out++ = QChar(char16_t(cp));
+        }
+    }
+    return out;
+}
+
 // A text of the file decoded straight into the arena. UTF-8 never needs more
 // UTF-16 units than it has bytes; the unused rest goes back to the arena.
 QString arenaText(TextArena& arena, sqlite3_stmt* st, int col) {
-    if (sqlite3_column_type(st, col) == SQLITE_NULL)
+    const auto* p = static_cast<const unsigned char*>(sqlite3_column_text(st, col));
+    if (!p)
         return QString();
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     const int bytes = sqlite3_column_bytes(st, col);
     if (bytes == 0)
         return QStringLiteral("");
     QChar* begin = reinterpret_cast<QChar*>(arena.allocate(size_t(bytes) * sizeof(QChar), alignof(QChar)));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QChar* end = decoder.appendToBuffer(begin, QByteArrayView(p, bytes));
+    QChar* end = decodeUtf8(p, p + bytes, begin);
     arena.shrinkLast(reinterpret_cast<char*>(end));
     return QString::fromRawData(begin, end - begin);
 }
 
 QByteArray arenaBytes(TextArena& arena, sqlite3_stmt* st, int col) {
-    if (sqlite3_column_type(st, col) == SQLITE_NULL)
-        return QByteArray();
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    if (!p)
+        return QByteArray();
     const int bytes = sqlite3_column_bytes(st, col);
     if (bytes == 0)
         return QByteArray("", 0);

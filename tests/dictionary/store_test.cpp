@@ -104,6 +104,21 @@ TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
     EXPECT_EQ(errorOf([&] { store.ADOQuery1.rowCount(); }), "The filtered list is not open.");
 }
 
+TEST(StoreTexts, ComeBackCodePointForCodePoint) {
+    const QString mixed = u"كَتَبَ\u200Cمی‌روم 𝔸😀 ab 漢字 \u0000x"_s;
+    TempDatabase db({{mixed, mixed}});
+    // Text the engine holds but that is not UTF-8: shown as replacement characters.
+    db.exec(u"INSERT INTO ar2fa (vag, zvag, tarjome) VALUES (CAST(x'41C3' AS TEXT), 'zz', CAST(x'E28242' AS TEXT))"_s);
+    DictionaryStore store;
+    store.open(db.path());
+    store.ADOTable2.last();
+    EXPECT_EQ(store.ADOTable2.text(u"vag"_s), mixed);
+    EXPECT_EQ(store.ADOTable2.text(u"tarjome"_s), mixed);
+    store.ADOTable2.first();
+    EXPECT_EQ(store.ADOTable2.text(u"vag"_s), u"A\uFFFD"_s);
+    EXPECT_TRUE(store.ADOTable2.text(u"tarjome"_s).contains(QChar(0xFFFD)));
+}
+
 // ---- moves and locate -----------------------------------------------------
 
 TEST_F(Store, MovesStopAtTheEnds) {
