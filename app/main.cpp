@@ -36,5 +36,5 @@ int main(int argc, char* argv[]) {
     about.reset();
 #endif
     form.reset();
-    return code == 0 ? 0 : code;
+    return code;
 }

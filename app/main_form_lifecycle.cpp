@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -147,7 +148,9 @@ void TMainForm::readSettings() {
         TMainForm& form;
         const settings::Values& values;
         const settings::FontSpec& layoutSpec;
+        const settings::SettingsFile& file;
         ~TakeOver() {
+            form.Memo1->setPlainText(file.loadedText());
             form.MojamType = values.MojamType;
             form.FarsiUi = values.FarsiUi;
             // An unchanged font keeps its exact pixel height.
@@ -156,7 +159,7 @@ void TMainForm::readSettings() {
                 form.FontEdit1Color = values.font.color;
             }
         }
-    } takeOver{*this, values, layoutSpec};
+    } takeOver{*this, values, layoutSpec, *file};
     file->read(values);
 #else
     // No settings module in this build: every start is a first start.

@@ -4,7 +4,10 @@
 
 #include "texts.h"
 
+#include "keyboard.h"
+
 #include <QActionGroup>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -50,6 +53,27 @@ TEST_F(WindowTest, FirstStartShowsArabicToPersianInArabicFromItsFirstRow) {
     EXPECT_TRUE(w.DBMemo2->isReadOnly());
     EXPECT_EQ(w.DBNavigator1->visibleButtons().size(), 4);
     EXPECT_EQ(w.DBText1->text(), w.store.ADOTable2.text(u"vag"));
+    EXPECT_EQ(platform::requestedKeyboardLayout(), QStringLiteral("00000429"));
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+}
+
+// Stands in for the About box: counts how often it is shown.
+class CountingDialog : public QDialog {
+public:
+    int exec() override { return ++shown; }
+    int shown = 0;
+};
+
+TEST_F(WindowTest, AboutBoxLeavesTheListWhereItWas) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    CountingDialog about;
+    w.AboutBox = &about;
+    shown()->next();
+    w.N3->trigger();
+    EXPECT_EQ(about.shown, 1);
+    EXPECT_EQ(shown()->currentPos(), 1);
+    w.AboutBox = nullptr;
 }
 
 TEST_F(WindowTest, VersionResourceOfTheProgramFileEndsTheCaption) {
@@ -425,6 +449,28 @@ TEST_F(WindowTest, StartingOnASavedMonolingualDictionaryNarrowsTheList) {
     QFile cfg(db.folder() + QStringLiteral("Lexora.cfg"));
     ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(cfg.readAll().startsWith("2\r\n1\r\nTahoma\r\n9\r\n"));
+}
+
+TEST_F(WindowTest, BrokenSettingsFileKeepsTheLayoutAndWhatWasReadBeforeIt) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
+    {
+        QFile cfg(db.folder() + QStringLiteral("Lexora.cfg"));
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write("1\r\n1\r\nTahoma\r\nbig\r\n");
+    }
+    TMainForm& w = open(db);
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(Dialogs::shown()[0].text.contains(QStringLiteral("big")));
+    // Lines 1 and 2 were read; no dictionary or language was applied.
+    EXPECT_EQ(w.MojamType, 0);
+    EXPECT_TRUE(w.FarsiUi);
+    EXPECT_EQ(w.Label1->text(), QString());
+    EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource2);
+    EXPECT_EQ(panel(1), QStringLiteral("تعداد: 5"));
+    // A later switch brings the window in step with its fields.
+    ctrl(w.DBGrid1, Qt::Key_F);
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("فهرست سازی:"));
+    EXPECT_EQ(panel(1), QStringLiteral("تعداد: 3"));
 }
 #endif
 
