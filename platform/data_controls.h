@@ -218,8 +218,12 @@ public:
     const QString& dataField() const { return field_; }
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void userEdited();
+    void applyReadingOrder();
 
     QPointer<lexora::DataSource> source_;
     QList<QMetaObject::Connection> connections_;

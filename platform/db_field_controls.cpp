@@ -2,6 +2,10 @@
 
 #include "errors.h"
 
+#include <QEvent>
+#include <QTextDocument>
+#include <QTextOption>
+
 namespace lexora::platform {
 
 namespace {
@@ -65,6 +69,25 @@ void DBText::refresh() { setText(currentText(source_, field_)); }
 
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, &DBMemo::userEdited);
+    applyReadingOrder();
+}
+
+// A plain-text edit lays its lines out from the left whatever the widget's
+// direction, so a right-to-left memo says so to its document: every
+// paragraph reads right to left and stands at the right edge, as in the
+// rest of a right-to-left window.
+void DBMemo::applyReadingOrder() {
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(layoutDirection());
+    option.setAlignment(layoutDirection() == Qt::RightToLeft ? Qt::AlignRight | Qt::AlignAbsolute
+                                                             : Qt::AlignLeft | Qt::AlignAbsolute);
+    document()->setDefaultTextOption(option);
+}
+
+void DBMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyReadingOrder();
 }
 
 void DBMemo::setDataSource(lexora::DataSource* source) {

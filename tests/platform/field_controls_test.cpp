@@ -1,6 +1,7 @@
 #include "data_controls.h"
 #include "platform_fixture.h"
 
+#include <QImage>
 #include <QTest>
 
 namespace lexora::platform::testing {
@@ -166,6 +167,38 @@ TEST_F(FieldControlTest, WindowsLineEndsSurviveAnEdit) {
     memo.moveCursor(QTextCursor::End);
     typeText(&memo, u"م"_qs);
     EXPECT_EQ(table.text(u"tarjome"), u"یک\r\nدوم"_qs);
+}
+
+// The leftmost and rightmost columns holding ink, in a grab of the widget.
+std::pair<int, int> inkedColumns(QWidget& w) {
+    const QImage image = w.grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 4; x < image.width() - 4; ++x)
+            if (qGray(image.pixel(x, y)) < 96) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+TEST_F(FieldControlTest, ARightToLeftMemoSetsItsTextAtTheRightEdge) {
+    memo.setLayoutDirection(Qt::RightToLeft);
+    memo.resize(400, 100);
+    memo.show();
+    memo.setFocus(Qt::OtherFocusReason);
+    memo.clearFocus(); // no caret in the picture
+    QCoreApplication::processEvents();
+    const auto [left, right] = inkedColumns(memo);
+    ASSERT_GE(right, 0);
+    EXPECT_GT(left, memo.width() / 2);
+    table.next(); // still there after the text is replaced
+    QCoreApplication::processEvents();
+    EXPECT_GT(inkedColumns(memo).first, memo.width() / 2);
+
+    memo.setLayoutDirection(Qt::LeftToRight);
+    QCoreApplication::processEvents();
+    EXPECT_LT(inkedColumns(memo).second, memo.width() / 2);
 }
 
 TEST_F(FieldControlTest, TypingIntoAClosedDatasetShowsTheErrorAndRevertsTheMemo) {
