@@ -60,6 +60,12 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, QWidget* pa
 
 TMainForm::~TMainForm() {
     platform::guarded(this, [this] { FormDestroy(); })();
+    // Children die after this body; focus moving away from them must not
+    // reach handlers of a window that is half gone.
+    qApp->removeEventFilter(this);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(selectionWatch_);
+    QObject::disconnect(DBGrid1->datasetModel(), nullptr, this, nullptr);
     // An edit that was never posted is dropped, not saved: the followers let
     // go of the datasets before the store closes them.
     DBGrid1->setDataSource(nullptr);
