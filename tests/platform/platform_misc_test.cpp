@@ -41,7 +41,7 @@ TEST(Colors, StoredValuesBecomeTheirColours) {
     EXPECT_TRUE(vclColor(clDefault).isValid());
 }
 
-TEST(CodePage, TextIsWrittenInTheNamedSetWithoutAMark) {
+TEST(TextFileEncoding, TextIsWrittenInTheNamedSetWithoutAMark) {
     // ISO-8859-6 has the Arabic kaf but not the Persian keheh.
     EXPECT_EQ(encodeForCodePage(u"كک : a"_qs, "ISO-8859-6"), QByteArray("\xE3? : a"));
     EXPECT_EQ(encodeForCodePage(u"کتاب"_qs, "UTF-8"), u"کتاب"_qs.toUtf8());
