@@ -80,7 +80,11 @@ private:
 };
 
 // The headword list: one column on a field, a row indicator, and the
-// dataset's cursor as its current row.
+// dataset's cursor as its current row. A click or a key that moves the view
+// moves the dataset; the dataset's moves move the view. Keys while editable:
+// Delete (with or without Ctrl) deletes the row, asking first under
+// dgConfirmDelete; Insert starts a row; Escape cancels the row's edit; Down
+// below the last row starts a new one.
 class DBGrid : public QTableView {
     Q_OBJECT
 public:
@@ -112,6 +116,8 @@ public:
     void setFixedColor(const QColor& color);
     QColor fixedColor() const { return fixedColor_; }
 
+    // Options are kept as given; dgRowSelect turns in-cell editing off
+    // while it is set, whether or not dgEditing is among them.
     void setOptions(Options options);
     Options options() const { return options_; }
     void setReadOnly(bool readOnly);
