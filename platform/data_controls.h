@@ -95,6 +95,8 @@ public:
         dgTabs = 0x08,
         dgRowSelect = 0x10,
         dgConfirmDelete = 0x20,
+        // An untouched new row goes when the cursor leaves it; the dataset
+        // does that on every move, so the grid only keeps the flag.
         dgCancelOnExit = 0x40,
     };
     Q_DECLARE_FLAGS(Options, Option)
