@@ -116,9 +116,12 @@ int Dataset::positionOf(uint32_t row) const {
 }
 
 const Row& Dataset::rowAt(int pos) const {
-    if (pos == cur_ && (state_ == State::Edit || state_ == State::Insert))
+    // The buffer belongs to a row, not to a position: while a post moves the
+    // row, the position of the cursor briefly names another row.
+    const uint32_t row = rowIndexAt(pos);
+    if ((state_ == State::Edit && row == editRow_) || (state_ == State::Insert && row == pendingRow_))
         return buffer_;
-    return store_->row(rowIndexAt(pos));
+    return store_->row(row);
 }
 
 void Dataset::setCurrent(int pos) {
