@@ -3,6 +3,7 @@
 #include "main_form.h"
 #include "texts.h"
 
+#include "dialogs.h"
 #include "fonts.h"
 #include "paths.h"
 #include "shell.h"
@@ -17,7 +18,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QString::fromUtf16(lexora::app::texts::kApplicationTitle));
+    lexora::platform::setApplicationTitle(QString::fromUtf16(lexora::app::texts::kApplicationTitle));
     lexora::platform::installFontSubstitutes();
 
     auto form = std::make_unique<lexora::app::TMainForm>(lexora::programFolder(),

@@ -217,6 +217,7 @@ private:
     bool handleKeyPreview(QObject* watched, QEvent* e);
     bool substituteTypedLetters(QLineEdit* box, QEvent* e);
     void relayout();
+    void convertAccessDatabase(const QString& database);
     void readSettings();
     void writeSettings();
 

@@ -4,6 +4,7 @@
 #include "texts.h"
 
 #include "data_controls.h"
+#include "dialogs.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -46,7 +47,9 @@ void TMainForm::ShowMsgs() {
     const bool fa = FarsiUi;
     const QString title = texts::kWindowTitle.of(fa).toString();
     setWindowTitle(title + VersionSuffix);
-    QGuiApplication::setApplicationDisplayName(title);
+    // Message boxes carry the application title; the window caption does
+    // not get Qt's display name appended.
+    platform::setApplicationTitle(title);
     Label1->setText(texts::kLabel1.of(fa).toString());
     Label2->setText(texts::kLabel2.of(fa).toString());
     Label4->setText(texts::kLabel4.of(fa).toString());

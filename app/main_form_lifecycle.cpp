@@ -9,6 +9,15 @@
 #include "paths.h"
 #include "version_info.h"
 
+#if LEXORA_HAVE_IMPORT
+#include "access_conversion.h"
+#include "access_file.h"
+#include "dialogs.h"
+
+#include <QDir>
+#include <QProgressDialog>
+#endif
+
 #if LEXORA_HAVE_SETTINGS
 #include "qt_font.h"
 #include "settings_file.h"
@@ -99,7 +108,9 @@ void TMainForm::FormCreate() {
     N12Click();
     updateActions();
 
-    store.open(resolveIgnoringCase(AppPath, str(texts::kDatabaseFile)));
+    const QString database = resolveIgnoringCase(AppPath, str(texts::kDatabaseFile));
+    convertAccessDatabase(database);
+    store.open(database);
 
     readSettings();
     chng_MojamType(MojamType);
@@ -119,6 +130,30 @@ void TMainForm::showEvent(QShowEvent* e) {
         activated_ = true;
         platform::guarded(this, [this] { FormActivate(); })();
     }
+}
+
+void TMainForm::convertAccessDatabase(const QString& database) {
+#if LEXORA_HAVE_IMPORT
+    // A dictionary still in the Access format is converted in place once;
+    // the original stays beside it, and a failure leaves it untouched.
+    if (!import::isAccessFile(database))
+        return;
+    QProgressDialog progress(str(texts::kConvertingAccess), str(texts::kCancel), 0, 1000, this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    const import::AccessConversion done =
+        import::convertAccessDatabase(database, [&progress](const import::Progress& p) {
+            if (p.total > 0)
+                progress.setValue(int(p.done * 1000 / p.total));
+            QCoreApplication::processEvents();
+            return !progress.wasCanceled();
+        });
+    progress.reset();
+    platform::Dialogs::question(this, str(texts::kAccessConverted).arg(QDir::toNativeSeparators(done.originalKeptAs)),
+                                QMessageBox::Ok, QMessageBox::Ok);
+#else
+    Q_UNUSED(database);
+#endif
 }
 
 void TMainForm::FormActivate() {

@@ -8,6 +8,7 @@
 
 #include <QActionGroup>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -101,6 +102,49 @@ TEST_F(WindowTest, MissingDatabaseShowsTwoErrorsAndTheLayoutTexts) {
     // Nothing was read, so nothing of the user's is overwritten at stop.
     form.reset();
     EXPECT_EQ(errorBoxes(), 2);
+}
+
+TEST_F(WindowTest, ForeignFilesInPlaceOfTheDatabaseAreReportedAndKept) {
+    struct Case {
+        const char* name;
+        QByteArray bytes; // empty: a file of the shared corpus
+        const char* corpusFile;
+    };
+    const Case cases[] = {
+        {"text file", QByteArray("vag\ttarjome\n"), nullptr},
+#if LEXORA_HAVE_IMPORT
+        // An Access file without the dictionary's tables cannot be converted.
+        {"Access file of another program", {}, "access/nwind.mdb"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.bytes;
+        if (c.corpusFile) {
+            QFile source(QStringLiteral(LEXORA_CORPUS_DIR "/") + QLatin1String(c.corpusFile));
+            if (!source.open(QIODevice::ReadOnly))
+                continue; // the corpus is not on this machine
+            bytes = source.readAll();
+        }
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
+        const QString path = folder.path() + QStringLiteral("/data/Lexora.mdb");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        Dialogs::reset();
+        TMainForm& w = openFolder(folder.path() + u'/');
+        EXPECT_EQ(errorBoxes(), 2);
+        EXPECT_FALSE(w.store.ADOTable2.active());
+        form.reset();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes) << "the file is left as it was";
+        EXPECT_EQ(QDir(folder.path() + QStringLiteral("/data")).entryList(QDir::Files),
+                  QStringList{QStringLiteral("Lexora.mdb")});
+    }
 }
 
 TEST_F(WindowTest, UnpostedEditIsDroppedWhenTheWindowCloses) {
@@ -292,7 +336,7 @@ TEST_F(WindowTest, LanguageSwitchRewritesEveryTextAndBackAgain) {
     // The zero-width non-joiner stays in the update item's caption.
     EXPECT_TRUE(captionOf("N13").startsWith(s(u"\u0628\u0647\u200C\u0631")));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("فرهنگ دیجیتالی لکسورا"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("فرهنگ دیجیتالی لکسورا"));
+    EXPECT_EQ(platform::applicationTitle(), QStringLiteral("فرهنگ دیجیتالی لکسورا"));
     EXPECT_EQ(w.Label1->text(), QStringLiteral("فهرست سازی:"));
     EXPECT_EQ(w.Label2->text(), QStringLiteral("جستجو:"));
     EXPECT_EQ(w.Label4->text(), QStringLiteral("ترجمه کلمه: "));
