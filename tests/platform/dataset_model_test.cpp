@@ -40,7 +40,7 @@ protected:
     }
 
     DatasetModel model;
-    std::optional<CheckedModel> check{&model};
+    CheckedModel check{&model};
 };
 
 TEST_F(DatasetModelTest, ShowsTheRowsInKeyOrderWithTheChosenFields) {
@@ -53,8 +53,6 @@ TEST_F(DatasetModelTest, ShowsTheRowsInKeyOrderWithTheChosenFields) {
 }
 
 TEST_F(DatasetModelTest, FollowsInsertsPostsRekeysAndDeletes) {
-    // Checked at the end of each step only: see the disabled test below.
-    check.reset();
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -89,23 +87,6 @@ TEST_F(DatasetModelTest, FollowsInsertsPostsRekeysAndDeletes) {
     EXPECT_GE(inserted.count(), 2);
     EXPECT_GE(removed.count(), 2);
     EXPECT_EQ(reset.count(), 0); // single rows never reset the whole list
-}
-
-// While a post moves the posted row to its place, the dataset reports the
-// edit buffer for whatever row stands at the old cursor position between the
-// removal and the insertion (Dataset::rowAt checks the position, not the
-// row), so a view that reads rows in rowsRemoved sees the posted values
-// twice. The dataset has to fix this; the test stays off until it does.
-TEST_F(DatasetModelTest, DISABLED_StaysConsistentWhileAPostMovesTheRow) {
-    table.moveTo(1);
-    table.insert();
-    table.setText(u"vag", u"ثوب"_qs);
-    table.post();
-    table.first();
-    table.edit();
-    table.setText(u"vag", u"ياقوت"_qs);
-    table.post();
-    expectInStep();
 }
 
 TEST_F(DatasetModelTest, AnUnchangedNewRowGoesWhenTheCursorLeaves) {
