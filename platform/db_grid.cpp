@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QPainter>
-#include <QPersistentModelIndex>
 #include <QPolygonF>
 #include <QTimer>
 
@@ -213,19 +212,10 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     if (following_ || model_->isChanging() || !current.isValid() || !d || !d->active()
         || current.row() == d->currentPos())
         return;
-    // The user moved the view: the dataset follows. Completing a pending edit
-    // first may move rows (a posted row takes its place, an unchanged new row
-    // goes), so the target is held as a persistent index across it.
+    // The user moved the view: the dataset follows (completing a pending
+    // edit first, which may move rows; the dataset still finds the row).
     try {
-        const QPersistentModelIndex target(current);
-        if (isEditing(d)) {
-            if (d->modified())
-                d->post();
-            else
-                d->cancel();
-        }
-        if (target.isValid())
-            d->moveTo(target.row());
+        d->moveTo(current.row());
     } catch (...) {
         showCurrentException(this);
     }
