@@ -381,16 +381,21 @@ void Dataset::post() {
     // list or table it comes from: a stale key would hide the entry from the
     // filter and the search.
     buffer_.zvag = myzip(trimControls(buffer_.vag));
+    // Once the row is written the edit is over, before any view hears of
+    // the row's new place: a view that moves the cursor then must not find
+    // the same row still being edited and post it a second time.
+    const auto written = [this] {
+        state_ = State::Browse;
+        modified_ = false;
+        editRow_ = UINT32_MAX;
+    };
     if (state_ == State::Insert) {
         // The store tells every view, this one included; ours then moves the
         // row from where it was started to its place in the order.
-        store_->insertRow(pendingRow_, buffer_, this);
+        store_->insertRow(pendingRow_, buffer_, this, written);
     } else {
-        store_->updateRow(editRow_, original_, buffer_);
+        store_->updateRow(editRow_, original_, buffer_, written);
     }
-    state_ = State::Browse;
-    modified_ = false;
-    editRow_ = UINT32_MAX;
     emit stateChanged();
     if (cur_ >= 0)
         emit rowChanged(cur_);

@@ -328,7 +328,8 @@ void RowStore::refused(int code) const {
     throw Error(QStringLiteral("%1: the database refused the entry: %2").arg(table_, why), code);
 }
 
-void RowStore::insertRow(uint32_t index, const Row& values, const void* origin) {
+void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
+                         const std::function<void()>& written) {
     const QByteArray sql =
         bilingual_ ? "INSERT INTO " + table_.toUtf8() +
                          " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)"
@@ -346,12 +347,15 @@ void RowStore::insertRow(uint32_t index, const Row& values, const void* origin) 
     byZvag_.insert(index);
     if (byVagBuilt_)
         byVag_.insert(index);
+    if (written)
+        written();
     const auto listeners = listeners_;
     for (RowStoreListener* l : listeners)
         l->storeRowAdded(index, origin);
 }
 
-void RowStore::updateRow(uint32_t index, const Row& original, const Row& values) {
+void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
+                         const std::function<void()>& written) {
     if (!rows_[index].live)
         throw Error(QStringLiteral("%1: the entry has been deleted.").arg(table_));
     const QByteArray sql =
@@ -391,6 +395,8 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values)
         byVag_.removeAt(byVag_.find(index, oldVag));
         byVag_.insert(index);
     }
+    if (written)
+        written();
     const auto listeners = listeners_;
     for (RowStoreListener* l : listeners)
         l->storeRowChanged(index, oldZvag);

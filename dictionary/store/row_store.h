@@ -104,11 +104,15 @@ public:
     void dropPendingRow(uint32_t index);
 
     // Writes a pending row to the file and makes it live. The id the
-    // database gives it is stored in the row.
-    void insertRow(uint32_t index, const Row& values, const void* origin);
+    // database gives it is stored in the row. `written` runs once the file
+    // and memory hold the row and before any dataset is told, so the posting
+    // dataset is out of its edit state when views react.
+    void insertRow(uint32_t index, const Row& values, const void* origin,
+                   const std::function<void()>& written = {});
     // Writes new values over a live row, if the file still holds the values
     // the caller read (original); raises otherwise and changes nothing.
-    void updateRow(uint32_t index, const Row& original, const Row& values);
+    void updateRow(uint32_t index, const Row& original, const Row& values,
+                   const std::function<void()>& written = {});
     void deleteRow(uint32_t index, const Row& original);
 
     void addListener(RowStoreListener* l);
