@@ -26,6 +26,12 @@ TEST_F(WindowTest, EditModeSwitchesGridNavigatorAndMemo) {
     ASSERT_TRUE(w.N12->isEnabled());
     EXPECT_TRUE(w.DBGrid1->options() & DBGrid::dgRowSelect);
 
+    // Read-only: a double click selects the row and opens no editor.
+    const QRect cell = w.DBGrid1->visualRect(w.DBGrid1->model()->index(1, 0));
+    QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(w.DBGrid1->isEditorOpen());
+    EXPECT_EQ(shown()->currentPos(), 1);
+
     ctrl(w.DBGrid1, Qt::Key_E);
     EXPECT_TRUE(w.N12->isChecked());
     EXPECT_FALSE(w.DBGrid1->isReadOnly());
@@ -33,6 +39,10 @@ TEST_F(WindowTest, EditModeSwitchesGridNavigatorAndMemo) {
     EXPECT_EQ(w.DBNavigator1->visibleButtons().size(), 9);
     EXPECT_FALSE(w.DBGrid1->options() & DBGrid::dgRowSelect);
     EXPECT_TRUE(w.DBGrid1->options() & DBGrid::dgConfirmDelete);
+    QTest::mouseDClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(w.DBGrid1->isEditorOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
 
     ctrl(w.DBGrid1, Qt::Key_E);
     EXPECT_FALSE(w.N12->isChecked());

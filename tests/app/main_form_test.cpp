@@ -180,6 +180,12 @@ TEST_F(WindowTest, EnteringTheFilterBoxClearsItsPromptOnce) {
     w.DBGrid1->setFocus();
     edit2->setFocus();
     EXPECT_EQ(edit2->text(), QStringLiteral("x"));
+
+    // The show-all button on the whole list goes back to the first row.
+    shown()->last();
+    QTest::mouseClick(w.NamayeshKol, Qt::LeftButton);
+    EXPECT_EQ(shown()->currentPos(), 0);
+    EXPECT_EQ(panel(1), QStringLiteral("العدد: 5"));
 }
 
 TEST_F(WindowTest, FilterRunsFromTwoCharactersWithTheTypedLettersSubstituted) {
