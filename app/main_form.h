@@ -77,6 +77,9 @@ public:
     void Edit3Change();
     void Edit2Enter();
     void Edit3Enter();
+    // The key press handler of both boxes: substitutes typed letters. True
+    // when it has put the text in itself.
+    bool Edit3KeyPress(QLineEdit* box, QEvent* e);
 
     void Splitter1Moved();
 
@@ -213,9 +216,7 @@ private:
     void saveEntry();
     void chooseFont();
     void copySelection();
-    void applyFormFont();
     bool handleKeyPreview(QObject* watched, QEvent* e);
-    bool substituteTypedLetters(QLineEdit* box, QEvent* e);
     void relayout();
     void convertAccessDatabase(const QString& database);
     void readSettings();
@@ -226,7 +227,6 @@ private:
     QString lastSaveName_;
     bool activated_ = false;
     bool settingMarks_ = false; // radio buttons are being set from code
-    bool settingsLoaded_ = false;
     double scale_ = 1.0;
     QActionGroup* languageGroup_ = nullptr;
     QActionGroup* dictionaryItems_ = nullptr;

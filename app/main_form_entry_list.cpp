@@ -105,7 +105,7 @@ void TMainForm::Edit3Enter() {
     Edit3->clear();
 }
 
-bool TMainForm::substituteTypedLetters(QLineEdit* box, QEvent* e) {
+bool TMainForm::Edit3KeyPress(QLineEdit* box, QEvent* e) {
     // Typed Arabic yeh and kaf arrive as their Persian forms, whichever
     // keyboard produced them; pasted text is left as it is.
     auto substitute = [](const QString& typed, bool* changed) {
@@ -151,7 +151,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
                 platform::guarded(this, [this] { Edit2Enter(); })();
             else
                 platform::guarded(this, [this] { Edit3Enter(); })();
-        } else if (substituteTypedLetters(box, e)) {
+        } else if (Edit3KeyPress(box, e)) {
             return true;
         }
     }
