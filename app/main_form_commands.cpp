@@ -388,7 +388,7 @@ void TMainForm::FileSaveAs1Accept(const QString& dialogFileName) {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()));
-    const QByteArray bytes = platform::encodeForLocale(text);
+    const QByteArray bytes = codepage::encode(text);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(target, file.errorString()));
 }

@@ -1,19 +1,31 @@
 #pragma once
 
-// Text files the program writes are in the locale's 8-bit character set
-// (what nl_langinfo(CODESET) names after setlocale), with no byte-order mark.
-
 #include <QByteArray>
 #include <QString>
 
-namespace lexora::platform {
+// The locale's 8-bit code page: the encoding of the text files the program
+// writes (the settings file, saved entries) and of a settings file that
+// carries no byte-order mark. Kept apart from the settings codec because the
+// window saves entries through it too.
+namespace lexora::codepage {
 
-// The locale's character set, e.g. "UTF-8", "ISO-8859-6", "ANSI_X3.4-1968".
-QByteArray localeCodePage();
-// The text in that character set; a character the set lacks becomes "?".
-QByteArray encodeForLocale(const QString& text);
-// As above for a named character set (for tests and odd locales); raises
-// lexora::Error when the system does not know the set.
-QByteArray encodeForCodePage(const QString& text, const QByteArray& codePage);
+// The locale's character set as iconv names it (nl_langinfo(CODESET)). It
+// follows the environment only after setlocale(LC_ALL, ""), which
+// QCoreApplication does; before that it is the C locale's ASCII.
+QByteArray localeCodeSet();
 
-} // namespace lexora::platform
+// Text to bytes in the locale's code page. A character the code page cannot
+// hold becomes its replacement character "?", one per character (a
+// surrogate pair counts as one), so nothing around it is lost.
+QByteArray encode(const QString& text);
+// The same in a named code set ("CP1256", "UTF-8", ...), so callers and tests
+// can pin it. An empty name means the locale's. Throws lexora::Error when
+// iconv does not know the code set.
+QByteArray encode(const QString& text, const QByteArray& codeSet);
+
+// Bytes in the locale's code page to text. A byte sequence that is not valid
+// in the code page becomes U+FFFD, one per byte.
+QString decode(const QByteArray& bytes);
+QString decode(const QByteArray& bytes, const QByteArray& codeSet);
+
+} // namespace lexora::codepage

@@ -1,7 +1,7 @@
 #include "settings_codec.h"
 
 #include "error.h"
-#include "locale_code_page.h"
+#include "code_page.h"
 
 #include <QStringDecoder>
 

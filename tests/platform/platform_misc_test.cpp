@@ -43,13 +43,13 @@ TEST(Colors, StoredValuesBecomeTheirColours) {
 
 TEST(TextFileEncoding, TextIsWrittenInTheNamedSetWithoutAMark) {
     // ISO-8859-6 has the Arabic kaf but not the Persian keheh.
-    EXPECT_EQ(encodeForCodePage(u"كک : a"_qs, "ISO-8859-6"), QByteArray("\xE3? : a"));
-    EXPECT_EQ(encodeForCodePage(u"کتاب"_qs, "UTF-8"), u"کتاب"_qs.toUtf8());
+    EXPECT_EQ(lexora::codepage::encode(u"كک : a"_qs, "ISO-8859-6"), QByteArray("\xE3? : a"));
+    EXPECT_EQ(lexora::codepage::encode(u"کتاب"_qs, "UTF-8"), u"کتاب"_qs.toUtf8());
     // A character outside the basic plane is one character, so one "?".
-    EXPECT_EQ(encodeForCodePage(u"a\U0001F600b"_qs, "ASCII"), QByteArray("a?b"));
-    EXPECT_EQ(encodeForCodePage(QString(), "UTF-8"), QByteArray());
-    EXPECT_THROW(encodeForCodePage(u"a"_qs, "NO-SUCH-SET"), lexora::Error);
-    EXPECT_FALSE(localeCodePage().isEmpty());
+    EXPECT_EQ(lexora::codepage::encode(u"a\U0001F600b"_qs, "ASCII"), QByteArray("a?b"));
+    EXPECT_EQ(lexora::codepage::encode(QString(), "UTF-8"), QByteArray());
+    EXPECT_THROW(lexora::codepage::encode(u"a"_qs, "NO-SUCH-SET"), lexora::Error);
+    EXPECT_FALSE(lexora::codepage::localeCodeSet().isEmpty());
 }
 
 TEST(Keyboard, TheRequestIsRecorded) {

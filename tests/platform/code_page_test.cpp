@@ -1,5 +1,5 @@
 #include "error.h"
-#include "locale_code_page.h"
+#include "code_page.h"
 
 #include <gtest/gtest.h>
 
