@@ -153,9 +153,6 @@ void Database::open(const QString& path) {
     // the database still opens for reading, and a write then says why it fails.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    // Opening reads every table whole: mapping the file saves copying each
-    // page through the engine's cache.
-    sqlite3_exec(db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = path;
 }
@@ -202,10 +199,13 @@ void Database::create(const QString& path) {
         sqlite3_close(db);
         throw Error(QStringLiteral("Cannot create %1: %2").arg(path, why), rc);
     }
+    // Opening reads every table whole; 16 KiB pages read a dictionary with a
+    // quarter of the reads 4 KiB pages take, and still write little per post.
     // Column order matters: a row is appended as values given to the columns
     // in order. A headword longer than a line of text is refused, as the
     // dictionaries' original format refused it.
     static const char* const kSchema = R"sql(
+PRAGMA page_size=16384;
 BEGIN;
 CREATE TABLE ar2fa (id INTEGER PRIMARY KEY,
   vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),

@@ -601,19 +601,22 @@ void QueryDataset::open() {
     if (!m.hasMatch())
         throw Error(QStringLiteral("The filter query names no dictionary to read."));
     RowStore& store = db_.table(m.captured(1));
-    std::vector<uint32_t> result;
+    SortedIndex result(store, Column::Zvag);
     if (!ss.isNull()) {
+        // Every key is read, so read them in the order they lie in memory and
+        // sort only the few that match.
         const LikePattern pattern(ss);
-        // The store's order is the query's order, so the result needs no sort.
-        for (uint32_t r : store.byZvag().rows()) {
-            const QString& key = store.row(r).zvag;
-            if (!key.isNull() && pattern.matches(key))
-                result.push_back(r);
+        std::vector<uint32_t> matches;
+        for (uint32_t r = 0; r < store.slotCount(); ++r) {
+            const Row& row = store.row(r);
+            if (row.live && !row.zvag.isNull() && pattern.matches(row.zvag))
+                matches.push_back(r);
         }
+        result.assign(std::move(matches));
     }
     // Rows added through the query stay in its result; rows added elsewhere
     // appear at its next run.
-    attach(store, std::move(result), false);
+    attach(store, result.rows(), false);
 }
 
 void QueryDataset::close() { detach(); }

@@ -5,7 +5,10 @@
 #include "folding.h"
 
 #include <QStringList>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -104,12 +107,28 @@ RowStore::RowStore(Database& db, const QString& table, bool bilingual)
 
 RowStore::~RowStore() = default;
 
+namespace {
+// Blocks are aligned to and advised as huge pages: a table's texts are over
+// a hundred megabytes, and faulting them in 4 KiB at a time is a large part
+// of opening it. Left uninitialised: every byte is written before it is read.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+char* allocateBlock(size_t bytes) {
+    void* p = nullptr;
+    if (posix_memalign(&p, kHugePage, bytes) != 0)
+        throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<char*>(p);
+}
+} // namespace
+
+void TextArena::FreeBlock::operator()(char* p) const noexcept { std::free(p); }
+
 char* TextArena::allocate(size_t bytes, size_t align) {
     size_t start = (used_ + align - 1) & ~(align - 1);
     if (blocks_.empty() || start + bytes > capacity_) {
         capacity_ = std::max(kBlock, bytes + align);
-        // Left uninitialised: every byte is written before it is read.
-        blocks_.push_back(std::unique_ptr<char[]>(new char[capacity_]));
+        blocks_.push_back(Block(allocateBlock(capacity_)));
         start = 0;
     }
     used_ = start + bytes;
@@ -260,7 +279,7 @@ void RowStore::load() {
         Row r;
         r.id = sqlite3_column_int64(s, 0);
         r.vag = arenaText(arena_, s, 1);
-        r.zvag = arenaText(arena_, s, 2);
+        r.zvag = arenaText(keyArena_, s, 2);
         r.tarjome = arenaBytes(arena_, s, 3);
         if (bilingual_) {
             r.flaqNull = sqlite3_column_type(s, 4) == SQLITE_NULL;

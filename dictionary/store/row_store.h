@@ -65,7 +65,11 @@ public:
 
 private:
     static constexpr size_t kBlock = size_t(8) << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    struct FreeBlock {
+        void operator()(char* p) const noexcept;
+    };
+    using Block = std::unique_ptr<char, FreeBlock>;
+    std::vector<Block> blocks_;
     size_t used_ = 0;
     size_t capacity_ = 0;
 };
@@ -94,6 +98,8 @@ public:
     const QString& table() const { return table_; }
     bool bilingual() const { return bilingual_; }
     const Row& row(uint32_t index) const { return rows_[index]; }
+    // Row slots, live or not, in the order they were read or added.
+    uint32_t slotCount() const { return uint32_t(rows_.size()); }
     // Every live row, in zvag order (ties by id).
     const SortedIndex& byZvag() const { return byZvag_; }
     // Every live row, in vag order; built the first time it is asked for.
@@ -132,6 +138,9 @@ private:
     bool bilingual_;
     std::vector<Row> rows_;
     TextArena arena_;
+    // The keys apart from the other texts: a filter scans every key, and
+    // packed together they stay in the processor's cache.
+    TextArena keyArena_;
     std::unique_ptr<Statement> insert_, update_, delete_;
     SortedIndex byZvag_;
     SortedIndex byVag_;
