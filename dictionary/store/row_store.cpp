@@ -113,11 +113,12 @@ namespace {
 // of opening it. Left uninitialised: every byte is written before it is read.
 constexpr size_t kHugePage = size_t(2) << 20;
 
-char* allocateBlock(size_t bytes) {
+char* allocateBlock(size_t bytes, bool hugePages) {
     void* p = nullptr;
-    if (posix_memalign(&p, kHugePage, bytes) != 0)
+    if (posix_memalign(&p, hugePages ? kHugePage : alignof(std::max_align_t), bytes) != 0)
         throw std::bad_alloc();
-    madvise(p, bytes, MADV_HUGEPAGE);
+    if (hugePages)
+        madvise(p, bytes, MADV_HUGEPAGE);
     return static_cast<char*>(p);
 }
 } // namespace
@@ -127,8 +128,8 @@ void TextArena::FreeBlock::operator()(char* p) const noexcept { std::free(p); }
 char* TextArena::allocate(size_t bytes, size_t align) {
     size_t start = (used_ + align - 1) & ~(align - 1);
     if (blocks_.empty() || start + bytes > capacity_) {
-        capacity_ = std::max(kBlock, bytes + align);
-        blocks_.push_back(Block(allocateBlock(capacity_)));
+        capacity_ = std::max(blockSize(), bytes + align);
+        blocks_.push_back(Block(allocateBlock(capacity_, hugePages_)));
         start = 0;
     }
     used_ = start + bytes;

@@ -59,17 +59,20 @@ private:
 // point into them for the store's lifetime.
 class TextArena {
 public:
+    // Huge pages suit the large texts; small arenas would waste most of one.
+    explicit TextArena(bool hugePages) : hugePages_(hugePages) {}
     char* allocate(size_t bytes, size_t align);
     // Returns the unused end of the most recent allocation.
     void shrinkLast(char* end);
 
 private:
-    static constexpr size_t kBlock = size_t(8) << 20;
+    size_t blockSize() const { return hugePages_ ? size_t(8) << 20 : size_t(1) << 20; }
     struct FreeBlock {
         void operator()(char* p) const noexcept;
     };
     using Block = std::unique_ptr<char, FreeBlock>;
     std::vector<Block> blocks_;
+    bool hugePages_;
     size_t used_ = 0;
     size_t capacity_ = 0;
 };
@@ -137,10 +140,10 @@ private:
     QString table_;
     bool bilingual_;
     std::vector<Row> rows_;
-    TextArena arena_;
+    TextArena arena_{true};
     // The keys apart from the other texts: a filter scans every key, and
     // packed together they stay in the processor's cache.
-    TextArena keyArena_;
+    TextArena keyArena_{false};
     std::unique_ptr<Statement> insert_, update_, delete_;
     SortedIndex byZvag_;
     SortedIndex byVag_;
