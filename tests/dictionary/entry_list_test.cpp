@@ -4,6 +4,8 @@
 #include "temp_database.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <sqlite3.h>
 
 using namespace lexora;
 using namespace Qt::StringLiterals;
@@ -69,6 +71,54 @@ TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
     EXPECT_FALSE(entry_list::search(store.ADOQuery1, u"با"_s));
     EXPECT_TRUE(entry_list::search(store.ADOQuery1, u"م"_s));
     EXPECT_EQ(store.ADOQuery1.text(u"vag"), u"مكتب"_s);
+}
+
+// The filtered list holds exactly the rows, in exactly the order, that the
+// filter query's SQL gives, for many patterns over keys with case, blanks,
+// marks, wildcard characters and Null among them.
+TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
+    const char16_t alphabet[] = {u'a', u'A', u'b', u' ', u'\u0643', u'\u064A', u'\u0628',
+                                 u'\u064E', u'%', u'_'};
+    std::mt19937 rng(7);
+    auto randomText = [&](int minLen, int maxLen) {
+        QString s;
+        for (int i = std::uniform_int_distribution<int>(minLen, maxLen)(rng); i > 0; --i)
+            s += QChar(alphabet[rng() % std::size(alphabet)]);
+        return s;
+    };
+    TempDatabase::Entries entries;
+    for (int i = 0; i < 1500; ++i)
+        entries.push_back({randomText(1, 8), QString()});
+    TempDatabase db(entries);
+    db.exec(u"UPDATE ar2fa SET zvag = NULL WHERE id % 97 = 0"_s);
+    DictionaryStore store;
+    store.open(db.path());
+
+    sqlite3* sql = nullptr;
+    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &sql), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(sql, "SELECT vag FROM ar2fa WHERE zvag LIKE ?1 ORDER BY zvag, id", -1,
+                                 &st, nullptr),
+              SQLITE_OK);
+    for (int i = 0; i < 300; ++i) {
+        const std::optional<QString> filter = entry_list::filterPattern(randomText(2, 4));
+        if (!filter)
+            continue; // blanks around one letter: the whole list, no query
+        const QString& pattern = *filter;
+        sqlite3_reset(st);
+        sqlite3_bind_text16(st, 1, pattern.utf16(), int(pattern.size() * 2), SQLITE_TRANSIENT);
+        QStringList expected;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            expected << QString(static_cast<const QChar*>(sqlite3_column_text16(st, 0)),
+                                sqlite3_column_bytes16(st, 0) / 2);
+        entry_list::runFilter(store.ADOQuery1, 1, pattern);
+        QStringList got;
+        for (int r = 0; r < store.ADOQuery1.displayCount(); ++r)
+            got << store.ADOQuery1.rowAt(r).text(Column::Vag);
+        ASSERT_EQ(got, expected) << "pattern " << pattern.toStdString();
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(sql);
 }
 
 } // namespace

@@ -14,6 +14,10 @@ struct LikeCase {
     bool matches;
 };
 
+void PrintTo(const LikeCase& c, std::ostream* os) {
+    *os << QString::fromUtf16(c.pattern).toStdString() << " ~ " << QString::fromUtf16(c.text).toStdString();
+}
+
 class LikeTable : public ::testing::TestWithParam<LikeCase> {};
 
 TEST_P(LikeTable, MatchesAsSqlLikeDoes) {
