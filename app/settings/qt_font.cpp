@@ -4,14 +4,14 @@
 
 namespace lexora::settings {
 
-QFont toQFont(const FontSpec& spec) {
-    QFont font(spec.name);
-    if (spec.size > 0)
-        font.setPointSize(spec.size);
-    font.setBold(spec.style & Bold);
-    font.setItalic(spec.style & Italic);
-    font.setUnderline(spec.style & Underline);
-    font.setStrikeOut(spec.style & StrikeOut);
+QFont toQFont(const FontSpec& fontSpec) {
+    QFont font(fontSpec.name);
+    if (fontSpec.size > 0)
+        font.setPointSize(fontSpec.size);
+    font.setBold(fontSpec.style & Bold);
+    font.setItalic(fontSpec.style & Italic);
+    font.setUnderline(fontSpec.style & Underline);
+    font.setStrikeOut(fontSpec.style & StrikeOut);
     return font;
 }
 

@@ -12,7 +12,7 @@ namespace lexora::settings {
 
 // A QFont of that family, size (when positive) and style. A QFont has no
 // colour: the window keeps FontSpec::color beside it.
-QFont toQFont(const FontSpec& spec);
+QFont toQFont(const FontSpec& fontSpec);
 
 // The file's view of a QFont. A font sized in pixels is given in points at
 // `pixelsPerInch`; the colour, which a QFont does not carry, is passed in.

@@ -7,10 +7,10 @@ namespace {
 using namespace lexora::settings;
 
 TEST(QtFont, FontSpecSurvivesTheTripThroughQFont) {
-    for (const FontSpec& spec : {FontSpec{"Tahoma", 8, kClWindowText, 0},
+    for (const FontSpec& fontSpec : {FontSpec{"Tahoma", 8, kClWindowText, 0},
                                  FontSpec{"DejaVu Sans", 12, 0x000000FF, Bold | Italic},
                                  FontSpec{"Amiri", 20, 0x000080FF, Underline | StrikeOut}}) {
-        EXPECT_EQ(fontSpecFrom(toQFont(spec), spec.color, 96), spec) << spec.name.toStdString();
+        EXPECT_EQ(fontSpecFrom(toQFont(fontSpec), fontSpec.color, 96), fontSpec) << fontSpec.name.toStdString();
     }
 }
 
