@@ -14,6 +14,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/resource.h>
 
 namespace lexora::bench {
 
@@ -207,6 +208,12 @@ QString corpusPath() {
             throw std::runtime_error("corpus_gen failed");
     }
     return path;
+}
+
+double peakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024.0;
 }
 
 qint64 textBytes(const QString& path) {

@@ -27,4 +27,7 @@ QString corpusPath();
 // The UTF-8 size of every text column of the four tables in a database.
 qint64 textBytes(const QString& path);
 
+// This process's peak resident set, in bytes.
+double peakResidentBytes();
+
 } // namespace lexora::bench

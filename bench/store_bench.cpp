@@ -1,5 +1,6 @@
 // The store's hot paths on a database of full dictionary size.
 #include "corpus.h"
+#include "memory_report.h"
 #include "entry_list.h"
 #include "reverse_sync.h"
 #include "store/dictionary_store.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 using namespace lexora;
 
@@ -116,13 +116,7 @@ void BM_MemoryAfterOpen(benchmark::State& state) {
     DictionaryStore store;
     for (auto _ : state)
         store.open(corpus());
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double rss = double(usage.ru_maxrss) * 1024.0;
-    const double text = double(bench::textBytes(corpus()));
-    state.counters["peak_rss_MB"] = rss / 1e6;
-    state.counters["text_utf8_MB"] = text / 1e6;
-    state.counters["ratio"] = rss / text;
+    lexora::bench::reportMemory(state);
 }
 BENCHMARK(BM_MemoryAfterOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // search keystroke through to the repainted list and status bar, one scroll
 // frame, and the memory after start.
 #include "corpus.h"
+#include "memory_report.h"
 #include "main_form.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <sys/resource.h>
 
 using lexora::app::TMainForm;
 
@@ -122,13 +122,7 @@ void BM_MemoryAfterStart(benchmark::State& state) {
         w = startWindow();
         paint(*w);
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double rss = double(usage.ru_maxrss) * 1024.0;
-    const double text = double(lexora::bench::textBytes(lexora::bench::corpusPath()));
-    state.counters["peak_rss_MB"] = rss / 1e6;
-    state.counters["text_utf8_MB"] = text / 1e6;
-    state.counters["ratio"] = rss / text;
+    lexora::bench::reportMemory(state);
 }
 BENCHMARK(BM_MemoryAfterStart)->Iterations(1)->Unit(benchmark::kMillisecond);
 

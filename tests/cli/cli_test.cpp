@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "cli_runner.h"
 #include "reverse_sync.h"
 #include "store/dictionary_store.h"
 #include "temp_database.h"
@@ -14,19 +15,9 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
+using Result = lexora::testing::CliResult;
 
-Result run(QStringList args) {
-    QByteArray out, err;
-    const lexora::cli::Output io{[&](const QByteArray& b) { out += b; },
-                                 [&](const QByteArray& b) { err += b; }};
-    const int status = lexora::cli::run(args, io);
-    return {status, QString::fromUtf8(out), QString::fromUtf8(err)};
-}
+Result run(const QStringList& args, bool terminal = false) { return lexora::testing::runCli(args, terminal); }
 
 class Cli : public ::testing::Test {
 protected:

@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "cli_runner.h"
 #include "corpus.h"
 #include "temp_database.h"
 
@@ -10,19 +11,9 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-struct Result {
-    int status;
-    QString out;
-    QString err;
-};
+using Result = lexora::testing::CliResult;
 
-Result run(const QStringList& args, bool terminal = false) {
-    QByteArray out, err;
-    const lexora::cli::Output io{[&](const QByteArray& b) { out += b; },
-                                 [&](const QByteArray& b) { err += b; }, terminal};
-    const int status = lexora::cli::run(args, io);
-    return {status, QString::fromUtf8(out), QString::fromUtf8(err)};
-}
+Result run(const QStringList& args, bool terminal = false) { return lexora::testing::runCli(args, terminal); }
 
 class CliImport : public ::testing::Test {
 protected:
