@@ -304,7 +304,7 @@ void Dataset::checkEditing() const {
                         .arg(store_->table()));
 }
 
-Row& Dataset::editable(Column) {
+Row& Dataset::editBuffer() {
     checkEditing();
     modified_ = true;
     return buffer_;
@@ -313,7 +313,7 @@ Row& Dataset::editable(Column) {
 void Dataset::setText(QStringView column, const QString& value) {
     checkActive();
     const Column c = columnOf(column);
-    Row& r = editable(c);
+    Row& r = editBuffer();
     switch (c) {
     case Column::Vag:
         r.vag = value;
@@ -344,7 +344,7 @@ void Dataset::setText(QStringView column, const QString& value) {
 void Dataset::setBool(QStringView column, bool value) {
     checkActive();
     const Column c = columnOf(column);
-    Row& r = editable(c);
+    Row& r = editBuffer();
     if (c == Column::Flaq) {
         r.flaq = value;
         r.flaqNull = false;
@@ -361,7 +361,7 @@ void Dataset::setBool(QStringView column, bool value) {
 void Dataset::setInteger(QStringView column, qint64 value) {
     checkActive();
     const Column c = columnOf(column);
-    Row& r = editable(c);
+    Row& r = editBuffer();
     if (c == Column::Cat) {
         r.cat = value;
         r.catNull = false;
@@ -405,7 +405,6 @@ void Dataset::post() {
 
 void Dataset::removePendingFromView() {
     const int pos = pendingPos_;
-    const uint32_t slot = pendingRow_;
     emit rowAboutToBeRemoved(pos);
     pendingPos_ = -1;
     pendingRow_ = UINT32_MAX;
@@ -414,7 +413,6 @@ void Dataset::removePendingFromView() {
     else if (cur_ == pos)
         cur_ = std::min(pos, displayCount() - 1);
     emit rowRemoved(pos);
-    (void)slot;
 }
 
 void Dataset::cancel() {

@@ -130,7 +130,8 @@ private:
     void removeSortedAt(qsizetype sortedPos);
     void insertSorted(uint32_t row);
     void removePendingFromView();
-    Row& editable(Column c);
+    // The buffer of the row being edited or inserted, marked as changed.
+    Row& editBuffer();
 
     RowStore* store_ = nullptr;
     SortedIndex rows_;
