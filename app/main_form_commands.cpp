@@ -404,11 +404,8 @@ void TMainForm::FontEdit1Accept() {
     const QColor color = platform::vclColor(FontEdit1Color);
     for (QWidget* w : {static_cast<QWidget*>(DBMemo2), static_cast<QWidget*>(DBGrid1)}) {
         w->setFont(FontEdit1Font);
-        if (color.isValid()) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Text, color);
-            w->setPalette(p);
-        }
+        if (color.isValid())
+            platform::setWidgetColor(w, QPalette::Text, color);
     }
 }
 

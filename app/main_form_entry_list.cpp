@@ -19,10 +19,13 @@ namespace lexora::app {
 
 namespace {
 
-void setBoxBackground(QLineEdit* box, const QColor& color) {
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, color);
-    box->setPalette(p);
+// The prompt goes the first time its box is entered and never comes back;
+// clearing the box runs its change handler like any other change.
+void clearPrompt(QLineEdit* box, QStringView prompt) {
+    if (box->text() != prompt)
+        return;
+    platform::setWidgetColor(box, QPalette::Text, Qt::black);
+    box->clear();
 }
 
 } // namespace
@@ -53,15 +56,12 @@ void TMainForm::bindFollowers() {
 void TMainForm::NamayeshKolClick() {
     if (DataSource* source = store.dataSource(MojamType))
         DBGrid1->setDataSource(source);
-    DBNavigator1->setDataSource(DBGrid1->dataSource());
     DBGrid1->raise();
-    DBMemo2->setDataSource(DBGrid1->dataSource());
-    DBText1->setDataSource(DBGrid1->dataSource());
-    updateActions();
+    bindFollowers();
     setStatus(2, texts::kAllWords.of(FarsiUi).toString());
     if (showing())
         writeCount();
-    setBoxBackground(Edit2, platform::vclColor(platform::clWindow));
+    platform::setWidgetColor(Edit2, QPalette::Base, platform::vclColor(platform::clWindow));
     if (showing())
         if (Dataset* d = shownDataset())
             d->first();
@@ -73,12 +73,12 @@ void TMainForm::Edit2Change() {
         NamayeshKolClick();
         return;
     }
-    setBoxBackground(Edit2, platform::vclColor(platform::kFilterTint));
+    platform::setWidgetColor(Edit2, QPalette::Base, platform::vclColor(platform::kFilterTint));
     entry_list::runFilter(store.ADOQuery1, MojamType, *pattern);
     DBGrid1->setDataSource(&store.DataSource4);
     bindFollowers();
     setStatus(2, texts::kFilterLabelWhileTyping.of(FarsiUi).toString() + Edit2->text());
-    setStatus(1, texts::kCountLabel.of(FarsiUi).toString() + QString::number(store.ADOQuery1.rowCount()));
+    writeCount();
 }
 
 void TMainForm::Edit3Change() {
@@ -86,24 +86,9 @@ void TMainForm::Edit3Change() {
         entry_list::search(*d, Edit3->text());
 }
 
-void TMainForm::Edit2Enter() {
-    // The prompt goes the first time the box is entered and never comes back.
-    if (Edit2->text() != QStringView(texts::kFilterPrompt))
-        return;
-    QPalette p = Edit2->palette();
-    p.setColor(QPalette::Text, Qt::black);
-    Edit2->setPalette(p);
-    Edit2->clear();
-}
+void TMainForm::Edit2Enter() { clearPrompt(Edit2, texts::kFilterPrompt); }
 
-void TMainForm::Edit3Enter() {
-    if (Edit3->text() != QStringView(texts::kSearchPrompt))
-        return;
-    QPalette p = Edit3->palette();
-    p.setColor(QPalette::Text, Qt::black);
-    Edit3->setPalette(p);
-    Edit3->clear();
-}
+void TMainForm::Edit3Enter() { clearPrompt(Edit3, texts::kSearchPrompt); }
 
 bool TMainForm::Edit3KeyPress(QLineEdit* box, QEvent* e) {
     // Typed Arabic yeh and kaf arrive as their Persian forms, whichever

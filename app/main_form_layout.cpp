@@ -53,20 +53,6 @@ QBoxLayout* columnLayout(QWidget* on) {
     return l;
 }
 
-void setBackground(QWidget* w, const QColor& color, QPalette::ColorRole role = QPalette::Base) {
-    QPalette p = w->palette();
-    p.setColor(role, color);
-    w->setPalette(p);
-    if (role == QPalette::Window)
-        w->setAutoFillBackground(true);
-}
-
-void setTextColor(QWidget* w, const QColor& color, QPalette::ColorRole role = QPalette::Text) {
-    QPalette p = w->palette();
-    p.setColor(role, color);
-    w->setPalette(p);
-}
-
 // The layout's Arabic-script font at a character height in layout pixels.
 QFont tahoma(int pixelHeight) {
     QFont f(QStringLiteral("Tahoma"));
@@ -84,7 +70,7 @@ void TMainForm::buildLayout() {
         scale_ = screen->logicalDotsPerInchX() / 120.0;
     setLayoutDirection(Qt::RightToLeft);
     setFont(tahoma(scaled(14)));
-    setBackground(this, vclColor(platform::clAppWorkSpace), QPalette::Window);
+    platform::setWidgetColor(this, QPalette::Window, vclColor(platform::clAppWorkSpace));
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
@@ -99,7 +85,7 @@ void TMainForm::buildLayout() {
     ToolBar2->setIconSize(QSize(16, 16));
     ToolBar2->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar2->setFixedHeight(scaled(30));
-    setBackground(ToolBar2, vclColor(platform::clBtnFace), QPalette::Window);
+    platform::setWidgetColor(ToolBar2, QPalette::Window, vclColor(platform::clBtnFace));
     auto addButton = [&](QAction* action, const char* name) {
         ToolBar2->addAction(action);
         if (QWidget* b = ToolBar2->widgetForAction(action)) {
@@ -134,7 +120,7 @@ void TMainForm::buildLayout() {
         b->setFixedSize(scaled(width), scaled(20));
         b->setToolTip(action->toolTip());
         b->setStatusTip(action->statusTip());
-        setBackground(b, vclColor(platform::clBtnFace), QPalette::Window);
+        platform::setWidgetColor(b, QPalette::Window, vclColor(platform::clBtnFace));
         radios->addWidget(b);
         return b;
     };
@@ -174,8 +160,8 @@ void TMainForm::buildLayout() {
     Edit2 = new QLineEdit(QString::fromUtf16(texts::kFilterPrompt), Panel3);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setFont(tahoma(scaled(15)));
-    setTextColor(Edit2, vclColor(platform::clSilver));
-    setBackground(Edit2, vclColor(platform::kFilterTint));
+    platform::setWidgetColor(Edit2, QPalette::Text, vclColor(platform::clSilver));
+    platform::setWidgetColor(Edit2, QPalette::Base, vclColor(platform::kFilterTint));
     NamayeshKol = new QPushButton(Panel3);
     NamayeshKol->setObjectName(QStringLiteral("NamayeshKol"));
     NamayeshKol->setFixedWidth(scaled(74));
@@ -207,7 +193,7 @@ void TMainForm::buildLayout() {
     Edit3 = new QLineEdit(QString::fromUtf16(texts::kSearchPrompt), Panel4);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setFont(tahoma(scaled(15)));
-    setTextColor(Edit3, vclColor(platform::clSilver));
+    platform::setWidgetColor(Edit3, QPalette::Text, vclColor(platform::clSilver));
     searchBar->addWidget(Label2);
     searchBar->addSpacing(4);
     searchBar->addWidget(Edit3, 1);
@@ -243,8 +229,8 @@ void TMainForm::buildLayout() {
     QFont headword = tahoma(scaled(15));
     headword.setBold(true);
     DBText1->setFont(headword);
-    setBackground(DBText1, vclColor(platform::kHeadwordBackground), QPalette::Window);
-    setTextColor(DBText1, vclColor(platform::clPurple), QPalette::WindowText);
+    platform::setWidgetColor(DBText1, QPalette::Window, vclColor(platform::kHeadwordBackground));
+    platform::setWidgetColor(DBText1, QPalette::WindowText, vclColor(platform::clPurple));
     headwordRow->addWidget(Label4);
     headwordRow->addWidget(DBText1, 1);
     panel5Layout->addWidget(panel6);
@@ -256,7 +242,7 @@ void TMainForm::buildLayout() {
     DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
     DBMemo2->setDataField(QStringLiteral("tarjome"));
     DBMemo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setBackground(DBMemo2, vclColor(platform::kMemoBackground));
+    platform::setWidgetColor(DBMemo2, QPalette::Base, vclColor(platform::kMemoBackground));
     rowLayout(Panel8)->addWidget(DBMemo2);
     entry->addWidget(Panel8, 1);
 

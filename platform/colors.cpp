@@ -1,5 +1,7 @@
 #include "colors.h"
 
+#include <QWidget>
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -61,6 +63,14 @@ QColor vclColor(quint32 value) {
 
 quint32 vclValue(const QColor& color) {
     return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+void setWidgetColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    w->setPalette(p);
+    if (role == QPalette::Window)
+        w->setAutoFillBackground(true);
 }
 
 } // namespace lexora::platform

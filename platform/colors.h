@@ -5,7 +5,10 @@
 // against the application palette), and two special values.
 
 #include <QColor>
+#include <QPalette>
 #include <QtGlobal>
+
+class QWidget;
 
 namespace lexora::platform {
 
@@ -37,5 +40,9 @@ inline constexpr quint32 kSplitterColor = 12058623;   // 255, 255, 183
 QColor vclColor(quint32 value);
 // The value a plain colour is stored as (alpha dropped).
 quint32 vclValue(const QColor& color);
+
+// Gives a widget one colour of its palette: Base for a box's background,
+// Window for a panel's (which then paints it), Text or WindowText for text.
+void setWidgetColor(QWidget* w, QPalette::ColorRole role, const QColor& color);
 
 } // namespace lexora::platform
