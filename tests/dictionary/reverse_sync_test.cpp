@@ -53,6 +53,16 @@ protected:
         sync.Syncing = false;
     }
 
+    // What another handler does during a pause: the user saves ماء with the
+    // translation آب from the whole list.
+    void userSavesWater() {
+        TableDataset& t = store.ADOTable2;
+        t.locate(u"vag", u"ماء");
+        t.edit();
+        t.setText(u"tarjome", u"آب"_s);
+        t.post();
+    }
+
     QStringList fa2ar() { return db.queryRows(u"SELECT vag, zvag, tarjome, flaq, cat FROM fa2ar ORDER BY id"_s); }
     QStringList log() { return db.queryRows(u"SELECT what FROM log ORDER BY n"_s); }
 
@@ -154,11 +164,7 @@ TEST_F(Sync, APostDuringAPauseWhileSyncingIsNotSynchronised) {
             return;
         once = true;
         EXPECT_TRUE(sync.Syncing);
-        TableDataset& t = store.ADOTable2;
-        t.locate(u"vag", u"ماء");
-        t.edit();
-        t.setText(u"tarjome", u"آب"_s);
-        t.post();
+        userSavesWater();
     };
     postAr(u"كتاب"_s, u"کتاب"_s);
     EXPECT_TRUE(db.queryRows(u"SELECT vag FROM fa2ar"_s).filter(u"آب"_s).isEmpty());
@@ -176,11 +182,7 @@ TEST_F(Sync, APostInTheLastPauseRunsItsOwnSynchronisationFirst) {
         if (++pumpNo != 2)
             return;
         EXPECT_FALSE(sync.Syncing);
-        TableDataset& t = store.ADOTable2;
-        t.locate(u"vag", u"ماء");
-        t.edit();
-        t.setText(u"tarjome", u"آب"_s);
-        t.post();
+        userSavesWater();
     };
     postAr(u"كتاب"_s, u"کتاب"_s);
     EXPECT_TRUE(fa2ar().contains(u"آب|آب|ماء|1|1"_s));
