@@ -44,6 +44,18 @@ void unanswered(Dialogs::Shown shown) {
         qCritical().noquote() << what;
 }
 
+// A test's queued answer for a dialog, recorded as shown; an empty queue is a
+// test that forgot to answer, reported instead of blocking.
+template <typename T>
+std::optional<T> queuedAnswer(QQueue<T>& queue, const Dialogs::Shown& shown) {
+    if (queue.isEmpty()) {
+        unanswered(shown);
+        return std::nullopt;
+    }
+    state().shown.append(shown);
+    return queue.dequeue();
+}
+
 // "Text files (*.txt)|*.TXT" -> "Text files (*.TXT *.txt)": the layout's
 // pairs of description and pattern, as Qt's file dialog reads filters. The
 // layout's patterns were written for a file system where case does not
@@ -83,14 +95,8 @@ QMessageBox::StandardButton Dialogs::question(QWidget* parent, const QString& te
                                               QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton) {
     Shown shown{Kind::Question, title(), text, QMessageBox::Question};
-    if (testing()) {
-        if (state().answers.isEmpty()) {
-            unanswered(shown);
-            return QMessageBox::Cancel;
-        }
-        state().shown.append(shown);
-        return state().answers.dequeue();
-    }
+    if (testing())
+        return queuedAnswer(state().answers, shown).value_or(QMessageBox::Cancel);
     QMessageBox box(QMessageBox::Question, shown.title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     box.setLayoutDirection(Qt::RightToLeft);
@@ -103,14 +109,8 @@ QMessageBox::StandardButton Dialogs::question(QWidget* parent, const QString& te
 std::optional<QString> Dialogs::saveFileName(QWidget* parent, const QString& filter,
                                              const QString& lastName) {
     Shown shown{Kind::SaveFile, title(), lastName, QMessageBox::NoIcon};
-    if (testing()) {
-        if (state().fileNames.isEmpty()) {
-            unanswered(shown);
-            return std::nullopt;
-        }
-        state().shown.append(shown);
-        return state().fileNames.dequeue();
-    }
+    if (testing())
+        return queuedAnswer(state().fileNames, shown).value_or(std::nullopt);
     QFileDialog dialog(parent, QString(), lastName, detail::qtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The program asks its own replace question after adding ".txt".
@@ -123,14 +123,8 @@ std::optional<QString> Dialogs::saveFileName(QWidget* parent, const QString& fil
 
 std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) {
     Shown shown{Kind::Font, title(), initial.family(), QMessageBox::NoIcon};
-    if (testing()) {
-        if (state().fonts.isEmpty()) {
-            unanswered(shown);
-            return std::nullopt;
-        }
-        state().shown.append(shown);
-        return state().fonts.dequeue();
-    }
+    if (testing())
+        return queuedAnswer(state().fonts, shown).value_or(std::nullopt);
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, parent);
     if (!ok)
