@@ -76,8 +76,7 @@ std::vector<TextEntry> parseEntries(const QByteArray& data) {
 EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, bool replace)
     : db_(std::make_unique<Database>()), dictionary_(checkedDictionary(dictionary)) {
     db_->open(databasePath);
-    // Reading the table checks it has the columns and index a dictionary needs.
-    db_->table(dictionary_);
+    db_->checkTable(dictionary_);
     tx_ = std::make_unique<Transaction>(*db_);
     // The name is one of the four fixed dictionary names, quoted all the same.
     const QByteArray table = '"' + dictionary_.toUtf8() + '"';
@@ -102,12 +101,9 @@ void EntryBatch::add(const QString& headword, const QString& translation) {
     insert_->bindText(3, translation);
     const int rc = sqlite3_step(insert_->get());
     if (rc != SQLITE_DONE) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db_->handle()));
+        const QString why = refusalReason(db_->handle());
         sqlite3_reset(insert_->get());
-        if (why.contains(QLatin1String("headword_length")))
-            throw Error(QStringLiteral("the database refuses a headword longer than 255 characters"),
-                        rc);
-        throw Error(QStringLiteral("the database refused the entry: %1").arg(why), rc);
+        throw Error(why, rc);
     }
     ++added_;
 }

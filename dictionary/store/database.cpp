@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <sqlite3.h>
 
 namespace lexora {
@@ -174,6 +175,51 @@ RowStore& Database::table(const QString& name) {
     auto store = std::make_unique<RowStore>(*this, name, isBilingual(name));
     store->load();
     return *tables_.emplace(name, std::move(store)).first->second;
+}
+
+void Database::checkTable(const QString& name) {
+    if (!isKnownTable(name))
+        throw Error(QStringLiteral("There is no dictionary named %1.").arg(name));
+    if (!db_)
+        throw Error(QStringLiteral("The dictionary database is not open."));
+    sqlite3* h = db_;
+    {
+        Statement st(h, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
+        st.bindText(1, name);
+        st.step();
+        if (sqlite3_column_int(st.get(), 0) == 0)
+            throw Error(QStringLiteral("The database has no table %1.").arg(name));
+    }
+    QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
+    if (isBilingual(name))
+        needed << QStringLiteral("flaq") << QStringLiteral("cat");
+    {
+        Statement st(h, "SELECT name FROM pragma_nameinfo(?1)");
+        st.bindText(1, name);
+        QStringList have;
+        while (st.step())
+            have << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+        for (const QString& c : needed)
+            if (!have.contains(c))
+                throw Error(QStringLiteral("The table %1 has no column %2.").arg(name, c));
+    }
+    {
+        // The rows come in the order of the folded key, which the table
+        // must keep an index on.
+        Statement st(h, "SELECT count(*) FROM pragma_index_list(?1) AS l "
+                        "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
+        st.bindText(1, name);
+        st.step();
+        if (sqlite3_column_int(st.get(), 0) == 0)
+            throw Error(QStringLiteral("The table %1 has no index on zvag.").arg(name));
+    }
+}
+
+QString refusalReason(sqlite3* db) {
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+    if (why.contains(QLatin1String("headword_length")))
+        return QStringLiteral("the database refuses a headword longer than 255 characters");
+    return QStringLiteral("the database refused the entry: %1").arg(why);
 }
 
 void Database::exec(const char* sql) {

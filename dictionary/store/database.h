@@ -62,6 +62,10 @@ public:
     // Raises when the table, one of its columns or its index on zvag is missing.
     RowStore& table(const QString& name);
 
+    // Checks that a dictionary table is there with its columns and its index
+    // on zvag; raises an Error naming what is missing.
+    void checkTable(const QString& name);
+
     // Runs statements that return nothing, such as schema changes.
     void exec(const char* sql);
 
@@ -91,6 +95,10 @@ private:
     Database& db_;
     bool finished_ = false;
 };
+
+// Why the engine refused to write an entry, from the connection's last
+// message, in words for the user.
+QString refusalReason(sqlite3* db);
 
 // Throws an Error built from the connection's last message.
 [[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {});

@@ -227,44 +227,8 @@ QByteArray arenaBytes(TextArena& arena, sqlite3_stmt* st, int col) {
 
 } // namespace
 
-void RowStore::checkSchema() {
-    if (!Database::isKnownTable(table_))
-        throw Error(QStringLiteral("There is no dictionary named %1.").arg(table_));
-    sqlite3* h = db_.handle();
-    {
-        Statement st(h, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
-        st.bindText(1, table_);
-        st.step();
-        if (sqlite3_column_int(st.get(), 0) == 0)
-            throw Error(QStringLiteral("The database has no table %1.").arg(table_));
-    }
-    QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
-    if (bilingual_)
-        needed << QStringLiteral("flaq") << QStringLiteral("cat");
-    {
-        Statement st(h, "SELECT name FROM pragma_table_info(?1)");
-        st.bindText(1, table_);
-        QStringList have;
-        while (st.step())
-            have << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
-        for (const QString& c : needed)
-            if (!have.contains(c))
-                throw Error(QStringLiteral("The table %1 has no column %2.").arg(table_, c));
-    }
-    {
-        // The rows come in the order of the folded key, which the table
-        // must keep an index on.
-        Statement st(h, "SELECT count(*) FROM pragma_index_list(?1) AS l "
-                        "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
-        st.bindText(1, table_);
-        st.step();
-        if (sqlite3_column_int(st.get(), 0) == 0)
-            throw Error(QStringLiteral("The table %1 has no index on zvag.").arg(table_));
-    }
-}
-
 void RowStore::load() {
-    checkSchema();
+    db_.checkTable(table_);
     const QByteArray sql = bilingual_ ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
                                       : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
     {
@@ -340,12 +304,7 @@ int RowStore::bindValues(Statement& st, const Row& r, int first) const {
 }
 
 void RowStore::refused(int code) const {
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db_.handle()));
-    if (why.contains(QLatin1String("headword_length")))
-        throw Error(QStringLiteral("%1: the database refuses a headword longer than 255 characters.")
-                        .arg(table_),
-                    code);
-    throw Error(QStringLiteral("%1: the database refused the entry: %2").arg(table_, why), code);
+    throw Error(table_ + QStringLiteral(": ") + refusalReason(db_.handle()) + u'.', code);
 }
 
 void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,

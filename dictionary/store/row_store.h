@@ -131,7 +131,6 @@ public:
     void load();
 
 private:
-    void checkSchema();
     int bindValues(Statement& st, const Row& r, int first) const;
     Statement& statement(std::unique_ptr<Statement>& slot, const QByteArray& sql);
     [[noreturn]] void refused(int code) const;
