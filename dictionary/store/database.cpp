@@ -194,7 +194,7 @@ void Database::checkTable(const QString& name) {
     if (isBilingual(name))
         needed << QStringLiteral("flaq") << QStringLiteral("cat");
     {
-        Statement st(h, "SELECT name FROM pragma_nameinfo(?1)");
+        Statement st(h, "SELECT name FROM pragma_table_info(?1)");
         st.bindText(1, name);
         QStringList have;
         while (st.step())
