@@ -88,6 +88,10 @@ TEST(StoreOpen, StopsAtAMissingTableOrIndexWithTheEarlierTablesOpen) {
     db.exec("CREATE INDEX other_name ON Lisan (zvag); DROP TABLE Sihah");
     DictionaryStore again;
     EXPECT_EQ(errorOf([&] { again.open(db.path()); }), "The database has no table Sihah.");
+
+    db.exec("ALTER TABLE fa2ar DROP COLUMN cat");
+    DictionaryStore third;
+    EXPECT_EQ(errorOf([&] { third.open(db.path()); }), "The table fa2ar has no column cat.");
 }
 
 TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
