@@ -9,9 +9,7 @@
 #include "shell.h"
 #include "version_info.h"
 
-#if LEXORA_HAVE_ABOUT
 #include "about.h"
-#endif
 
 #include <QApplication>
 #include <memory>
@@ -24,18 +22,14 @@ int main(int argc, char* argv[]) {
     auto form = std::make_unique<lexora::app::TMainForm>(lexora::programFolder(),
                                                           lexora::platform::runningProgramPath());
     form->show();
-#if LEXORA_HAVE_ABOUT
     auto about = std::make_unique<TAboutBox>(
         form.get(), [](const QUrl& url) { lexora::platform::shellOpener().open(url); });
     form->AboutBox = about.get();
-#endif
     form->activateWindow();
     form->raise();
     const int code = app.exec();
-#if LEXORA_HAVE_ABOUT
     form->AboutBox = nullptr;
     about.reset();
-#endif
     form.reset();
     return code;
 }

@@ -22,6 +22,10 @@ class QRadioButton;
 class QToolBar;
 class QWidget;
 
+namespace lexora::settings {
+class SettingsFile;
+} // namespace lexora::settings
+
 namespace lexora::platform {
 class DBGrid;
 class DBMemo;
@@ -236,9 +240,9 @@ private:
     };
     QList<Mirror> mirrors_;
     QMetaObject::Connection selectionWatch_;
-    // The settings file object (type-erased: the settings module is optional
-    // at build time).
-    std::shared_ptr<void> settingsFile_;
+    // The settings file as read at start; it knows whether an existing file
+    // was read, which decides whether the stop may write over it.
+    std::unique_ptr<settings::SettingsFile> settingsFile_;
 };
 
 // The program-wide reference to the main window, set before FormCreate runs.

@@ -9,19 +9,15 @@
 #include "paths.h"
 #include "version_info.h"
 
-#if LEXORA_HAVE_IMPORT
 #include "access_conversion.h"
 #include "access_file.h"
 #include "dialogs.h"
 
 #include <QDir>
 #include <QProgressDialog>
-#endif
 
-#if LEXORA_HAVE_SETTINGS
 #include "qt_font.h"
 #include "settings_file.h"
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -133,7 +129,6 @@ void TMainForm::showEvent(QShowEvent* e) {
 }
 
 void TMainForm::convertAccessDatabase(const QString& database) {
-#if LEXORA_HAVE_IMPORT
     // A dictionary still in the Access format is converted in place once;
     // the original stays beside it, and a failure leaves it untouched.
     if (!import::isAccessFile(database))
@@ -151,9 +146,6 @@ void TMainForm::convertAccessDatabase(const QString& database) {
     progress.reset();
     platform::Dialogs::question(this, str(texts::kAccessConverted).arg(QDir::toNativeSeparators(done.originalKeptAs)),
                                 QMessageBox::Ok, QMessageBox::Ok);
-#else
-    Q_UNUSED(database);
-#endif
 }
 
 void TMainForm::FormActivate() {
@@ -175,9 +167,8 @@ void TMainForm::N3Click() {
 }
 
 void TMainForm::readSettings() {
-#if LEXORA_HAVE_SETTINGS
-    auto file = std::make_shared<settings::SettingsFile>(AppPath);
-    settingsFile_ = file;
+    settingsFile_ = std::make_unique<settings::SettingsFile>(AppPath);
+    const settings::SettingsFile& file = *settingsFile_;
     settings::Values values;
     values.MojamType = MojamType;
     values.FarsiUi = FarsiUi;
@@ -200,26 +191,20 @@ void TMainForm::readSettings() {
                 form.FontEdit1Color = values.font.color;
             }
         }
-    } takeOver{*this, values, layoutSpec, *file};
-    file->read(values);
-#else
-    // No settings module in this build: every start is a first start.
-    MojamType = 1;
-    FarsiUi = false;
-#endif
+    } takeOver{*this, values, layoutSpec, file};
+    settingsFile_->read(values);
 }
 
 void TMainForm::writeSettings() {
-#if LEXORA_HAVE_SETTINGS
-    auto file = std::static_pointer_cast<settings::SettingsFile>(settingsFile_);
-    if (!file)
-        file = std::make_shared<settings::SettingsFile>(pendingAppPath_);
+    // A start that never read the file still knows where it lies; the file
+    // object itself declines to overwrite a file it never read.
+    if (!settingsFile_)
+        settingsFile_ = std::make_unique<settings::SettingsFile>(pendingAppPath_);
     settings::Values values;
     values.MojamType = MojamType;
     values.FarsiUi = FarsiUi;
     values.font = settings::fontSpecFrom(FontEdit1Font, FontEdit1Color, screenPixelsPerInch());
-    file->write(values);
-#endif
+    settingsFile_->write(values);
 }
 
 void TMainForm::ADOTable2AfterPost() {

@@ -112,10 +112,8 @@ TEST_F(WindowTest, ForeignFilesInPlaceOfTheDatabaseAreReportedAndKept) {
     };
     const Case cases[] = {
         {"text file", QByteArray("vag\ttarjome\n"), nullptr},
-#if LEXORA_HAVE_IMPORT
         // An Access file without the dictionary's tables cannot be converted.
         {"Access file of another program", {}, "access/nwind.mdb"},
-#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,7 +470,6 @@ TEST_F(WindowTest, SwitchingKeepsTheFilterPromptWhenItIsStillThere) {
     EXPECT_EQ(w.Edit2->text(), QStringLiteral("Ctrl+D"));
 }
 
-#if LEXORA_HAVE_SETTINGS
 TEST_F(WindowTest, StartingOnASavedMonolingualDictionaryNarrowsTheList) {
     TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
     {
@@ -522,7 +519,6 @@ TEST_F(WindowTest, BrokenSettingsFileKeepsTheLayoutAndWhatWasReadBeforeIt) {
     EXPECT_EQ(w.Label1->text(), QStringLiteral("فهرست سازی:"));
     EXPECT_EQ(panel(1), QStringLiteral("تعداد: 3"));
 }
-#endif
 
 } // namespace
 } // namespace lexora::app::testing
