@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dictionary_store.h"
-#include "reverse_sync.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
 
 #include <QColor>
 #include <QFont>

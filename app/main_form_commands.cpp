@@ -1,18 +1,18 @@
 // Menus, actions, shortcuts and the commands behind them.
 
-#include "main_form.h"
-#include "splitter_handle.h"
-#include "texts.h"
+#include "app/main_form.h"
+#include "app/splitter_handle.h"
+#include "app/texts.h"
 
-#include "code_page.h"
-#include "colors.h"
-#include "data_controls.h"
-#include "dialogs.h"
-#include "error.h"
-#include "errors.h"
-#include "images.h"
-#include "paths.h"
-#include "shell.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/program_paths.h"
+#include "platform/code_page.h"
+#include "platform/colors.h"
+#include "platform/data_controls.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/images.h"
+#include "platform/shell.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,7 +38,9 @@ using platform::guarded;
 
 namespace {
 
-QString str(const char16_t* s) { return QString::fromUtf16(s); }
+QString str(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 // A hint "short|long" shows its short part as the tool tip and its long part
 // in the status bar; a hint without "|" shows whole in both.
@@ -57,8 +59,15 @@ bool isWindowShortcut(const QKeyEvent* k) {
     if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return false;
     switch (k->key()) {
-    case Qt::Key_W: case Qt::Key_Q: case Qt::Key_C: case Qt::Key_X: case Qt::Key_E:
-    case Qt::Key_A: case Qt::Key_F: case Qt::Key_L: case Qt::Key_H:
+    case Qt::Key_W:
+    case Qt::Key_Q:
+    case Qt::Key_C:
+    case Qt::Key_X:
+    case Qt::Key_E:
+    case Qt::Key_A:
+    case Qt::Key_F:
+    case Qt::Key_L:
+    case Qt::Key_H:
         return true;
     default:
         return false;
@@ -111,7 +120,8 @@ void TMainForm::buildMenus() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setLayoutDirection(Qt::RightToLeft);
 
-    auto submenu = [this](QWidget* in, const char* name, const char16_t* caption, const char16_t* hint = nullptr) {
+    auto submenu = [this](QWidget* in, const char* name, const char16_t* caption,
+                          const char16_t* hint = nullptr) {
         QMenu* m = nullptr;
         if (auto* b = qobject_cast<QMenuBar*>(in))
             m = b->addMenu(str(caption));
@@ -128,7 +138,8 @@ void TMainForm::buildMenus() {
     // An item bound to an action: caption, hint and picture from it, its
     // enabled and checked states mirrored by updateActions. Keys sit on the
     // item so that one key never belongs to two actions.
-    auto bound = [this](QMenu* m, const char* name, QAction* action, const QKeySequence& keys = {}) {
+    auto bound = [this](QMenu* m, const char* name, QAction* action,
+                        const QKeySequence& keys = {}) {
         QAction* item = m->addAction(action->icon(), action->text());
         item->setObjectName(QLatin1String(name));
         item->setStatusTip(action->statusTip());
@@ -138,7 +149,8 @@ void TMainForm::buildMenus() {
         mirrors_.append(Mirror{item, action});
         return item;
     };
-    auto own = [](QMenu* m, const char* name, const char16_t* caption, const QKeySequence& keys = {}) {
+    auto own = [](QMenu* m, const char* name, const char16_t* caption,
+                  const QKeySequence& keys = {}) {
         QAction* item = m->addAction(str(caption));
         item->setObjectName(QLatin1String(name));
         item->setShortcut(keys);
@@ -200,7 +212,9 @@ void TMainForm::buildMenus() {
 }
 
 void TMainForm::connectHandlers() {
-    auto on = [this](QAction* a, auto handler) { connect(a, &QAction::triggered, this, guarded(this, handler)); };
+    auto on = [this](QAction* a, auto handler) {
+        connect(a, &QAction::triggered, this, guarded(this, handler));
+    };
 
     on(EditCopy1, [this] { copySelection(); });
     on(FileExit1, [this] { close(); });
@@ -217,9 +231,18 @@ void TMainForm::connectHandlers() {
     on(FontEdit1, [this] { chooseFont(); });
     on(viewToolbar, [this] { viewToolbarExecute(); });
     // The three auto-check dictionaries are marked before their handler runs.
-    on(ArabiFarsi, [this] { markDictionary(1); ArabiFarsiExecute(); });
-    on(FarsiArabi, [this] { markDictionary(0); FarsiArabiExecute(); });
-    on(LisanArab, [this] { markDictionary(3); LisanArabExecute(); });
+    on(ArabiFarsi, [this] {
+        markDictionary(1);
+        ArabiFarsiExecute();
+    });
+    on(FarsiArabi, [this] {
+        markDictionary(0);
+        FarsiArabiExecute();
+    });
+    on(LisanArab, [this] {
+        markDictionary(3);
+        LisanArabExecute();
+    });
     on(alSihah, [this] { alSihahExecute(); });
 
     on(WindowTileItem, [this] { WindowTileItemClick(); });
@@ -242,7 +265,8 @@ void TMainForm::connectHandlers() {
                 }));
     }
 
-    connect(NamayeshKol, &QPushButton::clicked, this, guarded(this, [this] { NamayeshKolClick(); }));
+    connect(NamayeshKol, &QPushButton::clicked, this,
+            guarded(this, [this] { NamayeshKolClick(); }));
     connect(Edit2, &QLineEdit::textChanged, this, guarded(this, [this] { Edit2Change(); }));
     connect(Edit3, &QLineEdit::textChanged, this, guarded(this, [this] { Edit3Change(); }));
     Splitter1->moved = guarded(this, [this] { Splitter1Moved(); });
@@ -268,9 +292,11 @@ void TMainForm::connectHandlers() {
         // Follow the selection of whichever text control has the focus.
         QObject::disconnect(selectionWatch_);
         if (auto* line = qobject_cast<QLineEdit*>(now))
-            selectionWatch_ = connect(line, &QLineEdit::selectionChanged, this, [this] { updateActions(); });
+            selectionWatch_ =
+                connect(line, &QLineEdit::selectionChanged, this, [this] { updateActions(); });
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(now))
-            selectionWatch_ = connect(memo, &QPlainTextEdit::selectionChanged, this, [this] { updateActions(); });
+            selectionWatch_ =
+                connect(memo, &QPlainTextEdit::selectionChanged, this, [this] { updateActions(); });
         updateActions();
     });
 }
@@ -307,13 +333,15 @@ void TMainForm::copySelection() {
 void TMainForm::applyEditModeSettings(bool editing) {
     using platform::DBGrid;
     using platform::DBNavigator;
-    const DBGrid::Options common = DBGrid::dgEditing | DBGrid::dgIndicator | DBGrid::dgColumnResize |
-                                   DBGrid::dgTabs | DBGrid::dgConfirmDelete | DBGrid::dgCancelOnExit;
+    const DBGrid::Options common = DBGrid::dgEditing | DBGrid::dgIndicator |
+                                   DBGrid::dgColumnResize | DBGrid::dgTabs |
+                                   DBGrid::dgConfirmDelete | DBGrid::dgCancelOnExit;
     if (editing) {
         DBGrid1->setReadOnly(false);
-        DBNavigator1->setVisibleButtons({DBNavigator::nbFirst, DBNavigator::nbPrior, DBNavigator::nbNext,
-                                         DBNavigator::nbLast, DBNavigator::nbInsert, DBNavigator::nbDelete,
-                                         DBNavigator::nbEdit, DBNavigator::nbPost, DBNavigator::nbCancel});
+        DBNavigator1->setVisibleButtons(
+            {DBNavigator::nbFirst, DBNavigator::nbPrior, DBNavigator::nbNext, DBNavigator::nbLast,
+             DBNavigator::nbInsert, DBNavigator::nbDelete, DBNavigator::nbEdit, DBNavigator::nbPost,
+             DBNavigator::nbCancel});
         DBGrid1->setOptions(common);
     } else {
         DBNavigator1->setVisibleButtons(
@@ -324,7 +352,9 @@ void TMainForm::applyEditModeSettings(bool editing) {
     DBMemo2->setReadOnly(DBGrid1->isReadOnly());
 }
 
-void TMainForm::N12Click() { applyEditModeSettings(N12->isChecked()); }
+void TMainForm::N12Click() {
+    applyEditModeSettings(N12->isChecked());
+}
 
 bool TMainForm::handleKeyPreview(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride)
@@ -371,9 +401,10 @@ void TMainForm::FileSaveAs1Accept(const QString& dialogFileName) {
     // The suffix goes on every name, one that already ends in ".txt" too.
     const QString target = dialogFileName + str(texts::kTextSuffix);
     if (QFileInfo::exists(target)) {
-        const QString question = str(texts::kReplaceQuestionStart) + target + str(texts::kReplaceQuestionEnd);
-        if (platform::Dialogs::question(this, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
-            QMessageBox::Yes)
+        const QString question =
+            str(texts::kReplaceQuestionStart) + target + str(texts::kReplaceQuestionEnd);
+        if (platform::Dialogs::question(this, question, QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::No) != QMessageBox::Yes)
             return;
     }
     Dataset* d = shownDataset();
@@ -387,7 +418,8 @@ void TMainForm::FileSaveAs1Accept(const QString& dialogFileName) {
     // Written whole or not at all: a failed write leaves an old file as it was.
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()));
+        throw Error(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()));
     const QByteArray bytes = codepage::encode(text);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(target, file.errorString()));
@@ -414,7 +446,9 @@ void TMainForm::N5Click() {
     platform::shellOpener().open(QUrl::fromLocalFile(page));
 }
 
-void TMainForm::N13Click() { platform::shellOpener().open(QUrl(UpdatePageUrl)); }
+void TMainForm::N13Click() {
+    platform::shellOpener().open(QUrl(UpdatePageUrl));
+}
 
 void TMainForm::viewToolbarExecute() {
     // The column layout keeps the order of the bars, so the navigator comes
@@ -428,7 +462,9 @@ void TMainForm::WindowTileItemClick() {
     Panel4->setVisible(Panel4->isHidden());
 }
 
-void TMainForm::WindowArrangeItemClick() { StatusBar->setVisible(StatusBar->isHidden()); }
+void TMainForm::WindowArrangeItemClick() {
+    StatusBar->setVisible(StatusBar->isHidden());
+}
 
 bool TMainForm::event(QEvent* e) {
     // Long hints of menu items and controls go to the first status panel.

@@ -1,13 +1,13 @@
 // The headword list: show all, filter, search, and the two boxes' prompts.
 
-#include "main_form.h"
-#include "texts.h"
+#include "app/main_form.h"
+#include "app/texts.h"
 
-#include "colors.h"
-#include "data_controls.h"
-#include "entry_list.h"
-#include "errors.h"
-#include "folding.h"
+#include "dictionary/entry_list.h"
+#include "dictionary/folding.h"
+#include "platform/colors.h"
+#include "platform/data_controls.h"
+#include "platform/errors.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -35,7 +35,9 @@ Dataset* TMainForm::shownDataset() const {
     return source ? source->dataset() : nullptr;
 }
 
-void TMainForm::setStatus(int panel, const QString& text) { StatusPanels[panel]->setText(text); }
+void TMainForm::setStatus(int panel, const QString& text) {
+    StatusPanels[panel]->setText(text);
+}
 
 void TMainForm::writeCount() {
     Dataset* d = shownDataset();
@@ -86,9 +88,13 @@ void TMainForm::Edit3Change() {
         entry_list::search(*d, Edit3->text());
 }
 
-void TMainForm::Edit2Enter() { clearPrompt(Edit2, texts::kFilterPrompt); }
+void TMainForm::Edit2Enter() {
+    clearPrompt(Edit2, texts::kFilterPrompt);
+}
 
-void TMainForm::Edit3Enter() { clearPrompt(Edit3, texts::kSearchPrompt); }
+void TMainForm::Edit3Enter() {
+    clearPrompt(Edit3, texts::kSearchPrompt);
+}
 
 bool TMainForm::Edit3KeyPress(QLineEdit* box, QEvent* e) {
     // Typed Arabic yeh and kaf arrive as their Persian forms, whichever

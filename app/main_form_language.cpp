@@ -1,10 +1,10 @@
 // The two interface languages and the texts that follow them.
 
-#include "main_form.h"
-#include "texts.h"
+#include "app/main_form.h"
+#include "app/texts.h"
 
-#include "data_controls.h"
-#include "dialogs.h"
+#include "platform/data_controls.h"
+#include "platform/dialogs.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 // The window's controls: nesting, sizes, colours and fonts.
 
-#include "main_form.h"
-#include "splitter_handle.h"
-#include "texts.h"
+#include "app/main_form.h"
+#include "app/splitter_handle.h"
+#include "app/texts.h"
 
-#include "colors.h"
-#include "data_controls.h"
-#include "images.h"
+#include "platform/colors.h"
+#include "platform/data_controls.h"
+#include "platform/images.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -62,7 +62,9 @@ QFont tahoma(int pixelHeight) {
 
 } // namespace
 
-int TMainForm::scaled(int size) const { return int(std::lround(size * scale_)); }
+int TMainForm::scaled(int size) const {
+    return int(std::lround(size * scale_));
+}
 
 void TMainForm::buildLayout() {
     setObjectName(QStringLiteral("MainForm"));
@@ -93,7 +95,9 @@ void TMainForm::buildLayout() {
             b->setFixedWidth(scaled(26));
         }
     };
-    auto addSeparator = [&](const char* name) { ToolBar2->addSeparator()->setObjectName(QLatin1String(name)); };
+    auto addSeparator = [&](const char* name) {
+        ToolBar2->addSeparator()->setObjectName(QLatin1String(name));
+    };
     addButton(DataSetNext1, "ToolButton15");
     addButton(DataSetPrior1, "ToolButton17");
     addSeparator("ToolButton7");
@@ -176,7 +180,8 @@ void TMainForm::buildLayout() {
     DBGrid1 = new platform::DBGrid(Panel1);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setColumnField(QStringLiteral("vag"));
-    DBGrid1->setColumnTitle(QString::fromUtf16(texts::kColumnTitle), vclColor(platform::kHeadwordBackground));
+    DBGrid1->setColumnTitle(QString::fromUtf16(texts::kColumnTitle),
+                            vclColor(platform::kHeadwordBackground));
     DBGrid1->setFixedColor(vclColor(platform::kMemoBackground));
     DBGrid1->horizontalHeader()->hide();
     DBGrid1->setShowGrid(false);

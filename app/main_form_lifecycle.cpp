@@ -1,23 +1,23 @@
 // Start and stop of the main window, and the store's after-post events.
 
-#include "main_form.h"
-#include "texts.h"
+#include "app/main_form.h"
+#include "app/texts.h"
 
-#include "data_controls.h"
-#include "errors.h"
-#include "keyboard.h"
-#include "paths.h"
-#include "version_info.h"
+#include "dictionary/program_paths.h"
+#include "platform/data_controls.h"
+#include "platform/errors.h"
+#include "platform/keyboard.h"
+#include "platform/version_info.h"
 
-#include "access_conversion.h"
-#include "access_file.h"
-#include "dialogs.h"
+#include "dictionary/import/access_conversion.h"
+#include "dictionary/import/access_file.h"
+#include "platform/dialogs.h"
 
 #include <QDir>
 #include <QProgressDialog>
 
-#include "qt_font.h"
-#include "settings_file.h"
+#include "app/settings/qt_font.h"
+#include "app/settings/settings_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +33,9 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-QString str(const char16_t* s) { return QString::fromUtf16(s); }
+QString str(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 int screenPixelsPerInch() {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -144,8 +146,9 @@ void TMainForm::convertAccessDatabase(const QString& database) {
             return !progress.wasCanceled();
         });
     progress.reset();
-    platform::Dialogs::question(this, str(texts::kAccessConverted).arg(QDir::toNativeSeparators(done.originalKeptAs)),
-                                QMessageBox::Ok, QMessageBox::Ok);
+    platform::Dialogs::question(
+        this, str(texts::kAccessConverted).arg(QDir::toNativeSeparators(done.originalKeptAs)),
+        QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TMainForm::FormActivate() {
@@ -158,7 +161,9 @@ void TMainForm::FormActivate() {
     writeCount();
 }
 
-void TMainForm::FormDestroy() { writeSettings(); }
+void TMainForm::FormDestroy() {
+    writeSettings();
+}
 
 void TMainForm::N3Click() {
     // The About box is made by the program's start beside the main window.
@@ -213,6 +218,8 @@ void TMainForm::ADOTable2AfterPost() {
     sync.run(store.ADOTable2, store.ADOTable3);
 }
 
-void TMainForm::ADOTable3AfterPost() { sync.run(store.ADOTable3, store.ADOTable2); }
+void TMainForm::ADOTable3AfterPost() {
+    sync.run(store.ADOTable3, store.ADOTable2);
+}
 
 } // namespace lexora::app

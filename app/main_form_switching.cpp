@@ -1,7 +1,7 @@
 // Moving between the four dictionaries.
 
-#include "main_form.h"
-#include "texts.h"
+#include "app/main_form.h"
+#include "app/texts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,11 +21,16 @@ constexpr int kNarrowListWidth = 200;
 
 QRadioButton* TMainForm::radioButtonOf(int kind) const {
     switch (kind) {
-    case 0: return RadioButton2;
-    case 1: return RadioButton1;
-    case 2: return RadioButton4;
-    case 3: return RadioButton3;
-    default: return nullptr;
+    case 0:
+        return RadioButton2;
+    case 1:
+        return RadioButton1;
+    case 2:
+        return RadioButton4;
+    case 3:
+        return RadioButton3;
+    default:
+        return nullptr;
     }
 }
 
@@ -44,11 +49,20 @@ void TMainForm::markDictionary(int kind) {
 
 void TMainForm::runDictionaryHandler(int kind) {
     switch (kind) {
-    case 0: FarsiArabiExecute(); break;
-    case 1: ArabiFarsiExecute(); break;
-    case 2: alSihahExecute(); break;
-    case 3: LisanArabExecute(); break;
-    default: break;
+    case 0:
+        FarsiArabiExecute();
+        break;
+    case 1:
+        ArabiFarsiExecute();
+        break;
+    case 2:
+        alSihahExecute();
+        break;
+    case 3:
+        LisanArabExecute();
+        break;
+    default:
+        break;
     }
 }
 

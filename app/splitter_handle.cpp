@@ -1,11 +1,12 @@
-#include "splitter_handle.h"
+#include "app/splitter_handle.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace lexora::app {
 
-SplitterHandle::SplitterHandle(QWidget* resized, QWidget* parent) : QWidget(parent), resized_(resized) {
+SplitterHandle::SplitterHandle(QWidget* resized, QWidget* parent)
+    : QWidget(parent), resized_(resized) {
     setCursor(Qt::SplitHCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -32,7 +33,8 @@ int SplitterHandle::widthFor(int globalX) const {
     // right-to-left window it is on the right, so dragging left widens it.
     const bool panelOnRight = resized_->x() > x();
     const int delta = panelOnRight ? pressX_ - globalX : globalX - pressX_;
-    const int room = parentWidget() ? parentWidget()->width() - width() - minSize_ : pressWidth_ + delta;
+    const int room =
+        parentWidget() ? parentWidget()->width() - width() - minSize_ : pressWidth_ + delta;
     return qBound(minSize_, pressWidth_ + delta, qMax(minSize_, room));
 }
 

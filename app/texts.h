@@ -121,12 +121,14 @@ struct ActionText {
     const char16_t* caption;
     const char16_t* hint;
 };
-inline constexpr ActionText kEditCopy1{u"ن&سخ", u"Copy|Copies the selection and puts it on the Clipboard"};
+inline constexpr ActionText kEditCopy1{u"ن&سخ",
+                                       u"Copy|Copies the selection and puts it on the Clipboard"};
 inline constexpr ActionText kFileExit1{u"الخرو&ج", u"Exit|Quits the application"};
 inline constexpr ActionText kDataSetNext1{u"الکلمة الت&الیة", u"Next"};
 inline constexpr ActionText kDataSetPrior1{u"الکلمة الس&ابقة", u"Prior"};
 inline constexpr ActionText kHelpContents1{u"المساع&دة", u"Help Contents"};
-inline constexpr ActionText kFileSaveAs1{u"الحفظ&", u"Save As|Saves the active Word with a new name"};
+inline constexpr ActionText kFileSaveAs1{u"الحفظ&",
+                                         u"Save As|Saves the active Word with a new name"};
 inline constexpr ActionText kFontEdit1{u"الخ&ط", u"Font Select"};
 inline constexpr ActionText kViewToolbar{u"شریط الأد&وات", u""};
 inline constexpr ActionText kArabiFarsi{u"عربي - &فارسي", u"معجم عربي فارسي"};
@@ -137,6 +139,7 @@ inline constexpr ActionText kAlSihah{u"الص&حاح", u"مختار الصحاح
 inline constexpr char16_t kFileMenuHint[] = u"File related commands";
 inline constexpr char16_t kWindowMenuHint[] = u"Window related commands";
 inline constexpr char16_t kHelpMenuHint[] = u"Help topics";
-inline constexpr char16_t kAboutHint[] = u"About|Displays program information, version number, and copyright";
+inline constexpr char16_t kAboutHint[] =
+    u"About|Displays program information, version number, and copyright";
 
 } // namespace lexora::app::texts

@@ -1,7 +1,7 @@
-#include "corpus.h"
+#include "bench/corpus.h"
 
-#include "folding.h"
-#include "store/database.h"
+#include "dictionary/folding.h"
+#include "dictionary/store/database.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,9 @@ namespace lexora::bench {
 
 namespace {
 
-bool isArabicLetter(QChar c) { return c.unicode() >= 0x0621 && c.unicode() <= 0x06D3; }
+bool isArabicLetter(QChar c) {
+    return c.unicode() >= 0x0621 && c.unicode() <= 0x06D3;
+}
 
 // The words of a hunspell dictionary (affix flags dropped), 3 to 12 letters.
 QStringList hunspellWords(const QString& file) {
@@ -44,7 +46,8 @@ QStringList hunspellWords(const QString& file) {
 
 QString sharedCorpus(const QString& name) {
     // The shared folder sits beside the repository.
-    for (QString dir = QDir::currentPath(); !dir.isEmpty() && dir != u"/"; dir = QFileInfo(dir).path()) {
+    for (QString dir = QDir::currentPath(); !dir.isEmpty() && dir != u"/";
+         dir = QFileInfo(dir).path()) {
         const QString candidate = dir + QStringLiteral("/../shared/corpus/") + name;
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
@@ -109,9 +112,10 @@ public:
         sqlite3_close(db_);
     }
     void add(const char* table, bool bilingual, const QString& vag, const QString& tarjome) {
-        const QByteArray sql = QByteArray("INSERT INTO ") + table +
-                               (bilingual ? " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, 1, 1)"
-                                          : " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)");
+        const QByteArray sql =
+            QByteArray("INSERT INTO ") + table +
+            (bilingual ? " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, 1, 1)"
+                       : " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)");
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr);
         const QString key = myzip(trimControls(vag));
@@ -221,8 +225,10 @@ qint64 textBytes(const QString& path) {
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     qint64 total = 0;
     for (const char* t : {"ar2fa", "fa2ar", "Lisan", "Sihah"}) {
-        const QByteArray sql = QByteArray("SELECT sum(length(CAST(vag AS BLOB)) + length(CAST(zvag AS BLOB)) + "
-                                          "length(CAST(tarjome AS BLOB))) FROM ") + t;
+        const QByteArray sql =
+            QByteArray("SELECT sum(length(CAST(vag AS BLOB)) + length(CAST(zvag AS BLOB)) + "
+                       "length(CAST(tarjome AS BLOB))) FROM ") +
+            t;
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
         if (sqlite3_step(st) == SQLITE_ROW)

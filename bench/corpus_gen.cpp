@@ -1,5 +1,5 @@
 // Writes the benchmark corpus database: corpus_gen OUTPUT.mdb
-#include "corpus.h"
+#include "bench/corpus.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Plain-text import into a fresh dictionary database: the whole path of
 // `lexora-cli import`, from the file's bytes to the committed rows.
-#include "store/database.h"
-#include "text_transfer.h"
+#include "dictionary/import/text_transfer.h"
+#include "dictionary/store/database.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -64,12 +64,16 @@ void importLines(benchmark::State& state, bool sync) {
 }
 
 // `lexora-cli import DICT FILE`: one transaction, one prepared statement.
-void BM_ImportText(benchmark::State& state) { importLines(state, false); }
+void BM_ImportText(benchmark::State& state) {
+    importLines(state, false);
+}
 BENCHMARK(BM_ImportText)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // `lexora-cli import --sync`: every entry posted and synchronised as the
 // window would, the opposite dictionary growing as it goes.
-void BM_ImportTextSynced(benchmark::State& state) { importLines(state, true); }
+void BM_ImportTextSynced(benchmark::State& state) {
+    importLines(state, true);
+}
 BENCHMARK(BM_ImportTextSynced)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,9 +1,9 @@
 // The store's hot paths on a database of full dictionary size.
-#include "corpus.h"
-#include "memory_report.h"
-#include "entry_list.h"
-#include "reverse_sync.h"
-#include "store/dictionary_store.h"
+#include "bench/corpus.h"
+#include "bench/memory_report.h"
+#include "dictionary/entry_list.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -99,7 +99,10 @@ void BM_PostWithSync(benchmark::State& state) {
         ++n;
         QStringList words;
         for (int w = 0; w < 8; ++w)
-            words << QStringLiteral("\u0648\u0627\u0698\u0647%1x%2").arg(n).arg(w).replace(u'x', QChar(0x06A9));
+            words << QStringLiteral("\u0648\u0627\u0698\u0647%1x%2")
+                         .arg(n)
+                         .arg(w)
+                         .replace(u'x', QChar(0x06A9));
         store.ADOTable2.append();
         store.ADOTable2.setText(u"vag", QStringLiteral("\u0643\u0644\u0645\u0629%1").arg(n));
         store.ADOTable2.setText(u"tarjome", words.join(QStringLiteral("\u060C ")));

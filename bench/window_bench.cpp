@@ -2,9 +2,9 @@
 // under Qt's offscreen platform: start to the first painted row, a filter or
 // search keystroke through to the repainted list and status bar, one scroll
 // frame, and the memory after start.
-#include "corpus.h"
-#include "memory_report.h"
-#include "main_form.h"
+#include "app/main_form.h"
+#include "bench/corpus.h"
+#include "bench/memory_report.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,7 +109,8 @@ void BM_ScrollFrame(benchmark::State& state) {
     QTableView* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));
     QScrollBar* bar = grid->verticalScrollBar();
     for (auto _ : state) {
-        bar->setValue(bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0);
+        bar->setValue(
+            bar->value() + bar->pageStep() < bar->maximum() ? bar->value() + bar->pageStep() : 0);
         grid->viewport()->repaint();
     }
 }
@@ -139,9 +140,11 @@ int main(int argc, char** argv) {
         const char* text;
     };
     static const Case cases[] = {
-        {"ar2fa/2/common", "A", "\u0627\u0644"},   {"ar2fa/3/common", "A", "\u0645\u0633\u062A"},
+        {"ar2fa/2/common", "A", "\u0627\u0644"},
+        {"ar2fa/3/common", "A", "\u0645\u0633\u062A"},
         {"ar2fa/5/rare", "A", "\u0645\u0633\u062A\u0634\u0641"},
-        {"Lisan/2/common", "L", "\u0627\u0644"},   {"Lisan/3/common", "L", "\u0645\u0633\u062A"},
+        {"Lisan/2/common", "L", "\u0627\u0644"},
+        {"Lisan/3/common", "L", "\u0645\u0633\u062A"},
         {"Lisan/5/rare", "L", "\u0645\u0633\u062A\u0634\u0641"},
     };
     for (const Case& c : cases)

@@ -1,17 +1,17 @@
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "access_conversion.h"
-#include "access_file.h"
-#include "entry_list.h"
-#include "entry_text.h"
-#include "error.h"
-#include "folding.h"
-#include "paths.h"
-#include "reverse_sync.h"
-#include "store/dictionary_store.h"
-#include "progress_bar.h"
-#include "text_transfer.h"
-#include "word_splitter.h"
+#include "cli/progress_bar.h"
+#include "dictionary/entry_list.h"
+#include "dictionary/entry_text.h"
+#include "dictionary/folding.h"
+#include "dictionary/import/access_conversion.h"
+#include "dictionary/import/access_file.h"
+#include "dictionary/import/text_transfer.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/program_paths.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
+#include "dictionary/word_splitter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -62,7 +62,9 @@ struct UsageError {
     QString message;
 };
 
-void line(const Output& io, const QString& text) { io.out((text + u'\n').toUtf8()); }
+void line(const Output& io, const QString& text) {
+    io.out((text + u'\n').toUtf8());
+}
 
 void printEntry(const Output& io, const Dataset& ds) {
     line(io, escapeField(ds.text(u"vag")) + u'\t' + escapeField(ds.text(u"tarjome")));
@@ -79,15 +81,17 @@ void printAll(const Output& io, Dataset& ds) {
 int dictionaryKindOf(const QString& name) {
     const DictionaryKind* k = dictionaryKindOfTable(name);
     if (!k)
-        throw UsageError{QStringLiteral("unknown dictionary \u201C%1\u201D (use ar2fa, fa2ar, Lisan "
-                                        "or Sihah)")
-                             .arg(name)};
+        throw UsageError{
+            QStringLiteral("unknown dictionary \u201C%1\u201D (use ar2fa, fa2ar, Lisan "
+                           "or Sihah)")
+                .arg(name)};
     return k->mojamType;
 }
 
 void needArgs(const QStringList& args, int n, const char* usage) {
     if (args.size() != n)
-        throw UsageError{QStringLiteral("usage: lexora-cli [--db FILE] %1").arg(QLatin1String(usage))};
+        throw UsageError{
+            QStringLiteral("usage: lexora-cli [--db FILE] %1").arg(QLatin1String(usage))};
 }
 
 // Saves as a post from the whole list does: the first entry in list order
@@ -115,8 +119,9 @@ void post(DictionaryStore& store, int kind, const QString& headword, const QStri
 void reportUnconverted(const Output& io, qint64 count, const QStringList& places) {
     if (count == 0)
         return;
-    io.err(QStringLiteral("lexora-cli: %1 character(s) could not be converted and stand as \u201C?\u201D "
-                          "(first at: %2).\n")
+    io.err(QStringLiteral(
+               "lexora-cli: %1 character(s) could not be converted and stand as \u201C?\u201D "
+               "(first at: %2).\n")
                .arg(count)
                .arg(places.join(QStringLiteral("; ")))
                .toUtf8());
@@ -135,9 +140,10 @@ QString prepareDatabase(const QString& given, const Output& io) {
     QStringList counts;
     for (const import::TableCount& t : c.rows)
         counts << QStringLiteral("%1 %2").arg(t.dictionary).arg(t.rows);
-    io.err(QStringLiteral("lexora-cli: %1 was an Access database. Its dictionaries (%2 entries) are now "
-                          "in Lexora's own format under the same name; the Access file is kept "
-                          "unchanged as %3.\n")
+    io.err(QStringLiteral(
+               "lexora-cli: %1 was an Access database. Its dictionaries (%2 entries) are now "
+               "in Lexora's own format under the same name; the Access file is kept "
+               "unchanged as %3.\n")
                .arg(path, counts.join(QStringLiteral(", ")), c.originalKeptAs)
                .toUtf8());
     reportUnconverted(io, c.unconvertedChars, c.unconvertedPlaces);
@@ -163,8 +169,9 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& flags, const QS
                 throw UsageError{QStringLiteral("%1 needs a value").arg(a)};
             p.values.insert(a, args[++i]);
         } else if (a.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option \u201C%1\u201D; usage: lexora-cli [--db FILE] %2")
-                                 .arg(a, QLatin1String(usage))};
+            throw UsageError{
+                QStringLiteral("unknown option \u201C%1\u201D; usage: lexora-cli [--db FILE] %2")
+                    .arg(a, QLatin1String(usage))};
         } else {
             p.positional << a;
         }
@@ -242,15 +249,17 @@ int importAccessCommand(const QStringList& args, const QString& dbPath, const Ou
     needArgs(a.positional, 1, kUsageLine);
     for (const QString& o : {table, headword, translation, into})
         if (!a.values.contains(o))
-            throw UsageError{QStringLiteral("import-access needs %1; usage: lexora-cli [--db FILE] %2")
-                                 .arg(o, QLatin1String(kUsageLine))};
+            throw UsageError{
+                QStringLiteral("import-access needs %1; usage: lexora-cli [--db FILE] %2")
+                    .arg(o, QLatin1String(kUsageLine))};
     dictionaryKindOf(a.values[into]);
     int page = 0;
     if (a.values.contains(codePage)) {
         bool ok = false;
         page = a.values[codePage].toInt(&ok);
         if (!ok || page <= 0)
-            throw UsageError{QStringLiteral("--code-page takes a Windows code page number, such as 1256")};
+            throw UsageError{
+                QStringLiteral("--code-page takes a Windows code page number, such as 1256")};
     }
     const QString path = prepareDatabase(dbPath, io);
     ProgressBar bar(io, QStringLiteral("importing %1").arg(a.values[table]));
@@ -299,7 +308,8 @@ int run(const QStringList& argsIn, const Output& io) {
         if (command == QLatin1String("import-access"))
             return importAccessCommand(args, dbPath, io);
         static const QStringList kStoreCommands = {QStringLiteral("list"), QStringLiteral("filter"),
-                                                   QStringLiteral("search"), QStringLiteral("post")};
+                                                   QStringLiteral("search"),
+                                                   QStringLiteral("post")};
         if (!kStoreCommands.contains(command))
             throw UsageError{QStringLiteral("unknown command \u201C%1\u201D; see lexora-cli --help")
                                  .arg(command)};
@@ -312,8 +322,8 @@ int run(const QStringList& argsIn, const Output& io) {
         else if (command == QLatin1String("post"))
             needArgs(args, 3, "post DICT HEADWORD TRANSLATION");
         else
-            needArgs(args, 2, command == QLatin1String("filter") ? "filter DICT TEXT"
-                                                                  : "search DICT TEXT");
+            needArgs(args, 2,
+                     command == QLatin1String("filter") ? "filter DICT TEXT" : "search DICT TEXT");
 
         DictionaryStore store;
         store.open(prepareDatabase(dbPath, io));
@@ -343,7 +353,9 @@ int run(const QStringList& argsIn, const Output& io) {
         // post
         ReverseSync sync;
         auto bind = [&](TableDataset& posted, TableDataset& opposite) {
-            posted.onAfterPost = [&sync, &posted, &opposite](Dataset&) { sync.run(posted, opposite); };
+            posted.onAfterPost = [&sync, &posted, &opposite](Dataset&) {
+                sync.run(posted, opposite);
+            };
         };
         bind(store.ADOTable2, store.ADOTable3);
         bind(store.ADOTable3, store.ADOTable2);

@@ -1,4 +1,4 @@
-#include "progress_bar.h"
+#include "cli/progress_bar.h"
 
 namespace lexora::cli {
 
@@ -8,7 +8,9 @@ constexpr int kWidth = 30;
 
 ProgressBar::ProgressBar(const Output& io, QString label) : io_(io), label_(std::move(label)) {}
 
-ProgressBar::~ProgressBar() { finish(); }
+ProgressBar::~ProgressBar() {
+    finish();
+}
 
 bool ProgressBar::update(const import::Progress& p) {
     if (!io_.errIsTerminal || p.total <= 0)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "access_conversion.h"
-#include "cli.h"
+#include "cli/cli.h"
+#include "dictionary/import/access_conversion.h"
 
 namespace lexora::cli {
 
@@ -17,16 +17,17 @@ public:
 
     // Fits import::ProgressFn; never cancels.
     bool update(const import::Progress& p);
-    import::ProgressFn callback() {
-        return [this](const import::Progress& p) { return update(p); };
-    }
-    // Ends the line once something was drawn.
-    void finish();
+    import::ProgressFn callback(){return [this](const import::Progress& p){return update(p);
+};
+} // namespace lexora::cli
+// Ends the line once something was drawn.
+void finish();
 
 private:
-    const Output& io_;
-    QString label_;
-    int shown_ = -1;
-};
+const Output& io_;
+QString label_;
+int shown_ = -1;
+}
+;
 
 } // namespace lexora::cli

@@ -9,10 +9,10 @@
 // synchronisation on, so the two directions agree the way saving them in the
 // window would leave them.
 
-#include "entry_text.h"
-#include "error.h"
-#include "reverse_sync.h"
-#include "store/dictionary_store.h"
+#include "dictionary/entry_text.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,8 +87,12 @@ int main(int argc, char** argv) {
             load(store.ADOTable5, src + QStringLiteral("Lisan.tsv"));
             load(store.ADOTable6, src + QStringLiteral("Sihah.tsv"));
             ReverseSync sync;
-            store.ADOTable2.onAfterPost = [&](Dataset&) { sync.run(store.ADOTable2, store.ADOTable3); };
-            store.ADOTable3.onAfterPost = [&](Dataset&) { sync.run(store.ADOTable3, store.ADOTable2); };
+            store.ADOTable2.onAfterPost = [&](Dataset&) {
+                sync.run(store.ADOTable2, store.ADOTable3);
+            };
+            store.ADOTable3.onAfterPost = [&](Dataset&) {
+                sync.run(store.ADOTable3, store.ADOTable2);
+            };
             repostAll(store.ADOTable2);
             repostAll(store.ADOTable3);
             store.ADOConnection1.exec("PRAGMA wal_checkpoint(TRUNCATE)");

@@ -1,8 +1,8 @@
-#include "entry_list.h"
+#include "dictionary/entry_list.h"
 
-#include "folding.h"
-#include "store/dataset.h"
-#include "store/dictionary_store.h"
+#include "dictionary/folding.h"
+#include "dictionary/store/dataset.h"
+#include "dictionary/store/dictionary_store.h"
 
 namespace lexora::entry_list {
 

@@ -1,4 +1,4 @@
-#include "entry_text.h"
+#include "dictionary/entry_text.h"
 
 namespace lexora {
 

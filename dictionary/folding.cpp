@@ -1,4 +1,4 @@
-#include "folding.h"
+#include "dictionary/folding.h"
 
 namespace lexora {
 

@@ -1,13 +1,19 @@
-#include "like_pattern.h"
+#include "dictionary/like_pattern.h"
 
 namespace lexora {
 
 namespace {
 
-inline char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+inline char16_t foldAscii(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
 
-inline bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-inline bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+inline bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+inline bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Matches a piece at text[pos...]; returns the end position or -1.
 qsizetype matchAt(QStringView piece, QStringView text, qsizetype pos) {
@@ -19,7 +25,8 @@ qsizetype matchAt(QStringView piece, QStringView text, qsizetype pos) {
         const char16_t tc = text[t].unicode();
         if (pc == u'_') {
             // One character: a surrogate pair counts once.
-            t += (isHighSurrogate(tc) && t + 1 < text.size() && isLowSurrogate(text[t + 1].unicode()))
+            t += (isHighSurrogate(tc) && t + 1 < text.size() &&
+                  isLowSurrogate(text[t + 1].unicode()))
                      ? 2
                      : 1;
             continue;

@@ -1,8 +1,8 @@
-#include "reverse_sync.h"
+#include "dictionary/reverse_sync.h"
 
-#include "folding.h"
-#include "store/dataset.h"
-#include "word_splitter.h"
+#include "dictionary/folding.h"
+#include "dictionary/store/dataset.h"
+#include "dictionary/word_splitter.h"
 
 namespace lexora {
 
@@ -30,9 +30,13 @@ void writeKeyAndMarks(TableDataset& table) {
 
 } // namespace
 
-void ReverseSync::myspilit(const QString& text) { PostedWords = splitTranslation(text); }
+void ReverseSync::myspilit(const QString& text) {
+    PostedWords = splitTranslation(text);
+}
 
-void ReverseSync::t_myspilit(const QString& text) { ReverseWords = splitTranslation(text); }
+void ReverseSync::t_myspilit(const QString& text) {
+    ReverseWords = splitTranslation(text);
+}
 
 void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     if (Syncing)

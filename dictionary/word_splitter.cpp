@@ -1,12 +1,14 @@
-#include "word_splitter.h"
+#include "dictionary/word_splitter.h"
 
-#include "folding.h"
+#include "dictionary/folding.h"
 
 namespace lexora {
 
 namespace {
 
-bool isSeparator(char16_t c) { return c == u',' || c == 0x060C; }
+bool isSeparator(char16_t c) {
+    return c == u',' || c == 0x060C;
+}
 
 bool isDropped(char16_t c) {
     switch (c) {
@@ -37,8 +39,7 @@ bool isEmptyRemark(QStringView s) {
     return true;
 }
 
-template <typename Segment>
-void forEachSegment(QStringView text, Segment&& segment) {
+template <typename Segment> void forEachSegment(QStringView text, Segment&& segment) {
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i == text.size() || isSeparator(text[i].unicode())) {

@@ -1,6 +1,6 @@
-#include "code_page.h"
+#include "platform/code_page.h"
 
-#include "error.h"
+#include "dictionary/lexora_error.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -30,10 +30,12 @@ inline constexpr quint32 clSilver = 0xC0C0C0;
 inline constexpr quint32 clWhite = 0xFFFFFF;
 
 // The layout's own colours.
-inline constexpr quint32 kFilterTint = 14144510;      // 254, 211, 215: the filter box
-inline constexpr quint32 kHeadwordBackground = 16308438; // 214, 216, 248: headword label, column title
-inline constexpr quint32 kMemoBackground = 16053224;   // 232, 243, 244: translation memo, row indicator
-inline constexpr quint32 kSplitterColor = 12058623;   // 255, 255, 183
+inline constexpr quint32 kFilterTint = 14144510; // 254, 211, 215: the filter box
+inline constexpr quint32 kHeadwordBackground =
+    16308438; // 214, 216, 248: headword label, column title
+inline constexpr quint32 kMemoBackground =
+    16053224; // 232, 243, 244: translation memo, row indicator
+inline constexpr quint32 kSplitterColor = 12058623; // 255, 255, 183
 
 // The colour a value stands for. clNone gives an invalid QColor (nothing is
 // painted); clDefault gives the palette's window colour.

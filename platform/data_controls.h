@@ -4,7 +4,7 @@
 // the dataset owns the cursor and the edit state, and every control reads
 // both from it whenever the dataset says something changed.
 
-#include "dictionary_store.h"
+#include "dictionary/store/dictionary_store.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -164,7 +164,18 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(DBGrid::Options)
 class DBNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum Button { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+    enum Button {
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh
+    };
     Q_ENUM(Button)
 
     explicit DBNavigator(QWidget* parent = nullptr);

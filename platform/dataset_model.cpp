@@ -1,22 +1,28 @@
-#include "data_controls.h"
+#include "platform/data_controls.h"
 
-#include "row.h"
+#include "dictionary/store/row.h"
 
 namespace lexora::platform {
 
 QString indicatorMark(const lexora::Dataset& dataset) {
     switch (dataset.state()) {
-    case lexora::Dataset::State::Edit: return QStringLiteral("I");
-    case lexora::Dataset::State::Insert: return QStringLiteral("*");
-    case lexora::Dataset::State::Browse: return QStringLiteral("\u25B6"); // a right-pointing triangle
-    case lexora::Dataset::State::Inactive: break;
+    case lexora::Dataset::State::Edit:
+        return QStringLiteral("I");
+    case lexora::Dataset::State::Insert:
+        return QStringLiteral("*");
+    case lexora::Dataset::State::Browse:
+        return QStringLiteral("\u25B6"); // a right-pointing triangle
+    case lexora::Dataset::State::Inactive:
+        break;
     }
     return {};
 }
 
 DatasetModel::DatasetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-lexora::Dataset* DatasetModel::dataset() const { return dataset_.data(); }
+lexora::Dataset* DatasetModel::dataset() const {
+    return dataset_.data();
+}
 
 void DatasetModel::setDataSource(lexora::DataSource* source) {
     if (source == source_ && (!source || source->dataset() == dataset_))
@@ -38,7 +44,8 @@ void DatasetModel::connectDataset() {
     // The dataset raises its "about to" signals before it changes and the
     // others after, so the counts the views see always match its own.
     connections_ = {
-        connect(d, &lexora::Dataset::aboutToReset, this, [this] { ++changing_, beginResetModel(); }),
+        connect(d, &lexora::Dataset::aboutToReset, this,
+                [this] { ++changing_, beginResetModel(); }),
         connect(d, &lexora::Dataset::resetDone, this, [this] { endResetModel(), --changing_; }),
         connect(d, &lexora::Dataset::rowAboutToBeInserted, this,
                 [this](int pos) { ++changing_, beginInsertRows({}, pos, pos); }),
@@ -129,13 +136,18 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
         if (section < 0 || section >= fields_.size())
             return {};
         switch (role) {
-        case Qt::DisplayRole: return titles_[section].isEmpty() ? fields_[section] : titles_[section];
-        case Qt::BackgroundRole: return titleColors_[section].isValid() ? QVariant(titleColors_[section]) : QVariant();
-        case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
-        default: return {};
+        case Qt::DisplayRole:
+            return titles_[section].isEmpty() ? fields_[section] : titles_[section];
+        case Qt::BackgroundRole:
+            return titleColors_[section].isValid() ? QVariant(titleColors_[section]) : QVariant();
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        default:
+            return {};
         }
     }
-    if (role == Qt::DisplayRole && dataset_ && dataset_->active() && section == dataset_->currentPos())
+    if (role == Qt::DisplayRole && dataset_ && dataset_->active() &&
+        section == dataset_->currentPos())
         return indicatorMark(*dataset_);
     return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
 }
@@ -150,8 +162,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !editable_ || !index.isValid() || !dataset_ || !dataset_->active()
-        || index.row() >= rowCount() || index.column() >= columnCount())
+    if (role != Qt::EditRole || !editable_ || !index.isValid() || !dataset_ ||
+        !dataset_->active() || index.row() >= rowCount() || index.column() >= columnCount())
         return false;
     lexora::Dataset& d = *dataset_;
     const QString& field = fields_[index.column()];

@@ -1,6 +1,6 @@
-#include "data_controls.h"
+#include "platform/data_controls.h"
 
-#include "errors.h"
+#include "platform/errors.h"
 
 #include <QEvent>
 #include <QTextDocument>
@@ -27,10 +27,10 @@ QList<QMetaObject::Connection> follow(Control* control, lexora::DataSource* sour
     return {
         QObject::connect(d, &lexora::Dataset::currentChanged, control, refresh),
         QObject::connect(d, &lexora::Dataset::rowChanged, control,
-                [control, d](int pos) {
-                    if (pos == d->currentPos())
-                        control->refresh();
-                }),
+                         [control, d](int pos) {
+                             if (pos == d->currentPos())
+                                 control->refresh();
+                         }),
         QObject::connect(d, &lexora::Dataset::stateChanged, control, refresh),
         QObject::connect(d, &lexora::Dataset::resetDone, control, refresh),
     };
@@ -63,7 +63,9 @@ void DBText::setDataField(const QString& field) {
     refresh();
 }
 
-void DBText::refresh() { setText(currentText(source_, field_)); }
+void DBText::refresh() {
+    setText(currentText(source_, field_));
+}
 
 // ---- DBMemo -----------------------------------------------------------------
 
@@ -106,7 +108,8 @@ void DBMemo::refresh() {
     if (writing_)
         return;
     const QString text = currentText(source_, field_);
-    if (text == shownText_ && toPlainText() == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+    if (text == shownText_ &&
+        toPlainText() == QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
         return;
     loading_ = true;
     shownText_ = text;

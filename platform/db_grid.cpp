@@ -1,14 +1,14 @@
-#include "data_controls.h"
+#include "platform/data_controls.h"
 
-#include "dialogs.h"
-#include "errors.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace lexora::platform {
@@ -35,11 +35,13 @@ public:
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override {
-        const QColor fill = grid_->fixedColor().isValid() ? grid_->fixedColor() : palette().color(QPalette::Button);
+        const QColor fill =
+            grid_->fixedColor().isValid() ? grid_->fixedColor() : palette().color(QPalette::Button);
         p->fillRect(rect, fill);
         p->setPen(fill.darker(130));
         p->drawLine(rect.bottomLeft(), rect.bottomRight());
-        const QString mark = model() ? model()->headerData(logicalIndex, Qt::Vertical).toString() : QString();
+        const QString mark =
+            model() ? model()->headerData(logicalIndex, Qt::Vertical).toString() : QString();
         if (mark.isEmpty())
             return;
         p->save();
@@ -99,7 +101,8 @@ private:
 namespace {
 
 bool isEditing(const lexora::Dataset* d) {
-    return d && (d->state() == lexora::Dataset::State::Edit || d->state() == lexora::Dataset::State::Insert);
+    return d && (d->state() == lexora::Dataset::State::Edit ||
+                 d->state() == lexora::Dataset::State::Insert);
 }
 
 } // namespace
@@ -126,10 +129,13 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(th
     connect(model_, &DatasetModel::rowLocated, this, &DBGrid::showLocated);
     connect(model_, &DatasetModel::datasetStateChanged, this,
             [this] { verticalHeader()->viewport()->update(); });
-    setOptions(dgEditing | dgIndicator | dgColumnResize | dgTabs | dgConfirmDelete | dgCancelOnExit);
+    setOptions(dgEditing | dgIndicator | dgColumnResize | dgTabs | dgConfirmDelete |
+               dgCancelOnExit);
 }
 
-void DBGrid::setDataSource(lexora::DataSource* source) { model_->setDataSource(source); }
+void DBGrid::setDataSource(lexora::DataSource* source) {
+    model_->setDataSource(source);
+}
 
 void DBGrid::setColumnField(const QString& field) {
     const int width = model_->columnCount() > 0 ? columnWidth(0) : -1;
@@ -139,7 +145,9 @@ void DBGrid::setColumnField(const QString& field) {
         setColumnWidth(0, width);
 }
 
-QString DBGrid::columnField() const { return model_->fields().value(0); }
+QString DBGrid::columnField() const {
+    return model_->fields().value(0);
+}
 
 void DBGrid::setColumnTitle(const QString& text, const QColor& color) {
     title_ = text;
@@ -170,26 +178,30 @@ void DBGrid::applyOptions() {
             closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
     model_->setEditable(editable);
-    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                             : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(editable
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
     setSelectionBehavior((options_ & dgRowSelect) ? QAbstractItemView::SelectRows
                                                   : QAbstractItemView::SelectItems);
     verticalHeader()->setVisible(options_ & dgIndicator);
     setTabKeyNavigation(options_ & dgTabs);
     horizontalHeader()->setSectionResizeMode((options_ & dgColumnResize) ? QHeaderView::Interactive
                                                                          : QHeaderView::Fixed);
-    followCursor(model_->dataset() && model_->dataset()->active() ? model_->dataset()->currentPos() : -1);
+    followCursor(model_->dataset() && model_->dataset()->active() ? model_->dataset()->currentPos()
+                                                                  : -1);
 }
 
 void DBGrid::followCursor(int row) {
     following_ = true;
     if (row >= 0 && row < model_->rowCount() && model_->columnCount() > 0) {
-        const QModelIndex target = model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
+        const QModelIndex target =
+            model_->index(row, currentIndex().isValid() ? currentIndex().column() : 0);
         if (currentIndex() != target || !selectionModel()->isSelected(target))
-            selectionModel()->setCurrentIndex(
-                target, QItemSelectionModel::ClearAndSelect
-                            | ((options_ & dgRowSelect) ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                          ((options_ & dgRowSelect)
+                                                               ? QItemSelectionModel::Rows
+                                                               : QItemSelectionModel::NoUpdate));
     } else {
         selectionModel()->clearCurrentIndex();
         selectionModel()->clearSelection();
@@ -209,8 +221,8 @@ void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
     // Rows moving under the view also move its current index (the row it
     // was on went away); the dataset then says where its cursor is, and the
     // view follows. Only a move the user made moves the cursor.
-    if (following_ || model_->isChanging() || !current.isValid() || !d || !d->active()
-        || current.row() == d->currentPos())
+    if (following_ || model_->isChanging() || !current.isValid() || !d || !d->active() ||
+        current.row() == d->currentPos())
         return;
     // The user moved the view: the dataset follows (completing a pending
     // edit first, which may move rows; the dataset still finds the row).
@@ -265,7 +277,8 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     // Escape in the editor takes back what it typed: the whole edit when
     // its typing began it, else just the field.
     lexora::Dataset* d = model_->dataset();
-    if (hint == QAbstractItemDelegate::RevertModelCache && editorWrote_ && d && d->active() && isEditing(d)) {
+    if (hint == QAbstractItemDelegate::RevertModelCache && editorWrote_ && d && d->active() &&
+        isEditing(d)) {
         try {
             if (editorStartedEdit_)
                 d->cancel();
@@ -313,8 +326,8 @@ void DBGrid::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Down:
             // Below the last row a new one begins, unless the last row is
             // already a new one nobody has typed into.
-            if (writable && model_->isEditable() && event->modifiers() == Qt::NoModifier
-                && d->currentPos() == d->displayCount() - 1) {
+            if (writable && model_->isEditable() && event->modifiers() == Qt::NoModifier &&
+                d->currentPos() == d->displayCount() - 1) {
                 if (!(d->state() == lexora::Dataset::State::Insert && !d->modified()))
                     d->append();
                 return;

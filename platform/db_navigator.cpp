@@ -1,8 +1,8 @@
-#include "data_controls.h"
+#include "platform/data_controls.h"
 
-#include "dialogs.h"
-#include "errors.h"
-#include "images.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/images.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -30,7 +30,9 @@ constexpr ButtonText kButtons[] = {
     {"nbRefresh", u"Refresh|Show the entries again"},
 };
 
-QString shortHint(const char16_t* hint) { return QString::fromUtf16(hint).section(u'|', 0, 0); }
+QString shortHint(const char16_t* hint) {
+    return QString::fromUtf16(hint).section(u'|', 0, 0);
+}
 QString longHint(const char16_t* hint) {
     const QString h = QString::fromUtf16(hint);
     return h.contains(u'|') ? h.section(u'|', 1) : h;
@@ -56,8 +58,8 @@ DBNavigator::DBNavigator(QWidget* parent) : QWidget(parent) {
         connect(b, &QToolButton::clicked, this, guarded(this, [this, which] { click(which); }));
     }
     updateIcons();
-    setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel,
-                       nbRefresh});
+    setVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost,
+                       nbCancel, nbRefresh});
 }
 
 void DBNavigator::updateIcons() {
@@ -102,8 +104,8 @@ void DBNavigator::setVisibleButtons(const QList<Button>& buttons) {
 void DBNavigator::updateButtons() {
     lexora::Dataset* d = source_ ? source_->dataset() : nullptr;
     const bool active = d && d->active();
-    const bool editing = active && (d->state() == lexora::Dataset::State::Edit
-                                    || d->state() == lexora::Dataset::State::Insert);
+    const bool editing = active && (d->state() == lexora::Dataset::State::Edit ||
+                                    d->state() == lexora::Dataset::State::Insert);
     const bool empty = !active || d->displayCount() == 0;
     buttons_[nbFirst]->setEnabled(active && !d->isFirst());
     buttons_[nbPrior]->setEnabled(active && !d->isFirst());
@@ -123,11 +125,21 @@ void DBNavigator::click(Button b) {
     if (!d)
         return;
     switch (b) {
-    case nbFirst: d->first(); break;
-    case nbPrior: d->prior(); break;
-    case nbNext: d->next(); break;
-    case nbLast: d->last(); break;
-    case nbInsert: d->insert(); break;
+    case nbFirst:
+        d->first();
+        break;
+    case nbPrior:
+        d->prior();
+        break;
+    case nbNext:
+        d->next();
+        break;
+    case nbLast:
+        d->last();
+        break;
+    case nbInsert:
+        d->insert();
+        break;
     case nbDelete: {
         const auto answer = Dialogs::question(this, QString::fromUtf16(kDeleteRecordQuestion),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
@@ -135,10 +147,17 @@ void DBNavigator::click(Button b) {
             d->deleteCurrent();
         break;
     }
-    case nbEdit: d->edit(); break;
-    case nbPost: d->post(); break;
-    case nbCancel: d->cancel(); break;
-    case nbRefresh: break;
+    case nbEdit:
+        d->edit();
+        break;
+    case nbPost:
+        d->post();
+        break;
+    case nbCancel:
+        d->cancel();
+        break;
+    case nbRefresh:
+        break;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,13 +31,15 @@ QString& storedTitle() {
     return title;
 }
 
-QString title() { return applicationTitle(); }
+QString title() {
+    return applicationTitle();
+}
 
 void unanswered(Dialogs::Shown shown) {
     shown.answered = false;
     state().shown.append(shown);
-    const QString what = QStringLiteral("A dialog would have blocked with no answer queued: %1")
-                             .arg(shown.text);
+    const QString what =
+        QStringLiteral("A dialog would have blocked with no answer queued: %1").arg(shown.text);
     if (state().onFailure)
         state().onFailure(what);
     else
@@ -46,8 +48,7 @@ void unanswered(Dialogs::Shown shown) {
 
 // A test's queued answer for a dialog, recorded as shown; an empty queue is a
 // test that forgot to answer, reported instead of blocking.
-template <typename T>
-std::optional<T> queuedAnswer(QQueue<T>& queue, const Dialogs::Shown& shown) {
+template <typename T> std::optional<T> queuedAnswer(QQueue<T>& queue, const Dialogs::Shown& shown) {
     if (queue.isEmpty()) {
         unanswered(shown);
         return std::nullopt;
@@ -67,7 +68,8 @@ QString qtFilterOf(const QString& filter) {
         QString description = parts[i];
         QStringList patterns;
         for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
-            for (const QString& variant : {p.trimmed(), p.trimmed().toLower(), p.trimmed().toUpper()})
+            for (const QString& variant :
+                 {p.trimmed(), p.trimmed().toLower(), p.trimmed().toUpper()})
                 if (!patterns.contains(variant))
                     patterns << variant;
         }
@@ -83,13 +85,17 @@ QString qtFilterOf(const QString& filter) {
 
 } // namespace
 
-void setApplicationTitle(const QString& title) { storedTitle() = title; }
+void setApplicationTitle(const QString& title) {
+    storedTitle() = title;
+}
 
 QString applicationTitle() {
     return storedTitle().isNull() ? QGuiApplication::applicationDisplayName() : storedTitle();
 }
 
-QString detail::qtFileFilter(const QString& filter) { return qtFilterOf(filter); }
+QString detail::qtFileFilter(const QString& filter) {
+    return qtFilterOf(filter);
+}
 
 QMessageBox::StandardButton Dialogs::question(QWidget* parent, const QString& text,
                                               QMessageBox::StandardButtons buttons,
@@ -142,15 +148,27 @@ void Dialogs::error(QWidget* parent, const QString& boxTitle, const QString& tex
     box.exec();
 }
 
-void Dialogs::setTesting(bool on) { state().testing = on; }
-bool Dialogs::testing() { return state().testing; }
+void Dialogs::setTesting(bool on) {
+    state().testing = on;
+}
+bool Dialogs::testing() {
+    return state().testing;
+}
 void Dialogs::setFailureHandler(std::function<void(const QString&)> handler) {
     state().onFailure = std::move(handler);
 }
-void Dialogs::queueAnswer(QMessageBox::StandardButton answer) { state().answers.enqueue(answer); }
-void Dialogs::queueFileName(std::optional<QString> name) { state().fileNames.enqueue(std::move(name)); }
-void Dialogs::queueFont(std::optional<QFont> font) { state().fonts.enqueue(std::move(font)); }
-const QList<Dialogs::Shown>& Dialogs::shown() { return state().shown; }
+void Dialogs::queueAnswer(QMessageBox::StandardButton answer) {
+    state().answers.enqueue(answer);
+}
+void Dialogs::queueFileName(std::optional<QString> name) {
+    state().fileNames.enqueue(std::move(name));
+}
+void Dialogs::queueFont(std::optional<QFont> font) {
+    state().fonts.enqueue(std::move(font));
+}
+const QList<Dialogs::Shown>& Dialogs::shown() {
+    return state().shown;
+}
 
 void Dialogs::reset() {
     state().shown.clear();

@@ -1,6 +1,6 @@
-#include "errors.h"
+#include "platform/errors.h"
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 

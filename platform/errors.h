@@ -4,7 +4,7 @@
 // window connects runs inside guarded(): a failure ends that handler, the
 // user reads its text in the application's error box, and the loop goes on.
 
-#include "error.h"
+#include "dictionary/lexora_error.h"
 
 #include <QString>
 #include <QWidget>
@@ -30,8 +30,7 @@ void showCurrentException(QWidget* parent);
 // A callable that runs f with the arguments it accepts (a signal may carry
 // more than the handler wants) and shows any failure instead of letting it
 // reach the event loop.
-template <class F>
-auto guarded(QWidget* parent, F f) {
+template <class F> auto guarded(QWidget* parent, F f) {
     return [parent, f = std::move(f)](auto&&... args) mutable {
         try {
             if constexpr (std::is_invocable_v<F&, decltype(args)...>)
@@ -44,8 +43,7 @@ auto guarded(QWidget* parent, F f) {
     };
 }
 
-template <class F>
-auto guarded(F f) {
+template <class F> auto guarded(F f) {
     return guarded(static_cast<QWidget*>(nullptr), std::move(f));
 }
 

@@ -1,4 +1,4 @@
-#include "fonts.h"
+#include "platform/fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -30,6 +30,8 @@ QString installFontSubstitutes() {
     return {};
 }
 
-QString tahomaSubstitute() { return chosen(); }
+QString tahomaSubstitute() {
+    return chosen();
+}
 
 } // namespace lexora::platform

@@ -1,4 +1,4 @@
-#include "images.h"
+#include "platform/images.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -14,8 +14,7 @@ constexpr int kSize = 16;
 
 // Pictures are drawn rather than shipped: they stay crisp, need no files
 // beside the program, and look the same on every desktop theme.
-template <class Draw>
-QIcon drawn(Draw draw) {
+template <class Draw> QIcon drawn(Draw draw) {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -99,14 +98,22 @@ QIcon saveIcon() {
 
 QIcon imageListIcon(int index) {
     switch (index) {
-    case kImageFont: return themed("format-text-bold", fontIcon());
-    case kImageCopy: return themed("edit-copy", copyIcon());
-    case kImageExit: return themed("application-exit", exitIcon());
-    case kImageNext: return navigatorIcon(2, QGuiApplication::layoutDirection());
-    case kImagePrior: return navigatorIcon(1, QGuiApplication::layoutDirection());
-    case kImageHelp: return themed("help-contents", helpIcon());
-    case kImageSave: return themed("document-save-as", saveIcon());
-    default: return {};
+    case kImageFont:
+        return themed("format-text-bold", fontIcon());
+    case kImageCopy:
+        return themed("edit-copy", copyIcon());
+    case kImageExit:
+        return themed("application-exit", exitIcon());
+    case kImageNext:
+        return navigatorIcon(2, QGuiApplication::layoutDirection());
+    case kImagePrior:
+        return navigatorIcon(1, QGuiApplication::layoutDirection());
+    case kImageHelp:
+        return themed("help-contents", helpIcon());
+    case kImageSave:
+        return themed("document-save-as", saveIcon());
+    default:
+        return {};
     }
 }
 

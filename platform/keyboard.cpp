@@ -1,4 +1,4 @@
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 namespace lexora::platform {
 
@@ -9,7 +9,11 @@ QString& requested() {
 }
 } // namespace
 
-void requestRightToLeftKeyboard(const QString& layoutId) { requested() = layoutId; }
-QString requestedKeyboardLayout() { return requested(); }
+void requestRightToLeftKeyboard(const QString& layoutId) {
+    requested() = layoutId;
+}
+QString requestedKeyboardLayout() {
+    return requested();
+}
 
 } // namespace lexora::platform

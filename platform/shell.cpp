@@ -1,16 +1,20 @@
-#include "shell.h"
+#include "platform/shell.h"
 
 #include <QDesktopServices>
 
 namespace lexora::platform {
 
-void ShellOpener::open(const QUrl& url) { QDesktopServices::openUrl(url); }
+void ShellOpener::open(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
 namespace {
 ShellOpener* installed = nullptr;
 }
 
-void setShellOpener(ShellOpener* opener) { installed = opener; }
+void setShellOpener(ShellOpener* opener) {
+    installed = opener;
+}
 
 ShellOpener& shellOpener() {
     static ShellOpener desktop;

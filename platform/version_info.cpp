@@ -1,6 +1,6 @@
-#include "version_info.h"
+#include "platform/version_info.h"
 
-#include "version_resource.h"
+#include "platform/version_resource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +23,8 @@ public:
             return std::nullopt;
         const int cls = b_[EI_CLASS];
         const int data = b_[EI_DATA];
-        if ((cls != ELFCLASS32 && cls != ELFCLASS64) || (data != ELFDATA2LSB && data != ELFDATA2MSB))
+        if ((cls != ELFCLASS32 && cls != ELFCLASS64) ||
+            (data != ELFDATA2LSB && data != ELFDATA2MSB))
             return std::nullopt;
         is64_ = cls == ELFCLASS64;
         big_ = data == ELFDATA2MSB;
@@ -90,19 +91,29 @@ private:
     quint64 field(quint64 header, Field f) const {
         if (is64_) {
             switch (f) {
-            case Name: return u(header + 0x00, 4);
-            case Type: return u(header + 0x04, 4);
-            case Offset: return u(header + 0x18, 8);
-            case Size: return u(header + 0x20, 8);
-            case Link: return u(header + 0x28, 4);
+            case Name:
+                return u(header + 0x00, 4);
+            case Type:
+                return u(header + 0x04, 4);
+            case Offset:
+                return u(header + 0x18, 8);
+            case Size:
+                return u(header + 0x20, 8);
+            case Link:
+                return u(header + 0x28, 4);
             }
         } else {
             switch (f) {
-            case Name: return u(header + 0x00, 4);
-            case Type: return u(header + 0x04, 4);
-            case Offset: return u(header + 0x10, 4);
-            case Size: return u(header + 0x14, 4);
-            case Link: return u(header + 0x18, 4);
+            case Name:
+                return u(header + 0x00, 4);
+            case Type:
+                return u(header + 0x04, 4);
+            case Offset:
+                return u(header + 0x10, 4);
+            case Size:
+                return u(header + 0x14, 4);
+            case Link:
+                return u(header + 0x18, 4);
             }
         }
         return 0;
@@ -118,7 +129,8 @@ private:
 // an empty path or the end of the section.
 std::optional<VersionInfo> parse(const QByteArray& section) {
     const QByteArray magic(LEXORA_VERSION_MAGIC);
-    if (!section.startsWith(magic) || section.size() <= magic.size() || section[magic.size()] != '\0')
+    if (!section.startsWith(magic) || section.size() <= magic.size() ||
+        section[magic.size()] != '\0')
         return std::nullopt;
     VersionInfo info;
     qsizetype at = magic.size() + 1;
@@ -153,12 +165,15 @@ std::optional<VersionInfo> readVersionInfo(const QString& exePath) {
     QFile file(exePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<QByteArray> section = ElfReader(file.readAll()).section(kVersionSectionName);
+    const std::optional<QByteArray> section =
+        ElfReader(file.readAll()).section(kVersionSectionName);
     if (!section)
         return std::nullopt;
     return parse(*section);
 }
 
-QString runningProgramPath() { return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(); }
+QString runningProgramPath() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
 
 } // namespace lexora::platform

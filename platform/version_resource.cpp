@@ -1,8 +1,9 @@
 // Linked into the lexora executable only: its version resource.
-#include "version_resource.h"
+#include "platform/version_resource.h"
 
 #ifndef LEXORA_FILE_VERSION
 #error "the build passes the program's version as LEXORA_FILE_VERSION"
 #endif
 
-LEXORA_VERSION_RESOURCE(LEXORA_VERSION_ENTRY("StringFileInfo\\040904E4\\FileVersion", LEXORA_FILE_VERSION))
+LEXORA_VERSION_RESOURCE(LEXORA_VERSION_ENTRY("StringFileInfo\\040904E4\\FileVersion",
+                                             LEXORA_FILE_VERSION))

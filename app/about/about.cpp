@@ -1,6 +1,6 @@
-#include "about.h"
+#include "app/about/about.h"
 
-#include "about_texts.h"
+#include "app/about/about_texts.h"
 
 #include <QDesktopServices>
 #include <QFrame>

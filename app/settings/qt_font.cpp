@@ -1,4 +1,4 @@
-#include "qt_font.h"
+#include "app/settings/qt_font.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "settings_codec.h"
+#include "app/settings/settings_codec.h"
 
-#include "error.h"
-#include "code_page.h"
+#include "dictionary/lexora_error.h"
+#include "platform/code_page.h"
 
 #include <QStringDecoder>
 

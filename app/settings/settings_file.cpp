@@ -1,7 +1,7 @@
-#include "settings_file.h"
+#include "app/settings/settings_file.h"
 
-#include "error.h"
-#include "paths.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/program_paths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings_codec.h"
+#include "app/settings/settings_codec.h"
 
 #include <QByteArray>
 #include <QString>

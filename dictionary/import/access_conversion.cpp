@@ -1,10 +1,10 @@
-#include "access_conversion.h"
+#include "dictionary/import/access_conversion.h"
 
-#include "access_file.h"
-#include "error.h"
-#include "folding.h"
-#include "store/database.h"
-#include "text_transfer.h"
+#include "dictionary/folding.h"
+#include "dictionary/import/access_file.h"
+#include "dictionary/import/text_transfer.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/store/database.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,12 +68,13 @@ void copyTables(AccessFile& source, Database& target, const std::vector<TableMap
                             .arg(m.accessColumns.size()));
         // The name is one of the four fixed dictionary names.
         const QByteArray table = '"' + dictionary.toUtf8() + '"';
-        Statement insert(target.handle(),
-                         bilingual ? ("INSERT INTO " + table +
-                                      " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
-                                         .constData()
-                                   : ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)")
-                                         .constData());
+        Statement insert(
+            target.handle(),
+            bilingual ? ("INSERT INTO " + table +
+                         " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
+                            .constData()
+                      : ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)")
+                            .constData());
         qint64 rows = 0;
         const auto onRow = [&](const std::vector<QString>& v) {
             ++rows;
@@ -107,7 +108,8 @@ void copyTables(AccessFile& source, Database& target, const std::vector<TableMap
                                                "the database takes.")
                                     .arg(place(0)),
                                 rc);
-                throw Error(QStringLiteral("%1: the database refused the row: %2").arg(place(0), why), rc);
+                throw Error(
+                    QStringLiteral("%1: the database refused the row: %2").arg(place(0), why), rc);
             }
             ++done;
             if (done % kProgressStep == 0)
@@ -177,9 +179,10 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
         }
     } catch (const Error& e) {
         removeDatabaseFiles(temp);
-        throw Error(QStringLiteral("The Access database %1 was not converted and is left as it was: %2")
-                        .arg(path, e.message()),
-                    e.engineCode());
+        throw Error(
+            QStringLiteral("The Access database %1 was not converted and is left as it was: %2")
+                .arg(path, e.message()),
+            e.engineCode());
     }
     if (result.unconvertedPlaces.size() > kPlacesKept)
         result.unconvertedPlaces = result.unconvertedPlaces.mid(0, kPlacesKept);
@@ -187,8 +190,9 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
 }
 
 AccessConversion convertAccessDatabase(const QString& path, const ProgressFn& progress) {
-    const QStringList marked = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome"),
-                                QStringLiteral("flaq"), QStringLiteral("cat")};
+    const QStringList marked = {QStringLiteral("vag"), QStringLiteral("zvag"),
+                                QStringLiteral("tarjome"), QStringLiteral("flaq"),
+                                QStringLiteral("cat")};
     const QStringList plain = marked.mid(0, 3);
     const std::vector<TableMapping> tables = {
         {QStringLiteral("ar2fa"), QStringLiteral("ar2fa"), marked},
@@ -223,12 +227,14 @@ AccessTableImport importAccessTable(const QString& accessPath, const QString& ta
         if (rows % kProgressStep == 0)
             report(progress, table, rows, total);
     };
-    const qint64 read = source.readRows(table, {headwordColumn, translationColumn}, onRow, &readReport);
+    const qint64 read =
+        source.readRows(table, {headwordColumn, translationColumn}, onRow, &readReport);
     if (read != total)
-        throw Error(QStringLiteral("The table %1 records %2 rows but %3 were read; nothing was imported.")
-                        .arg(table)
-                        .arg(total)
-                        .arg(read));
+        throw Error(
+            QStringLiteral("The table %1 records %2 rows but %3 were read; nothing was imported.")
+                .arg(table)
+                .arg(total)
+                .arg(read));
     report(progress, table, rows, total);
     batch.commit();
     return AccessTableImport{read, readReport.unconvertedChars, readReport.unconvertedPlaces};

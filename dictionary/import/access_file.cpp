@@ -1,12 +1,12 @@
-#include "access_file.h"
+#include "dictionary/import/access_file.h"
 
-#include "error.h"
+#include "dictionary/lexora_error.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 // glib first: mdbtools.h includes it inside its extern "C" block, where
@@ -167,7 +167,8 @@ struct AccessFile::Impl {
         MdbCatalogEntry* e = findTable(name);
         auto def = std::make_unique<TableDef>(mdb_read_table(e));
         if (!def->t)
-            throw Error(QStringLiteral("%1: the table \u201C%2\u201D cannot be read.").arg(path, name));
+            throw Error(
+                QStringLiteral("%1: the table \u201C%2\u201D cannot be read.").arg(path, name));
         mdb_read_columns(def->t);
         return def;
     }
@@ -186,7 +187,8 @@ struct AccessFile::Impl {
         QByteArray out;
         auto readPgRow = [&](quint32 pgRow, void** buf, int* off, size_t* size) {
             if (mdb_find_pg_row(mdb, int(pgRow), buf, off, size) != 0)
-                throw Error(QStringLiteral("%1: a page of the memo value cannot be read.").arg(where));
+                throw Error(
+                    QStringLiteral("%1: a page of the memo value cannot be read.").arg(where));
         };
         if (header & 0x80000000u) {
             out = QByteArray(reinterpret_cast<const char*>(row + kMemoHeader), len - kMemoHeader);
@@ -214,16 +216,17 @@ struct AccessFile::Impl {
                             .arg(where));
         }
         if (quint32(out.size()) != declared)
-            throw Error(QStringLiteral("%1: the memo value holds %2 bytes where its header says %3.")
-                            .arg(where)
-                            .arg(out.size())
-                            .arg(declared));
+            throw Error(
+                QStringLiteral("%1: the memo value holds %2 bytes where its header says %3.")
+                    .arg(where)
+                    .arg(out.size())
+                    .arg(declared));
         return out;
     }
-
 };
 
-AccessFile::AccessFile(const QString& path, int jet3CodePage) : d_(std::make_unique<Impl>()), path_(path) {
+AccessFile::AccessFile(const QString& path, int jet3CodePage)
+    : d_(std::make_unique<Impl>()), path_(path) {
     d_->path = path;
     const QFileInfo info(path);
     if (!info.exists())
@@ -241,8 +244,10 @@ AccessFile::AccessFile(const QString& path, int jet3CodePage) : d_(std::make_uni
     d_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!d_->mdb)
         throw Error(QStringLiteral("The Access database %1 cannot be opened.").arg(path));
-    if (jet3 && jet3CodePage > 0 && d_->mdb->iconv_in == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)))
-        throw Error(QStringLiteral("The code page %1 is not known on this system.").arg(jet3CodePage));
+    if (jet3 && jet3CodePage > 0 &&
+        d_->mdb->iconv_in == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)))
+        throw Error(
+            QStringLiteral("The code page %1 is not known on this system.").arg(jet3CodePage));
     mdb_set_boolean_fmt_numbers(d_->mdb);
     if (!mdb_read_catalog(d_->mdb, MDB_ANY))
         throw Error(QStringLiteral("%1: the list of tables cannot be read.").arg(path));
@@ -250,7 +255,9 @@ AccessFile::AccessFile(const QString& path, int jet3CodePage) : d_(std::make_uni
 
 AccessFile::~AccessFile() = default;
 
-int AccessFile::version() const { return int(d_->mdb->f->jet_version); }
+int AccessFile::version() const {
+    return int(d_->mdb->f->jet_version);
+}
 
 QStringList AccessFile::tableNames() const {
     QStringList names;
@@ -297,13 +304,15 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
             }
         }
         if (!found)
-            throw Error(QStringLiteral("The table \u201C%1\u201D of %2 has no column \u201C%3\u201D.")
-                            .arg(tableName, path_, name));
+            throw Error(
+                QStringLiteral("The table \u201C%1\u201D of %2 has no column \u201C%3\u201D.")
+                    .arg(tableName, path_, name));
         if (found->col_type == MDB_OLE || found->col_type == MDB_BINARY ||
             found->col_type == MDB_COMPLEX)
-            throw Error(QStringLiteral("The column \u201C%1\u201D of \u201C%2\u201D holds binary data, "
-                                       "not text.")
-                            .arg(QString::fromUtf8(found->name), tableName));
+            throw Error(
+                QStringLiteral("The column \u201C%1\u201D of \u201C%2\u201D holds binary data, "
+                               "not text.")
+                    .arg(QString::fromUtf8(found->name), tableName));
         cols.push_back(found);
     }
 
@@ -342,7 +351,8 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
             };
             if (col->col_type == MDB_NUMERIC) {
                 mdb_set_bind_size(mdb, 4096);
-                gchar* s = mdb_numeric_to_string(mdb, col->cur_value_start, col->col_scale, col->col_prec);
+                gchar* s =
+                    mdb_numeric_to_string(mdb, col->cur_value_start, col->col_scale, col->col_prec);
                 values[i] = QString::fromUtf8(s);
                 g_free(s);
                 continue;
@@ -366,7 +376,8 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
             // The room above makes a cut impossible; the check is what
             // guarantees it, whatever the library does.
             if (size_t(bytes) + 1 >= room)
-                throw Error(QStringLiteral("%1: the value does not fit the room it was given.").arg(where()));
+                throw Error(QStringLiteral("%1: the value does not fit the room it was given.")
+                                .arg(where()));
             const qsizetype lost =
                 checkConverted(values[i], raw, mdb->f->jet_version == MDB_VER_JET3, where());
             if (lost > 0 && report) {

@@ -1,12 +1,12 @@
-#include "text_transfer.h"
+#include "dictionary/import/text_transfer.h"
 
-#include "entry_text.h"
-#include "error.h"
-#include "folding.h"
-#include "reverse_sync.h"
-#include "store/database.h"
-#include "store/dictionary_store.h"
-#include "store/row_store.h"
+#include "dictionary/entry_text.h"
+#include "dictionary/folding.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/database.h"
+#include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/row_store.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -83,7 +83,8 @@ EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, b
     if (replace)
         db_->exec(("DELETE FROM " + table).constData());
     insert_ = std::make_unique<Statement>(
-        db_->handle(), ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
+        db_->handle(),
+        ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
 }
 
 EntryBatch::~EntryBatch() {
@@ -118,7 +119,8 @@ void EntryBatch::commit() {
 namespace {
 
 qint64 importPlain(const QString& databasePath, const QString& dictionary,
-                   const std::vector<TextEntry>& entries, bool replace, const ProgressFn& progress) {
+                   const std::vector<TextEntry>& entries, bool replace,
+                   const ProgressFn& progress) {
     EntryBatch batch(databasePath, dictionary, replace);
     const qint64 total = qint64(entries.size());
     for (qint64 i = 0; i < total; ++i) {
@@ -144,7 +146,8 @@ qint64 importPlain(const QString& databasePath, const QString& dictionary,
 // empties the file of this import, and the store with its rows in memory is
 // thrown away with it, so memory and file never disagree.
 qint64 importSynced(const QString& databasePath, const QString& dictionary,
-                    const std::vector<TextEntry>& entries, bool replace, const ProgressFn& progress) {
+                    const std::vector<TextEntry>& entries, bool replace,
+                    const ProgressFn& progress) {
     if (!Database::isBilingual(dictionary))
         throw Error(QStringLiteral("Only ar2fa and fa2ar are kept in step with each other; %1 has "
                                    "no opposite dictionary to synchronise.")

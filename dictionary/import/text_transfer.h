@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access_conversion.h"
+#include "dictionary/import/access_conversion.h"
 
 #include <QByteArray>
 #include <QIODevice>

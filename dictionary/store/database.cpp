@@ -1,7 +1,7 @@
-#include "database.h"
+#include "dictionary/store/database.h"
 
-#include "error.h"
-#include "row_store.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/store/row_store.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,8 @@
 namespace lexora {
 
 void throwEngineError(sqlite3* db, int code, const QString& context) {
-    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    QString text =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     throw Error(text, code);
@@ -23,7 +24,9 @@ Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
         throwEngineError(db, rc);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
@@ -54,9 +57,13 @@ void Statement::bindUtf8(int index, const QByteArray& value) {
     sqlite3_bind_text(stmt_, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
 }
 
-void Statement::bindInt(int index, qint64 value) { sqlite3_bind_int64(stmt_, index, value); }
+void Statement::bindInt(int index, qint64 value) {
+    sqlite3_bind_int64(stmt_, index, value);
+}
 
-void Statement::bindNull(int index) { sqlite3_bind_null(stmt_, index); }
+void Statement::bindNull(int index) {
+    sqlite3_bind_null(stmt_, index);
+}
 
 void Statement::execute() {
     const int rc = sqlite3_step(stmt_);
@@ -95,7 +102,9 @@ bool looksLikeAccess(const QByteArray& head) {
 
 Database::Database() = default;
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 bool Database::isKnownTable(const QString& name) {
     for (const char* t : kTables)
@@ -132,12 +141,14 @@ void Database::open(const QString& path) {
     sqlite3* db = nullptr;
     const QByteArray native = path.toUtf8();
     // One connection used from one thread: no need for the engine's per-call locking.
-    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
-        QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        QString why =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw Error(QStringLiteral("The dictionary database %1 cannot be opened: %2").arg(path, why),
-                    rc);
+        throw Error(
+            QStringLiteral("The dictionary database %1 cannot be opened: %2").arg(path, why), rc);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -198,7 +209,8 @@ void Database::checkTable(const QString& name) {
         st.bindText(1, name);
         QStringList have;
         while (st.step())
-            have << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            have << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
         for (const QString& c : needed)
             if (!have.contains(c))
                 throw Error(QStringLiteral("The table %1 has no column %2.").arg(name, c));
@@ -241,7 +253,8 @@ void Database::create(const QString& path) {
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        QString why =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         throw Error(QStringLiteral("Cannot create %1: %2").arg(path, why), rc);
     }
@@ -284,7 +297,9 @@ PRAGMA journal_mode=WAL;
     sqlite3_close(db);
 }
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (!finished_) {

@@ -25,7 +25,7 @@ public:
     sqlite3_stmt* get() const { return stmt_; }
     explicit operator bool() const { return stmt_ != nullptr; }
 
-    void bindText(int index, const QString& value); // a null QString binds NULL
+    void bindText(int index, const QString& value);    // a null QString binds NULL
     void bindUtf8(int index, const QByteArray& value); // a null QByteArray binds NULL
     void bindInt(int index, qint64 value);
     void bindNull(int index);

@@ -1,9 +1,9 @@
-#include "dataset.h"
+#include "dictionary/store/dataset.h"
 
-#include "database.h"
-#include "error.h"
-#include "folding.h"
-#include "like_pattern.h"
+#include "dictionary/folding.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/like_pattern.h"
+#include "dictionary/store/database.h"
 
 #include <QRegularExpression>
 
@@ -80,8 +80,9 @@ bool Dataset::hasColumn(QStringView name) const {
 Column Dataset::columnOf(QStringView name) const {
     Column c;
     if (!columnFromName(name, &c) || !hasColumn(c))
-        throw Error(QStringLiteral("%1 has no column %2.")
-                        .arg(store_ ? store_->table() : QStringLiteral("The list"), name.toString()));
+        throw Error(
+            QStringLiteral("%1 has no column %2.")
+                .arg(store_ ? store_->table() : QStringLiteral("The list"), name.toString()));
     return c;
 }
 
@@ -119,7 +120,8 @@ const Row& Dataset::rowAt(int pos) const {
     // The buffer belongs to a row, not to a position: while a post moves the
     // row, the position of the cursor briefly names another row.
     const uint32_t row = rowIndexAt(pos);
-    if ((state_ == State::Edit && row == editRow_) || (state_ == State::Insert && row == pendingRow_))
+    if ((state_ == State::Edit && row == editRow_) ||
+        (state_ == State::Insert && row == pendingRow_))
         return buffer_;
     return store_->row(row);
 }
@@ -487,7 +489,8 @@ void Dataset::gotoBookmark(const Bookmark& b) {
     checkBrowseMode();
     const int pos = (b.valid() && store_->row(b.row).live) ? positionOf(b.row) : -1;
     if (pos < 0)
-        throw Error(QStringLiteral("%1: the bookmarked entry no longer exists.").arg(store_->table()));
+        throw Error(
+            QStringLiteral("%1: the bookmarked entry no longer exists.").arg(store_->table()));
     setCurrent(pos);
 }
 
@@ -577,19 +580,27 @@ void TableDataset::open() {
     attach(store, store.byZvag().rows(), true);
 }
 
-void TableDataset::close() { detach(); }
+void TableDataset::close() {
+    detach();
+}
 
 QString TableDataset::closedMessage() const {
     return QStringLiteral("The dictionary %1 is not open.").arg(table_);
 }
 
-bool TableDataset::showsMarks() const { return Database::isBilingual(table_); }
+bool TableDataset::showsMarks() const {
+    return Database::isBilingual(table_);
+}
 
 // ---- QueryDataset -----------------------------------------------------------
 
 QueryDataset::QueryDataset(Database& db, QObject* parent) : Dataset(parent), db_(db) {
-    SQL = {QStringLiteral("select vag,zvag,tarjome "), QStringLiteral("from ar2fa"), QString(),
-           QString(), QStringLiteral("where zvag like :ss"), QStringLiteral("order by zvag")};
+    SQL = {QStringLiteral("select vag,zvag,tarjome "),
+           QStringLiteral("from ar2fa"),
+           QString(),
+           QString(),
+           QStringLiteral("where zvag like :ss"),
+           QStringLiteral("order by zvag")};
 }
 
 void QueryDataset::open() {
@@ -617,7 +628,9 @@ void QueryDataset::open() {
     attach(store, result.rows(), false);
 }
 
-void QueryDataset::close() { detach(); }
+void QueryDataset::close() {
+    detach();
+}
 
 QString QueryDataset::closedMessage() const {
     return QStringLiteral("The filtered list is not open.");

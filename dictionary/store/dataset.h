@@ -1,7 +1,7 @@
 #pragma once
 
-#include "row.h"
-#include "row_store.h"
+#include "dictionary/store/row.h"
+#include "dictionary/store/row_store.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "dictionary_store.h"
+#include "dictionary/store/dictionary_store.h"
 
 namespace lexora {
 
@@ -18,7 +18,9 @@ const DictionaryKind* dictionaryKindOfTable(QStringView table) {
 
 DictionaryStore::DictionaryStore(QObject* parent) : QObject(parent) {}
 
-DictionaryStore::~DictionaryStore() { close(); }
+DictionaryStore::~DictionaryStore() {
+    close();
+}
 
 void DictionaryStore::open(const QString& databaseFile) {
     ADOConnection1.open(databaseFile);

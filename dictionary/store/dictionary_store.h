@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database.h"
-#include "dataset.h"
+#include "dictionary/store/database.h"
+#include "dictionary/store/dataset.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "row.h"
+#include "dictionary/store/row.h"
 
 namespace lexora {
 
@@ -36,7 +36,9 @@ const char* columnName(Column c) {
     return "";
 }
 
-const QString& Row::key(Column c) const { return c == Column::Vag ? vag : zvag; }
+const QString& Row::key(Column c) const {
+    return c == Column::Vag ? vag : zvag;
+}
 
 bool Row::isNull(Column c) const {
     switch (c) {
@@ -75,7 +77,8 @@ QString Row::text(Column c) const {
     case Column::Tarjome:
         return tarjome.isEmpty() ? QStringLiteral("") : QString::fromUtf8(tarjome);
     case Column::Flaq:
-        return flaqNull ? QStringLiteral("") : (flaq ? QStringLiteral("True") : QStringLiteral("False"));
+        return flaqNull ? QStringLiteral("")
+                        : (flaq ? QStringLiteral("True") : QStringLiteral("False"));
     case Column::Cat:
         return catNull ? QStringLiteral("") : QString::number(cat);
     }

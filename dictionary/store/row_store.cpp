@@ -1,16 +1,16 @@
-#include "row_store.h"
+#include "dictionary/store/row_store.h"
 
-#include "database.h"
-#include "error.h"
-#include "folding.h"
+#include "dictionary/folding.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/store/database.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <sys/mman.h>
-#include <algorithm>
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 namespace lexora {
 
@@ -89,7 +89,9 @@ qsizetype SortedIndex::find(uint32_t row, const QString& key) const {
     return scan == rows_.end() ? -1 : scan - rows_.begin();
 }
 
-qsizetype SortedIndex::find(uint32_t row) const { return find(row, store_->row(row).key(column_)); }
+qsizetype SortedIndex::find(uint32_t row) const {
+    return find(row, store_->row(row).key(column_));
+}
 
 qsizetype SortedIndex::lowerBound(QStringView text) const {
     auto it = std::lower_bound(rows_.begin(), rows_.end(), text, [&](uint32_t a, QStringView t) {
@@ -123,7 +125,9 @@ char* allocateBlock(size_t bytes, bool hugePages) {
 }
 } // namespace
 
-void TextArena::FreeBlock::operator()(char* p) const noexcept { std::free(p); }
+void TextArena::FreeBlock::operator()(char* p) const noexcept {
+    std::free(p);
+}
 
 char* TextArena::allocate(size_t bytes, size_t align) {
     size_t start = (used_ + align - 1) & ~(align - 1);
@@ -136,7 +140,9 @@ char* TextArena::allocate(size_t bytes, size_t align) {
     return blocks_.back().get() + start;
 }
 
-void TextArena::shrinkLast(char* end) { used_ = size_t(end - blocks_.back().get()); }
+void TextArena::shrinkLast(char* end) {
+    used_ = size_t(end - blocks_.back().get());
+}
 
 namespace {
 
@@ -207,7 +213,8 @@ QString arenaText(TextArena& arena, sqlite3_stmt* st, int col) {
     const int bytes = sqlite3_column_bytes(st, col);
     if (bytes == 0)
         return QStringLiteral("");
-    QChar* begin = reinterpret_cast<QChar*>(arena.allocate(size_t(bytes) * sizeof(QChar), alignof(QChar)));
+    QChar* begin =
+        reinterpret_cast<QChar*>(arena.allocate(size_t(bytes) * sizeof(QChar), alignof(QChar)));
     QChar* end = decodeUtf8(p, p + bytes, begin);
     arena.shrinkLast(reinterpret_cast<char*>(end));
     return QString::fromRawData(begin, end - begin);
@@ -229,8 +236,9 @@ QByteArray arenaBytes(TextArena& arena, sqlite3_stmt* st, int col) {
 
 void RowStore::load() {
     db_.checkTable(table_);
-    const QByteArray sql = bilingual_ ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
-                                      : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
+    const QByteArray sql = bilingual_
+                               ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
+                               : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
     {
         // Counting goes through the small zvag index and saves regrowing the rows.
         Statement count(db_.handle(), ("SELECT count(*) FROM " + table_.toUtf8()).constData());
@@ -385,11 +393,12 @@ void RowStore::deleteRow(uint32_t index, const Row& original) {
     if (!rows_[index].live)
         throw Error(QStringLiteral("%1: the entry has already been deleted.").arg(table_));
     const QByteArray sql =
-        bilingual_ ? "DELETE FROM " + table_.toUtf8() +
-                         " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4 AND flaq IS ?5 "
-                         "AND cat IS ?6"
-                   : "DELETE FROM " + table_.toUtf8() +
-                         " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
+        bilingual_
+            ? "DELETE FROM " + table_.toUtf8() +
+                  " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4 AND flaq IS ?5 "
+                  "AND cat IS ?6"
+            : "DELETE FROM " + table_.toUtf8() +
+                  " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
     Statement& st = statement(delete_, sql);
     st.bindInt(1, rows_[index].id);
     bindValues(st, original, 2);
@@ -413,7 +422,9 @@ void RowStore::deleteRow(uint32_t index, const Row& original) {
     r.id = -1;
 }
 
-void RowStore::addListener(RowStoreListener* l) { listeners_.push_back(l); }
+void RowStore::addListener(RowStoreListener* l) {
+    listeners_.push_back(l);
+}
 
 void RowStore::removeListener(RowStoreListener* l) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "row.h"
+#include "dictionary/store/row.h"
 
 #include <QString>
 #include <functional>

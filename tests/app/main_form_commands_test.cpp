@@ -1,8 +1,8 @@
 // Menus, actions, shortcuts and the commands behind them.
 
-#include "window_test_support.h"
+#include "tests/app/window_test_support.h"
 
-#include "code_page.h"
+#include "platform/code_page.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +76,8 @@ TEST_F(WindowTest, FocusKeysGoToTheBoxesAndFailWhileTheBarsAreHidden) {
     w.DBGrid1->setFocus();
     ctrl(w.DBGrid1, Qt::Key_D);
     ASSERT_EQ(errorBoxes(), 1);
-    EXPECT_EQ(Dialogs::shown().last().text, QStringLiteral("Cannot focus a disabled or invisible window."));
+    EXPECT_EQ(Dialogs::shown().last().text,
+              QStringLiteral("Cannot focus a disabled or invisible window."));
     EXPECT_EQ(QApplication::focusWidget(), w.DBGrid1);
 
     w.WindowTileItem->trigger();
@@ -174,7 +175,8 @@ TEST_F(SaveEntryTest, AsksBeforeReplacingAndOnlyYesReplaces) {
     ASSERT_FALSE(Dialogs::shown().isEmpty());
     const Dialogs::Shown question = Dialogs::shown().last();
     EXPECT_EQ(question.kind, Dialogs::Kind::Question);
-    EXPECT_EQ(question.text, QStringLiteral("Do you really want to replace ") + name("old.txt") + u'?');
+    EXPECT_EQ(question.text,
+              QStringLiteral("Do you really want to replace ") + name("old.txt") + u'?');
 
     Dialogs::queueFileName(name("old"));
     Dialogs::queueAnswer(QMessageBox::Yes);
@@ -268,8 +270,8 @@ TEST_F(WindowTest, SplitterSetsTheColumnTwentyThreePixelsNarrowerThanTheGrid) {
     const QPoint mid(w.Splitter1->width() / 2, w.Splitter1->height() / 2);
     QTest::mousePress(w.Splitter1, Qt::LeftButton, {}, mid);
     QMouseEvent move(QEvent::MouseMove, QPointF(mid - QPoint(40, 0)),
-                     QPointF(w.Splitter1->mapToGlobal(mid - QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+                     QPointF(w.Splitter1->mapToGlobal(mid - QPoint(40, 0))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w.Splitter1, &move);
     QTest::mouseRelease(w.Splitter1, Qt::LeftButton, {}, mid - QPoint(40, 0));
     EXPECT_EQ(w.Panel1->width(), before + 40); // dragged left: the list widens

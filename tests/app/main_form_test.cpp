@@ -1,10 +1,10 @@
 // Start and stop, the entry list, languages and dictionary switching.
 
-#include "window_test_support.h"
+#include "tests/app/window_test_support.h"
 
-#include "texts.h"
+#include "app/texts.h"
 
-#include "keyboard.h"
+#include "platform/keyboard.h"
 
 #include <QActionGroup>
 #include <QDialog>
@@ -17,9 +17,13 @@
 namespace lexora::app::testing {
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
-QColor baseColor(QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor baseColor(QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
 
 // ---- Start and stop ---------------------------------------------------------
 
@@ -155,7 +159,8 @@ TEST_F(WindowTest, UnpostedEditIsDroppedWhenTheWindowCloses) {
     typeText(w.DBMemo2, QStringLiteral(" X"));
     ASSERT_EQ(shown()->state(), Dataset::State::Edit);
     form.reset();
-    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='بيت'")), QStringLiteral("خانه"));
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='بيت'")),
+              QStringLiteral("خانه"));
 }
 
 // ---- Entry list ---------------------------------------------------------------
@@ -219,17 +224,17 @@ TEST_F(WindowTest, FilterRunsFromTwoCharactersWithTheTypedLettersSubstituted) {
 TEST_F(WindowTest, FilterCases) {
     struct Case {
         const char16_t* text;
-        int rows;          // -1: the whole list is shown
+        int rows;                 // -1: the whole list is shown
         const char16_t* headword; // the current row's, or empty
     };
     const Case cases[] = {
-        {u" \u0643 ", -1, u"بيت"},               // one letter among blanks
-        {u"\u0643\u062A", 2, u"كتاب"},          // Arabic letters
-        {u"\u06A9\u062A", 2, u"كتاب"},          // the Persian form folds to the same key
-        {u"\u0643\u062A ", 0, u""},             // the blank stays in the pattern
-        {u"\u0632\u0632", 0, u""},              // nothing matches
-        {u"\u064A\u062A", 1, u"بيت"},           // yeh
-        {u"\u06CC\u062A", 1, u"بيت"},           // Farsi yeh finds it too
+        {u" \u0643 ", -1, u"بيت"},     // one letter among blanks
+        {u"\u0643\u062A", 2, u"كتاب"}, // Arabic letters
+        {u"\u06A9\u062A", 2, u"كتاب"}, // the Persian form folds to the same key
+        {u"\u0643\u062A ", 0, u""},    // the blank stays in the pattern
+        {u"\u0632\u0632", 0, u""},     // nothing matches
+        {u"\u064A\u062A", 1, u"بيت"},  // yeh
+        {u"\u06CC\u062A", 1, u"بيت"},  // Farsi yeh finds it too
     };
     TempDatabase db(sampleAr2fa());
     TMainForm& w = open(db);
@@ -303,8 +308,10 @@ TEST_F(WindowTest, PostFromTheWholeListSyncsTheOppositeDictionaryButNotFromAFilt
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='قلم'")),
               QStringLiteral("خودکار، مداد"));
-    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='مداد'")), QStringLiteral("قلم"));
-    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='خودکار'")), QStringLiteral("قلم"));
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='مداد'")),
+              QStringLiteral("قلم"));
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='خودکار'")),
+              QStringLiteral("قلم"));
 
     // Filtered list: the post is written, fa2ar is left alone.
     const QString fa2arRows = db.queryText(QStringLiteral("select count(*) from fa2ar"));

@@ -1,7 +1,8 @@
 // Pictures of the window for the documentation. Runs only when asked:
-//   LEXORA_SCREENSHOT_DIR=docs QT_QPA_PLATFORM=xcb xvfb-run -a build/tests/window_tests --gtest_filter='*Screenshot*'
+//   LEXORA_SCREENSHOT_DIR=docs QT_QPA_PLATFORM=xcb xvfb-run -a build/tests/window_tests
+//   --gtest_filter='*Screenshot*'
 
-#include "window_test_support.h"
+#include "tests/app/window_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,13 @@ TEST_F(WindowTest, ScreenshotsOfTheFilteredSampleDictionary) {
         GTEST_SKIP() << "set LEXORA_SCREENSHOT_DIR to write the window's pictures";
     QTemporaryDir program;
     ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("data")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_SAMPLE_DB), program.path() + QStringLiteral("/data/Lexora.mdb")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_SAMPLE_DB),
+                            program.path() + QStringLiteral("/data/Lexora.mdb")));
     TMainForm& w = openFolder(program.path() + u'/', QStringLiteral(LEXORA_EXECUTABLE));
     ASSERT_EQ(errorBoxes(), 0);
 
-    const std::pair<QAction*, const char*> languages[] = {{w.N9, "window-ar.png"}, {w.N10, "window-fa.png"}};
+    const std::pair<QAction*, const char*> languages[] = {{w.N9, "window-ar.png"},
+                                                          {w.N10, "window-fa.png"}};
     for (auto [item, file] : languages) {
         item->trigger();
         w.Edit2->setFocus();

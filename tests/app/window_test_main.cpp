@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs.h"
-#include "fonts.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
 
 int main(int argc, char** argv) {
     // Discovery runs the binary outside CTest's environment.

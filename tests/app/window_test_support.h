@@ -3,13 +3,13 @@
 // Each window test builds its own TMainForm over its own temporary database,
 // shows it under the offscreen platform and drives it through its controls.
 
-#include "main_form.h"
-#include "splitter_handle.h"
-#include "temp_database.h"
+#include "app/main_form.h"
+#include "app/splitter_handle.h"
+#include "tests/support/temp_database.h"
 
-#include "data_controls.h"
-#include "dialogs.h"
-#include "shell.h"
+#include "platform/data_controls.h"
+#include "platform/dialogs.h"
+#include "platform/shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,10 +38,13 @@ inline TempDatabase::Entries sampleAr2fa() {
             {QStringLiteral("مكتبة"), QStringLiteral("کتابخانه")}};
 }
 inline TempDatabase::Entries sampleFa2ar() {
-    return {{QStringLiteral("خانه"), QStringLiteral("بيت")}, {QStringLiteral("کتاب"), QStringLiteral("كتاب")}, {QStringLiteral("نویسنده"), QStringLiteral("كاتب")}};
+    return {{QStringLiteral("خانه"), QStringLiteral("بيت")},
+            {QStringLiteral("کتاب"), QStringLiteral("كتاب")},
+            {QStringLiteral("نویسنده"), QStringLiteral("كاتب")}};
 }
 inline TempDatabase::Entries sampleLisan() {
-    return {{QStringLiteral("كتب"), QStringLiteral("الكتاب معروف")}, {QStringLiteral("قلم"), QStringLiteral("القلم الذي يكتب به")}};
+    return {{QStringLiteral("كتب"), QStringLiteral("الكتاب معروف")},
+            {QStringLiteral("قلم"), QStringLiteral("القلم الذي يكتب به")}};
 }
 inline TempDatabase::Entries sampleSihah() {
     return {{QStringLiteral("كتب"), QStringLiteral("كتب الكتاب")}};

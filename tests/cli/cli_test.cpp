@@ -1,8 +1,8 @@
-#include "cli.h"
-#include "cli_runner.h"
-#include "reverse_sync.h"
-#include "store/dictionary_store.h"
-#include "temp_database.h"
+#include "cli/cli.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/temp_database.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +17,9 @@ namespace {
 
 using Result = lexora::testing::CliResult;
 
-Result run(const QStringList& args, bool terminal = false) { return lexora::testing::runCli(args, terminal); }
+Result run(const QStringList& args, bool terminal = false) {
+    return lexora::testing::runCli(args, terminal);
+}
 
 class Cli : public ::testing::Test {
 protected:
@@ -30,8 +32,7 @@ protected:
 
 TEST_F(Cli, ListsFiltersAndSearchesAsTheWindowWould) {
     // list order is key order; fields are escaped
-    EXPECT_EQ(cli({u"list"_s, u"ar2fa"_s}).out,
-              u"قلم\tقلم\\tخودکار\\\\\\n\nكتاب\tکتاب، نامه\n"_s);
+    EXPECT_EQ(cli({u"list"_s, u"ar2fa"_s}).out, u"قلم\tقلم\\tخودکار\\\\\\n\nكتاب\tکتاب، نامه\n"_s);
     EXPECT_EQ(cli({u"filter"_s, u"ar2fa"_s, u"کت"_s}).out, u"كتاب\tکتاب، نامه\n"_s);
     // fewer than two characters after trimming: the whole dictionary
     EXPECT_EQ(cli({u"filter"_s, u"ar2fa"_s, u" ک "_s}).out.count(u'\n'), 2);
@@ -108,15 +109,19 @@ TEST(SampleDatabase, IsAFixedPointOfTheSynchronisation) {
         for (int i = 0; i < t.displayCount(); ++i) {
             const lexora::Row& r = t.rowAt(i);
             rows << r.text(lexora::Column::Vag) + u'|' + r.text(lexora::Column::Zvag) + u'|' +
-                        r.text(lexora::Column::Tarjome) + u'|' + r.text(lexora::Column::Flaq) + u'|' +
-                        r.text(lexora::Column::Cat);
+                        r.text(lexora::Column::Tarjome) + u'|' + r.text(lexora::Column::Flaq) +
+                        u'|' + r.text(lexora::Column::Cat);
         }
         return rows;
     };
     const QStringList ar = snapshot(store.ADOTable2), fa = snapshot(store.ADOTable3);
     lexora::ReverseSync sync;
-    store.ADOTable2.onAfterPost = [&](lexora::Dataset&) { sync.run(store.ADOTable2, store.ADOTable3); };
-    store.ADOTable3.onAfterPost = [&](lexora::Dataset&) { sync.run(store.ADOTable3, store.ADOTable2); };
+    store.ADOTable2.onAfterPost = [&](lexora::Dataset&) {
+        sync.run(store.ADOTable2, store.ADOTable3);
+    };
+    store.ADOTable3.onAfterPost = [&](lexora::Dataset&) {
+        sync.run(store.ADOTable3, store.ADOTable2);
+    };
     for (lexora::TableDataset* t : {&store.ADOTable2, &store.ADOTable3}) {
         for (int i = 0; i < t->displayCount(); ++i) {
             t->moveTo(i);

@@ -1,7 +1,7 @@
-#include "entry_list.h"
-#include "folding.h"
-#include "store/dictionary_store.h"
-#include "temp_database.h"
+#include "dictionary/entry_list.h"
+#include "dictionary/folding.h"
+#include "dictionary/store/dictionary_store.h"
+#include "tests/support/temp_database.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -34,8 +34,13 @@ TEST(FilterPattern, NamesTheTableOfEachKind) {
 class Lists : public ::testing::Test {
 protected:
     Lists()
-        : db({{u"كتاب"_s, u""_s}, {u"كاتب"_s, u""_s}, {u"مكتب"_s, u""_s}, {u"كتب"_s, u""_s},
-              {u"باب"_s, u""_s}, {u"ab"_s, u""_s}, {u"AB cd"_s, u""_s}}) {
+        : db({{u"كتاب"_s, u""_s},
+              {u"كاتب"_s, u""_s},
+              {u"مكتب"_s, u""_s},
+              {u"كتب"_s, u""_s},
+              {u"باب"_s, u""_s},
+              {u"ab"_s, u""_s},
+              {u"AB cd"_s, u""_s}}) {
         store.open(db.path());
     }
     TempDatabase db;
@@ -77,8 +82,8 @@ TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
 // filter query's SQL gives, for many patterns over keys with case, blanks,
 // marks, wildcard characters and Null among them.
 TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
-    const char16_t alphabet[] = {u'a', u'A', u'b', u' ', u'\u0643', u'\u064A', u'\u0628',
-                                 u'\u064E', u'%', u'_'};
+    const char16_t alphabet[] = {u'a',      u'A',      u'b',      u' ', u'\u0643',
+                                 u'\u064A', u'\u0628', u'\u064E', u'%', u'_'};
     std::mt19937 rng(7);
     auto randomText = [&](int minLen, int maxLen) {
         QString s;
@@ -97,8 +102,8 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
     sqlite3* sql = nullptr;
     ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &sql), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(sql, "SELECT vag FROM ar2fa WHERE zvag LIKE ?1 ORDER BY zvag, id", -1,
-                                 &st, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(sql, "SELECT vag FROM ar2fa WHERE zvag LIKE ?1 ORDER BY zvag, id",
+                                 -1, &st, nullptr),
               SQLITE_OK);
     for (int i = 0; i < 300; ++i) {
         const std::optional<QString> filter = entry_list::filterPattern(randomText(2, 4));

@@ -1,4 +1,4 @@
-#include "folding.h"
+#include "dictionary/folding.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{u"\u0686\u0698\u06AF",
                  u"\u062C\u064A\u064A\u064A\u0632\u064A\u064A\u064A\u0643\u064A\u064A\u064A"},
         // marks, tatweel, ZWNJ, teh marbuta, hamza forms, digits, Latin case stay
-        FoldCase{u"\u0643\u064E\u062A\u064E\u0628\u0640\u200C\u0629\u0623\u0624\u0626 \u06F1\u0661 Ab",
-                 u"\u0643\u064E\u062A\u064E\u0628\u0640\u200C\u0629\u0623\u0624\u0626 \u06F1\u0661 Ab"}));
+        FoldCase{
+            u"\u0643\u064E\u062A\u064E\u0628\u0640\u200C\u0629\u0623\u0624\u0626 \u06F1\u0661 Ab",
+            u"\u0643\u064E\u062A\u064E\u0628\u0640\u200C\u0629\u0623\u0624\u0626 \u06F1\u0661 "
+            u"Ab"}));
 
 TEST(Fold, IsIdempotentAndWorksLetterByLetter) {
     const QString a = QString::fromUtf16(u"\u067E\u06CC\u0627\u0645");
@@ -50,9 +52,9 @@ TEST(Fold, IsIdempotentAndWorksLetterByLetter) {
 TEST(Fold, PersianLettersSortAfterTheirArabicBase) {
     // peh follows every beh + Arabic letter; a Persian-only letter never
     // lands between two words with the same Arabic base.
-    const QString withPeh = myzip(u"\u067E\u0627");                 // پا
-    const QString withBehYeh = myzip(u"\u0628\u064A");              // بي
-    const QString withBehAlef = myzip(u"\u0628\u0627");             // با
+    const QString withPeh = myzip(u"\u067E\u0627");     // پا
+    const QString withBehYeh = myzip(u"\u0628\u064A");  // بي
+    const QString withBehAlef = myzip(u"\u0628\u0627"); // با
     EXPECT_GT(lexora::compareCodePoints(withPeh, withBehYeh), 0);
     EXPECT_GT(lexora::compareCodePoints(withPeh, withBehAlef), 0);
 }

@@ -1,4 +1,4 @@
-#include "like_pattern.h"
+#include "dictionary/like_pattern.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -15,7 +15,8 @@ struct LikeCase {
 };
 
 void PrintTo(const LikeCase& c, std::ostream* os) {
-    *os << QString::fromUtf16(c.pattern).toStdString() << " ~ " << QString::fromUtf16(c.text).toStdString();
+    *os << QString::fromUtf16(c.pattern).toStdString() << " ~ "
+        << QString::fromUtf16(c.text).toStdString();
 }
 
 class LikeTable : public ::testing::TestWithParam<LikeCase> {};
@@ -23,23 +24,24 @@ class LikeTable : public ::testing::TestWithParam<LikeCase> {};
 TEST_P(LikeTable, MatchesAsSqlLikeDoes) {
     const LikeCase& c = GetParam();
     EXPECT_EQ(LikePattern(c.pattern).matches(c.text), c.matches)
-        << QString::fromUtf16(c.pattern).toStdString() << " ~ " << QString::fromUtf16(c.text).toStdString();
+        << QString::fromUtf16(c.pattern).toStdString() << " ~ "
+        << QString::fromUtf16(c.text).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LikeTable,
     ::testing::Values(LikeCase{u"%ab%", u"xxabyy", true}, LikeCase{u"%ab%", u"xxayby", false},
-                      LikeCase{u"%AB%", u"xab", true}, // ASCII letters ignore case
+                      LikeCase{u"%AB%", u"xab", true},         // ASCII letters ignore case
                       LikeCase{u"%\u0643%", u"\u06A9", false}, // other letters do not
                       LikeCase{u"%a_c%", u"abc", true}, LikeCase{u"%a_c%", u"ac", false},
                       LikeCase{u"%a%c%", u"abbbc", true}, LikeCase{u"%a%%c%", u"ac", true},
                       LikeCase{u"%_%", u"", false}, LikeCase{u"%%", u"", true},
                       LikeCase{u"%ab %", u"ab", false}, // a trailing blank must be there
-                      LikeCase{u"%ab %", u"xab y", true},
-                      LikeCase{u"a%", u"abc", true}, LikeCase{u"a%", u"bac", false},
-                      LikeCase{u"%c", u"abc", true}, LikeCase{u"%b", u"abc", false},
-                      LikeCase{u"abc", u"ABC", true}, LikeCase{u"abc", u"abcd", false},
-                      LikeCase{u"%_", u"\U0001F600", true},  // one character, two code units
+                      LikeCase{u"%ab %", u"xab y", true}, LikeCase{u"a%", u"abc", true},
+                      LikeCase{u"a%", u"bac", false}, LikeCase{u"%c", u"abc", true},
+                      LikeCase{u"%b", u"abc", false}, LikeCase{u"abc", u"ABC", true},
+                      LikeCase{u"abc", u"abcd", false},
+                      LikeCase{u"%_", u"\U0001F600", true}, // one character, two code units
                       LikeCase{u"__", u"\U0001F600", false},
                       LikeCase{u"%a_%_b%", u"xa\U0001F600yb", true},
                       LikeCase{u"%aba%", u"abababa", true}, LikeCase{u"%a_a_a%", u"abab", false}));
@@ -53,8 +55,8 @@ TEST(LikePattern, AgreesWithSqliteOverRandomPatterns) {
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ?1 LIKE ?2", -1, &st, nullptr), SQLITE_OK);
 
-    const char16_t alphabet[] = {u'a', u'A', u'b', u'B', u' ', u'\u0643', u'\u064A', u'\u0628',
-                                 u'\u064E', u'%', u'_', u'1'};
+    const char16_t alphabet[] = {u'a',      u'A',      u'b',      u'B', u' ', u'\u0643',
+                                 u'\u064A', u'\u0628', u'\u064E', u'%', u'_', u'1'};
     std::mt19937 rng(20261215);
     auto randomText = [&](int maxLen, bool wildcards) {
         std::uniform_int_distribution<int> len(0, maxLen);

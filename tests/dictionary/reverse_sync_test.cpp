@@ -1,7 +1,7 @@
-#include "error.h"
-#include "reverse_sync.h"
-#include "store/dictionary_store.h"
-#include "temp_database.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
+#include "tests/support/temp_database.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,27 @@ protected:
                   const TempDatabase::Entries& fa2ar = {{u"نامه"_s, u"رسالة"_s}})
         : db(ar2fa, fa2ar) {
         // Every write to the two tables, in order, as another program sees it.
-        db.exec(u"CREATE TABLE log (n INTEGER PRIMARY KEY, what TEXT);"
-                "CREATE TRIGGER a_ins AFTER INSERT ON ar2fa BEGIN INSERT INTO log(what) VALUES ('ar2fa+' || new.vag); END;"
-                "CREATE TRIGGER a_upd AFTER UPDATE ON ar2fa BEGIN INSERT INTO log(what) VALUES ('ar2fa=' || new.vag); END;"
-                "CREATE TRIGGER f_ins AFTER INSERT ON fa2ar BEGIN INSERT INTO log(what) VALUES ('fa2ar+' || new.vag); END;"
-                "CREATE TRIGGER f_upd AFTER UPDATE ON fa2ar BEGIN INSERT INTO log(what) VALUES ('fa2ar=' || new.vag); END;"_s);
+        db.exec(
+            u"CREATE TABLE log (n INTEGER PRIMARY KEY, what TEXT);"
+            "CREATE TRIGGER a_ins AFTER INSERT ON ar2fa BEGIN INSERT INTO log(what) VALUES "
+            "('ar2fa+' || new.vag); END;"
+            "CREATE TRIGGER a_upd AFTER UPDATE ON ar2fa BEGIN INSERT INTO log(what) VALUES "
+            "('ar2fa=' || new.vag); END;"
+            "CREATE TRIGGER f_ins AFTER INSERT ON fa2ar BEGIN INSERT INTO log(what) VALUES "
+            "('fa2ar+' || new.vag); END;"
+            "CREATE TRIGGER f_upd AFTER UPDATE ON fa2ar BEGIN INSERT INTO log(what) VALUES ('fa2ar=' || new.vag); END;"_s);
         store.open(db.path());
         sync.setPump([this] {
             ++pumps;
             if (onPump)
                 onPump();
         });
-        store.ADOTable2.onAfterPost = [this](Dataset&) { sync.run(store.ADOTable2, store.ADOTable3); };
-        store.ADOTable3.onAfterPost = [this](Dataset&) { sync.run(store.ADOTable3, store.ADOTable2); };
+        store.ADOTable2.onAfterPost = [this](Dataset&) {
+            sync.run(store.ADOTable2, store.ADOTable3);
+        };
+        store.ADOTable3.onAfterPost = [this](Dataset&) {
+            sync.run(store.ADOTable3, store.ADOTable2);
+        };
     }
 
     void postAr(const QString& headword, const QString& translation) {
@@ -63,7 +71,9 @@ protected:
         t.post();
     }
 
-    QStringList fa2ar() { return db.queryRows(u"SELECT vag, zvag, tarjome, flaq, cat FROM fa2ar ORDER BY id"_s); }
+    QStringList fa2ar() {
+        return db.queryRows(u"SELECT vag, zvag, tarjome, flaq, cat FROM fa2ar ORDER BY id"_s);
+    }
     QStringList log() { return db.queryRows(u"SELECT what FROM log ORDER BY n"_s); }
 
     TempDatabase db;
@@ -76,9 +86,10 @@ protected:
 TEST_F(Sync, WorkedExample) {
     // كتاب with kaf, translated by کتاب with keheh and نامه
     postAr(u"كتاب"_s, u"کتاب، نامه"_s);
-    EXPECT_EQ(fa2ar(), (QStringList{u"نامه|نامه|رسالة , كتاب|NULL|NULL"_s,
-                                    u"کتاب|كتاب|كتاب|1|1"_s}));
-    EXPECT_EQ(db.queryRows(u"SELECT vag, zvag, flaq, cat FROM ar2fa"_s), QStringList{u"كتاب|كتاب|1|1"_s});
+    EXPECT_EQ(fa2ar(),
+              (QStringList{u"نامه|نامه|رسالة , كتاب|NULL|NULL"_s, u"کتاب|كتاب|كتاب|1|1"_s}));
+    EXPECT_EQ(db.queryRows(u"SELECT vag, zvag, flaq, cat FROM ar2fa"_s),
+              QStringList{u"كتاب|كتاب|1|1"_s});
     // The order of writes: the user's post, then word by word, the posted entry last.
     EXPECT_EQ(log(), (QStringList{u"ar2fa+كتاب"_s, u"fa2ar+کتاب"_s, u"fa2ar=کتاب"_s,
                                   u"fa2ar=نامه"_s, u"ar2fa=كتاب"_s}));
@@ -123,7 +134,8 @@ TEST_F(Sync, AHeadwordTheSplitterWouldChangeIsStillRecognised) {
         postAr(head, u"نامه"_s);
         postAr(head, u"نامه"_s);
     }
-    EXPECT_EQ(fa2ar(), QStringList{u"نامه|نامه|رسالة , ق.م , DNA , "_s + longHead + u"|NULL|NULL"_s});
+    EXPECT_EQ(fa2ar(),
+              QStringList{u"نامه|نامه|رسالة , ق.م , DNA , "_s + longHead + u"|NULL|NULL"_s});
 }
 
 TEST_F(Sync, AnEmptyHeadwordIsNeverAppendedToAnExistingEntry) {
@@ -168,7 +180,9 @@ TEST_F(Sync, APostDuringAPauseWhileSyncingIsNotSynchronised) {
     };
     postAr(u"كتاب"_s, u"کتاب"_s);
     EXPECT_TRUE(db.queryRows(u"SELECT vag FROM fa2ar"_s).filter(u"آب"_s).isEmpty());
-    EXPECT_EQ(db.queryText(u"SELECT ifnull(flaq,'-')||ifnull(cat,'-') FROM ar2fa WHERE vag='ماء'"_s), u"--"_s);
+    EXPECT_EQ(
+        db.queryText(u"SELECT ifnull(flaq,'-')||ifnull(cat,'-') FROM ar2fa WHERE vag='ماء'"_s),
+        u"--"_s);
     // The follow-up edit and the final write still reached their own entries.
     EXPECT_TRUE(fa2ar().contains(u"کتاب|كتاب|كتاب|1|1"_s));
     EXPECT_EQ(db.queryText(u"SELECT flaq||cat FROM ar2fa WHERE vag='كتاب'"_s), u"11"_s);

@@ -1,8 +1,8 @@
-#include "entry_list.h"
-#include "error.h"
-#include "folding.h"
-#include "store/dictionary_store.h"
-#include "temp_database.h"
+#include "dictionary/entry_list.h"
+#include "dictionary/folding.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/store/dictionary_store.h"
+#include "tests/support/temp_database.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-
-
 // Headwords in the order the list shows them.
 QStringList listed(Dataset& ds) {
     QStringList out;
@@ -23,8 +21,7 @@ QStringList listed(Dataset& ds) {
     return out;
 }
 
-template <typename F>
-QString errorOf(F&& f) {
+template <typename F> QString errorOf(F&& f) {
     try {
         f();
     } catch (const Error& e) {
@@ -59,7 +56,8 @@ TEST_F(Store, OpensEveryTableInKeyOrderOnItsFirstRow) {
 TEST(StoreOpen, ReportsEachBrokenFileClearly) {
     TempDatabase db;
     DictionaryStore store;
-    EXPECT_TRUE(errorOf([&] { store.open(db.folder() + "missing.mdb"); }).contains("does not exist"));
+    EXPECT_TRUE(
+        errorOf([&] { store.open(db.folder() + "missing.mdb"); }).contains("does not exist"));
 
     const QString access = db.folder() + "access.mdb";
     QFile f(access);
@@ -98,11 +96,11 @@ TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
     TempDatabase db;
     DictionaryStore store;
     const std::vector<std::function<void()>> ops = {
-        [&] { store.ADOTable2.first(); },       [&] { store.ADOTable2.next(); },
-        [&] { store.ADOTable2.rowCount(); },    [&] { store.ADOTable2.locate(u"zvag"_s, u"a"_s); },
-        [&] { store.ADOTable2.text(u"vag"_s); },  [&] { store.ADOTable2.edit(); },
-        [&] { store.ADOTable2.post(); },        [&] { store.ADOTable2.bookmark(); },
-        [&] { store.ADOTable2.insert(); },      [&] { store.ADOTable2.deleteCurrent(); }};
+        [&] { store.ADOTable2.first(); },        [&] { store.ADOTable2.next(); },
+        [&] { store.ADOTable2.rowCount(); },     [&] { store.ADOTable2.locate(u"zvag"_s, u"a"_s); },
+        [&] { store.ADOTable2.text(u"vag"_s); }, [&] { store.ADOTable2.edit(); },
+        [&] { store.ADOTable2.post(); },         [&] { store.ADOTable2.bookmark(); },
+        [&] { store.ADOTable2.insert(); },       [&] { store.ADOTable2.deleteCurrent(); }};
     for (const auto& op : ops)
         EXPECT_EQ(errorOf(op), "The dictionary ar2fa is not open.");
     EXPECT_EQ(errorOf([&] { store.ADOQuery1.rowCount(); }), "The filtered list is not open.");
@@ -112,7 +110,8 @@ TEST(StoreTexts, ComeBackCodePointForCodePoint) {
     const QString mixed = u"كَتَبَ\u200Cمی‌روم 𝔸😀 ab 漢字 \u0000x"_s;
     TempDatabase db({{mixed, mixed}});
     // Text the engine holds but that is not UTF-8: shown as replacement characters.
-    db.exec(u"INSERT INTO ar2fa (vag, zvag, tarjome) VALUES (CAST(x'41C3' AS TEXT), 'zz', CAST(x'E28242' AS TEXT))"_s);
+    db.exec(
+        u"INSERT INTO ar2fa (vag, zvag, tarjome) VALUES (CAST(x'41C3' AS TEXT), 'zz', CAST(x'E28242' AS TEXT))"_s);
     DictionaryStore store;
     store.open(db.path());
     store.ADOTable2.last();
@@ -169,7 +168,8 @@ TEST_F(Store, AppendGivesValuesToColumnsInOrder) {
               u"کتاب|كتاب|كتاب|0|1|1"_s);
     // Null leaves the column to the database.
     t.appendRecord({QVariant(), u"دست"_s, QVariant(), u"يد"_s});
-    EXPECT_EQ(db.queryText("SELECT typeof(flaq)||typeof(cat) FROM fa2ar WHERE vag='دست'"), "nullnull");
+    EXPECT_EQ(db.queryText("SELECT typeof(flaq)||typeof(cat) FROM fa2ar WHERE vag='دست'"),
+              "nullnull");
     EXPECT_EQ(t.integer(u"cat"_s), 0);
 }
 
@@ -230,7 +230,7 @@ TEST_F(Store, AClickLandsOnTheClickedRowEvenWhenThePendingEditMovesRows) {
     t.first(); // ا
     t.edit();
     t.setText(u"vag"_s, u"ی"_s); // re-keyed to the end by the post the click causes
-    t.moveTo(2);                  // the row shown third: بيت
+    t.moveTo(2);                 // the row shown third: بيت
     EXPECT_EQ(t.text(u"vag"_s), u"بيت"_s);
     EXPECT_EQ(listed(t), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s, u"ی"_s}));
 }
@@ -315,7 +315,8 @@ TEST_F(Store, AWriteThroughTheFilterIsWhatTheWholeListShows) {
     q.setText(u"tarjome"_s, u"houses"_s);
     q.post();
     EXPECT_EQ(tablePosts, 0); // no after-post for the query
-    EXPECT_EQ(db.queryText("SELECT zvag||'|'||tarjome FROM ar2fa WHERE vag='بيوت'"), u"بيوت|houses"_s);
+    EXPECT_EQ(db.queryText("SELECT zvag||'|'||tarjome FROM ar2fa WHERE vag='بيوت'"),
+              u"بيوت|houses"_s);
 
     // Back on the whole list: the new text is there; the stale edit cannot write
     // the old text back over it.

@@ -1,4 +1,4 @@
-#include "word_splitter.h"
+#include "dictionary/word_splitter.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{u"\u0646\u0627\u0645\u0647\u061B \u0631\u0633\u0627\u0644\u0647",
                   {u"\u0646\u0627\u0645\u0647 \u0631\u0633\u0627\u0644\u0647"}},
         // a one-letter final segment right after the last separator
-        SplitCase{u"\u06A9\u062A\u0627\u0628\u060C\u0648", {u"\u06A9\u062A\u0627\u0628", u"\u0648"}},
-        SplitCase{u",,\u060C ,", {}},
-        SplitCase{u"abc, XYZ", {}},
-        SplitCase{u"", {}},
+        SplitCase{u"\u06A9\u062A\u0627\u0628\u060C\u0648",
+                  {u"\u06A9\u062A\u0627\u0628", u"\u0648"}},
+        SplitCase{u",,\u060C ,", {}}, SplitCase{u"abc, XYZ", {}}, SplitCase{u"", {}},
         SplitCase{u"   ", {}},
         // separators at the ends and doubled add nothing
         SplitCase{u",\u0627,,\u0628,", {u"\u0627", u"\u0628"}},
@@ -54,7 +53,8 @@ TEST(Split, KeepsTheLastNinetyNineCodeUnits) {
     EXPECT_EQ(splitTranslation(hundred), QStringList{ninetyNine});
 
     // a cut word whose new first character is a blank keeps it
-    const QString withBlank = QStringLiteral("xx") + QChar(0x0627) + QChar(u' ') + QString(98, QChar(0x0628));
+    const QString withBlank =
+        QStringLiteral("xx") + QChar(0x0627) + QChar(u' ') + QString(98, QChar(0x0628));
     const QStringList words = splitTranslation(withBlank);
     ASSERT_EQ(words.size(), 1);
     EXPECT_EQ(words[0].size(), 99);

@@ -1,7 +1,7 @@
-#include "access_conversion.h"
-#include "corpus.h"
-#include "error.h"
-#include "store/dictionary_store.h"
+#include "dictionary/import/access_conversion.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/store/dictionary_store.h"
+#include "tests/import/corpus.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,8 +25,12 @@ public:
     bool ok() const { return copied_; }
     QString path() const { return path_; }
     QString folder() const { return dir_.filePath(u"data"_s); }
-    QStringList files() const { return QDir(folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
-    bool untouched() const { return lexora::testing::fileBytes(path_) == lexora::testing::fileBytes(source_); }
+    QStringList files() const {
+        return QDir(folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    bool untouched() const {
+        return lexora::testing::fileBytes(path_) == lexora::testing::fileBytes(source_);
+    }
 
 private:
     QTemporaryDir dir_;
@@ -59,8 +63,8 @@ TEST(AccessConversion, CopiesEveryRowAndColumnAndKeepsTheOriginalBeside) {
     std::vector<Progress> seen;
     const AccessConversion c = convertAccessFile(
         db.path(),
-        {{u"Products"_s, u"ar2fa"_s, kProductsAsAr2fa}, {u"Umsätze"_s, u"Lisan"_s, kSalesAsLisan}}, 0,
-        [&](const Progress& p) {
+        {{u"Products"_s, u"ar2fa"_s, kProductsAsAr2fa}, {u"Umsätze"_s, u"Lisan"_s, kSalesAsLisan}},
+        0, [&](const Progress& p) {
             seen.push_back(p);
             return true;
         });
@@ -121,15 +125,24 @@ TEST(AccessConversion, AFailureAnywhereLeavesTheOriginalAndWritesNothing) {
          {},
          u"column Notes: the headword is longer than the 255 characters"_s},
         {"text where a number belongs",
-         {{u"Products"_s, u"fa2ar"_s,
+         {{u"Products"_s,
+           u"fa2ar"_s,
            {u"ProductName"_s, u"ProductName"_s, u"QuantityPerUnit"_s, u"Discontinued"_s,
             u"ProductName"_s}}},
          {},
          {},
          u"\u201CChai\u201D is not a number"_s},
-        {"missing table", {products, {u"ar2fa"_s, u"Lisan"_s, kSalesAsLisan}}, {}, {}, u"no table ar2fa"_s},
+        {"missing table",
+         {products, {u"ar2fa"_s, u"Lisan"_s, kSalesAsLisan}},
+         {},
+         {},
+         u"no table ar2fa"_s},
         // Cancelled once every row is written, just before the commit.
-        {"cancelled", {products}, {}, [](const Progress& p) { return p.done < 77; }, u"cancelled"_s},
+        {"cancelled",
+         {products},
+         {},
+         [](const Progress& p) { return p.done < 77; },
+         u"cancelled"_s},
         {"no room for the new file",
          {products},
          [](const AccessInPlace& db) { QDir().mkpath(db.path() + u".converting/x"_s); },
@@ -149,7 +162,8 @@ TEST(AccessConversion, AFailureAnywhereLeavesTheOriginalAndWritesNothing) {
             EXPECT_TRUE(e.message().startsWith(u"The Access database "_s + db.path() +
                                                u" was not converted and is left as it was: "_s))
                 << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(c.says)) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.says))
+                << c.name << ": " << e.message().toStdString();
         }
         EXPECT_TRUE(db.untouched()) << c.name;
         EXPECT_EQ(db.files(), before) << c.name;

@@ -1,6 +1,6 @@
-#include "access_file.h"
-#include "corpus.h"
-#include "error.h"
+#include "dictionary/import/access_file.h"
+#include "dictionary/lexora_error.h"
+#include "tests/import/corpus.h"
 
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -13,10 +13,12 @@ using lexora::import::checkConverted;
 
 namespace {
 
-std::vector<std::vector<QString>> readAll(AccessFile& f, const QString& table, const QStringList& columns,
+std::vector<std::vector<QString>> readAll(AccessFile& f, const QString& table,
+                                          const QStringList& columns,
                                           AccessReadReport* report = nullptr) {
     std::vector<std::vector<QString>> rows;
-    f.readRows(table, columns, [&](const std::vector<QString>& v) { rows.push_back(v); }, report);
+    f.readRows(
+        table, columns, [&](const std::vector<QString>& v) { rows.push_back(v); }, report);
     return rows;
 }
 
@@ -40,8 +42,8 @@ TEST(AccessFile, ReadsAnAccess97FileWithItsRecordedCountsTypesAndNonAsciiNames) 
     EXPECT_TRUE(f.tableNames().contains(u"Umsätze"_s));
 
     AccessReadReport report;
-    const auto products = readAll(f, u"Products"_s, {u"ProductName"_s, u"Discontinued"_s, u"UnitPrice"_s},
-                                  &report);
+    const auto products =
+        readAll(f, u"Products"_s, {u"ProductName"_s, u"Discontinued"_s, u"UnitPrice"_s}, &report);
     ASSERT_EQ(qint64(products.size()), f.recordedRowCount(u"Products"_s));
     EXPECT_EQ(products.size(), 77u);
     EXPECT_EQ(products[0], (std::vector<QString>{u"Chai"_s, u"0"_s, u"18.0000"_s}));
@@ -74,7 +76,8 @@ TEST(AccessFile, ArabicAndPersianComeThroughCodePointForCodePoint) {
     LEXORA_CORPUS_FILE(accdb, "access/arabic-text.accdb");
     AccessFile f(accdb);
     AccessReadReport report;
-    const auto rows = readAll(f, u"Asset Items"_s, {u"Asset Category"_s, u"Make"_s, u"Model"_s}, &report);
+    const auto rows =
+        readAll(f, u"Asset Items"_s, {u"Asset Category"_s, u"Make"_s, u"Model"_s}, &report);
     EXPECT_EQ(qint64(rows.size()), f.recordedRowCount(u"Asset Items"_s));
     // kaf, fatha, teh, fatha, beh, fatha, heh, damma
     EXPECT_TRUE(contains(column(rows, 0), u"\u0643\u064E\u062A\u064E\u0628\u064E\u0647\u064F"_s));
@@ -126,7 +129,8 @@ TEST(AccessFile, RefusesWhatItCannotReadWithAClearReason) {
         {"unknown column",
          [&] {
              AccessFile f(nwind);
-             f.readRows(u"Products"_s, {u"ProductName"_s, u"tarjome"_s}, [](const std::vector<QString>&) {});
+             f.readRows(u"Products"_s, {u"ProductName"_s, u"tarjome"_s},
+                        [](const std::vector<QString>&) {});
          },
          u"has no column \u201Ctarjome\u201D"_s},
         {"unknown code page", [&] { AccessFile(nwind, 99999); }, u"code page 99999 is not known"_s},
@@ -142,7 +146,8 @@ TEST(AccessFile, RefusesWhatItCannotReadWithAClearReason) {
             c.action();
             ADD_FAILURE() << c.name << ": no error";
         } catch (const Error& e) {
-            EXPECT_TRUE(e.message().contains(c.says)) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.says))
+                << c.name << ": " << e.message().toStdString();
         }
     }
 }
@@ -158,22 +163,35 @@ TEST(AccessFile, ConvertedTextIsCheckedAgainstItsRawBytes) {
         qsizetype lost; // -1: refused as cut
     };
     const std::vector<Case> cases = {
-        {"UCS-2 with a real question mark", QByteArray("a\0?\0\x45\x06", 6), false, u"a?\u0645"_s, 0},
+        {"UCS-2 with a real question mark", QByteArray("a\0?\0\x45\x06", 6), false, u"a?\u0645"_s,
+         0},
         {"UCS-2 cut short", QByteArray("a\0b\0c\0", 6), false, u"ab"_s, -1},
         // a surrogate pair, which libmdb's UCS-2 reading turns into two "?"
         {"character outside UCS-2", QByteArray("\x3d\xd8\x00\xde", 4), false, u"??"_s, 2},
         // FF FE, "ab?" one byte each, a zero to switch, then meem in two bytes
-        {"compressed", QByteArray("\xff\xfe" "ab?" "\0" "\x45\x06", 8), false, u"ab?\u0645"_s, 0},
-        {"compressed cut short", QByteArray("\xff\xfe" "abc", 5), false, u"ab"_s, -1},
+        {"compressed",
+         QByteArray("\xff\xfe"
+                    "ab?"
+                    "\0"
+                    "\x45\x06",
+                    8),
+         false, u"ab?\u0645"_s, 0},
+        {"compressed cut short",
+         QByteArray("\xff\xfe"
+                    "abc",
+                    5),
+         false, u"ab"_s, -1},
         {"Jet 3, one byte a character", QByteArray("\xe3?\x9d"), true, u"\u0645??"_s, 1},
         {"Jet 3 cut short", QByteArray("abcd"), true, u"abc"_s, -1},
     };
     for (const Case& c : cases) {
         try {
-            EXPECT_EQ(checkConverted(c.converted, c.raw, c.jet3, u"t, row 1, column c"_s), c.lost) << c.name;
+            EXPECT_EQ(checkConverted(c.converted, c.raw, c.jet3, u"t, row 1, column c"_s), c.lost)
+                << c.name;
         } catch (const Error& e) {
             EXPECT_EQ(c.lost, -1) << c.name << ": " << e.message().toStdString();
-            EXPECT_TRUE(e.message().startsWith(u"t, row 1, column c: the value came through with "_s))
+            EXPECT_TRUE(
+                e.message().startsWith(u"t, row 1, column c: the value came through with "_s))
                 << e.message().toStdString();
         }
     }

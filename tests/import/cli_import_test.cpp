@@ -1,7 +1,7 @@
-#include "cli.h"
-#include "cli_runner.h"
-#include "corpus.h"
-#include "temp_database.h"
+#include "cli/cli.h"
+#include "tests/import/corpus.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/temp_database.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,7 +13,9 @@ namespace {
 
 using Result = lexora::testing::CliResult;
 
-Result run(const QStringList& args, bool terminal = false) { return lexora::testing::runCli(args, terminal); }
+Result run(const QStringList& args, bool terminal = false) {
+    return lexora::testing::runCli(args, terminal);
+}
 
 class CliImport : public ::testing::Test {
 protected:
@@ -38,7 +40,8 @@ protected:
 } // namespace
 
 TEST_F(CliImport, ImportThenExportGivesTheSameEntries) {
-    const QString in = write("\xEF\xBB\xBF" "b\\\\\tx\\ty\r\na\t\xd9\x85\xe2\x80\x8c\xd9\x86\n");
+    const QString in = write("\xEF\xBB\xBF"
+                             "b\\\\\tx\\ty\r\na\t\xd9\x85\xe2\x80\x8c\xd9\x86\n");
     const Result imported = cli({u"import"_s, u"--replace"_s, u"Lisan"_s, in});
     EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_EQ(imported.err, QString()) << "no bar when stderr is not a terminal";
@@ -68,7 +71,8 @@ TEST_F(CliImport, AMalformedLineStopsTheImportWithItsNumber) {
     const QString in = write("a\tb\nc\\x\td\n");
     const Result r = cli({u"import"_s, u"--replace"_s, u"ar2fa"_s, in});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, u"lexora-cli: "_s + in + u", line 2: unknown escape \\x; nothing was imported.\n"_s);
+    EXPECT_EQ(r.err,
+              u"lexora-cli: "_s + in + u", line 2: unknown escape \\x; nothing was imported.\n"_s);
     EXPECT_EQ(db.queryRows(u"SELECT vag FROM ar2fa"_s), QStringList{u"قلم"_s});
 }
 
@@ -85,17 +89,19 @@ TEST_F(CliImport, ShowsABarOnlyOnATerminal) {
 
 TEST_F(CliImport, ImportsOneTableOfAnyAccessFile) {
     LEXORA_CORPUS_FILE(nwind, "access/nwind.mdb");
-    const Result r = cli({u"import-access"_s, nwind, u"--table"_s, u"Umsätze"_s, u"--headword"_s,
-                          u"ShipName"_s, u"--translation"_s, u"ShipCity"_s, u"--into"_s, u"Sihah"_s});
+    const Result r =
+        cli({u"import-access"_s, nwind, u"--table"_s, u"Umsätze"_s, u"--headword"_s, u"ShipName"_s,
+             u"--translation"_s, u"ShipCity"_s, u"--into"_s, u"Sihah"_s});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM Sihah"_s), u"830"_s);
-    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM Sihah WHERE tarjome = 'München' AND zvag = vag"_s),
-              u"15"_s);
+    EXPECT_EQ(
+        db.queryText(u"SELECT count(*) FROM Sihah WHERE tarjome = 'München' AND zvag = vag"_s),
+        u"15"_s);
 
     // A bad column writes nothing, even with --replace.
     const Result bad = cli({u"import-access"_s, nwind, u"--table"_s, u"Products"_s, u"--headword"_s,
-                            u"ProductName"_s, u"--translation"_s, u"Nope"_s, u"--into"_s, u"Sihah"_s,
-                            u"--replace"_s});
+                            u"ProductName"_s, u"--translation"_s, u"Nope"_s, u"--into"_s,
+                            u"Sihah"_s, u"--replace"_s});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(bad.err.contains(u"has no column \u201CNope\u201D"_s)) << bad.err.toStdString();
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM Sihah"_s), u"830"_s);
@@ -109,7 +115,8 @@ TEST_F(CliImport, AnAccessDatabaseThatCannotBeConvertedIsLeftAsItWas) {
                                        QStringList{u"import"_s, u"ar2fa"_s, write("a\tb\n")}}) {
         const Result r = run(QStringList{u"--db"_s, access} + command);
         EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(r.err.contains(u"was not converted and is left as it was: it has no table ar2fa"_s))
+        EXPECT_TRUE(
+            r.err.contains(u"was not converted and is left as it was: it has no table ar2fa"_s))
             << r.err.toStdString();
     }
     EXPECT_EQ(lexora::testing::fileBytes(access), lexora::testing::fileBytes(nwind));
@@ -122,17 +129,19 @@ TEST_F(CliImport, UsageErrorsSayWhatIsWrong) {
         QString says;
     };
     const std::vector<Case> cases = {
-        {{u"import"_s, u"ar2fa"_s}, u"usage: lexora-cli [--db FILE] import [--replace] [--sync] DICT FILE"_s},
+        {{u"import"_s, u"ar2fa"_s},
+         u"usage: lexora-cli [--db FILE] import [--replace] [--sync] DICT FILE"_s},
         {{u"import"_s, u"--force"_s, u"ar2fa"_s, u"f"_s}, u"unknown option \u201C--force\u201D"_s},
         {{u"import"_s, u"en2fa"_s, u"f"_s}, u"unknown dictionary \u201Cen2fa\u201D"_s},
         {{u"import"_s, u"ar2fa"_s, u"/no/such/file"_s}, u"cannot read /no/such/file"_s},
         {{u"export"_s}, u"usage: lexora-cli [--db FILE] export DICT [FILE]"_s},
-        {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s}, u"import-access needs --headword"_s},
-        {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s, u"--headword"_s, u"a"_s, u"--translation"_s,
-          u"b"_s, u"--into"_s, u"ar2fa"_s, u"--code-page"_s, u"arabic"_s},
+        {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s},
+         u"import-access needs --headword"_s},
+        {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s, u"--headword"_s, u"a"_s,
+          u"--translation"_s, u"b"_s, u"--into"_s, u"ar2fa"_s, u"--code-page"_s, u"arabic"_s},
          u"--code-page takes a Windows code page number"_s},
-        {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s, u"--headword"_s, u"a"_s, u"--translation"_s,
-          u"b"_s, u"--into"_s, u"ar2fa"_s},
+        {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s, u"--headword"_s, u"a"_s,
+          u"--translation"_s, u"b"_s, u"--into"_s, u"ar2fa"_s},
          u"The Access database x.mdb does not exist."_s},
     };
     for (const Case& c : cases) {

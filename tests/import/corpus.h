@@ -13,7 +13,8 @@ namespace lexora::testing {
 // there. LEXORA_CORPUS names another place for it.
 inline QString corpusFile(const QString& relative) {
     const QByteArray env = qgetenv("LEXORA_CORPUS");
-    const QString dir = env.isEmpty() ? QStringLiteral(LEXORA_CORPUS_DIR) : QString::fromLocal8Bit(env);
+    const QString dir =
+        env.isEmpty() ? QStringLiteral(LEXORA_CORPUS_DIR) : QString::fromLocal8Bit(env);
     const QString path = QDir(dir).filePath(relative);
     return QFileInfo::exists(path) ? path : QString();
 }
@@ -27,11 +28,13 @@ inline QByteArray fileBytes(const QString& path) {
 
 // Readable failure messages for texts.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 // Declares `var` as the corpus file's path, or skips the test without it.
-#define LEXORA_CORPUS_FILE(var, relative)                                                \
-    const QString var = ::lexora::testing::corpusFile(QStringLiteral(relative));          \
-    if (var.isEmpty())                                                                   \
+#define LEXORA_CORPUS_FILE(var, relative)                                                          \
+    const QString var = ::lexora::testing::corpusFile(QStringLiteral(relative));                   \
+    if (var.isEmpty())                                                                             \
         GTEST_SKIP() << "corpus file " << relative << " is absent";

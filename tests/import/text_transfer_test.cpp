@@ -1,8 +1,8 @@
-#include "corpus.h"
-#include "error.h"
-#include "folding.h"
-#include "temp_database.h"
-#include "text_transfer.h"
+#include "dictionary/folding.h"
+#include "dictionary/import/text_transfer.h"
+#include "dictionary/lexora_error.h"
+#include "tests/import/corpus.h"
+#include "tests/support/temp_database.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -43,7 +43,8 @@ std::vector<TextEntry> entries(std::initializer_list<std::pair<QString, QString>
 
 TEST(ParseEntries, ReadsTheCliFormInAllItsSpellings) {
     // A byte-order mark, CRLF line ends, escapes, and no line end at the end.
-    const auto e = parseEntries("\xEF\xBB\xBF" "a\\tb\tc\\\\d\\n\r\n"
+    const auto e = parseEntries("\xEF\xBB\xBF"
+                                "a\\tb\tc\\\\d\\n\r\n"
                                 "\xd9\x83\xd8\xaa\xd8\xa7\xd8\xa8\t\\r\n"
                                 "x\t");
     ASSERT_EQ(e.size(), 3u);
@@ -84,8 +85,10 @@ TEST(ImportEntries, AddsWithKeysFoldedAsAPostFoldsThemOrReplaces) {
     const QString headword = u" \u06A9\u062A\u06CC "_s;
     EXPECT_EQ(importEntries(db.path(), u"ar2fa"_s, entries({{headword, u"x"_s}}), {}), 1);
     EXPECT_EQ(db.queryRows(u"SELECT vag, zvag FROM ar2fa ORDER BY id"_s),
-              (QStringList{u"قلم|قلم"_s, headword + u'|' + lexora::myzip(lexora::trimControls(headword))}));
-    EXPECT_EQ(db.queryText(u"SELECT zvag FROM ar2fa WHERE tarjome = 'x'"_s), u"\u0643\u062A\u064A"_s);
+              (QStringList{u"قلم|قلم"_s,
+                           headword + u'|' + lexora::myzip(lexora::trimControls(headword))}));
+    EXPECT_EQ(db.queryText(u"SELECT zvag FROM ar2fa WHERE tarjome = 'x'"_s),
+              u"\u0643\u062A\u064A"_s);
 
     importEntries(db.path(), u"ar2fa"_s, entries({{u"a"_s, u"b"_s}}), {.replace = true});
     EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM ar2fa"_s), QStringList{u"a|b"_s});
@@ -120,9 +123,10 @@ TEST(ImportEntries, SyncPostsEachEntryAsTheWindowDoes) {
     // The synchronisation marks the posted entries as it does after a post.
     EXPECT_EQ(db.queryRows(u"SELECT flaq, cat FROM ar2fa"_s), (QStringList{u"1|1"_s, u"1|1"_s}));
 
-    EXPECT_TRUE(errorOf([&] {
-                    importEntries(db.path(), u"Lisan"_s, entries({{u"a"_s, u"b"_s}}), {.sync = true});
-                }).contains(u"no opposite dictionary"_s));
+    EXPECT_TRUE(
+        errorOf([&] {
+            importEntries(db.path(), u"Lisan"_s, entries({{u"a"_s, u"b"_s}}), {.sync = true});
+        }).contains(u"no opposite dictionary"_s));
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM Lisan"_s), u"0"_s);
 }
 
@@ -158,7 +162,9 @@ TEST(ExportEntries, AFileIsWrittenWholeOrNotAtAll) {
     exportEntries(db.path(), u"ar2fa"_s, file);
     EXPECT_EQ(lexora::testing::fileBytes(file), u"كتاب\ta\\tb\n"_s.toUtf8());
 
-    const QString why = errorOf([&] { exportEntries(db.path(), u"ar2fa"_s, dir.filePath(u"no/such/out.txt"_s)); });
+    const QString why =
+        errorOf([&] { exportEntries(db.path(), u"ar2fa"_s, dir.filePath(u"no/such/out.txt"_s)); });
     EXPECT_TRUE(why.startsWith(u"Cannot write "_s)) << why.toStdString();
-    EXPECT_TRUE(errorOf([&] { exported(db.path(), u"en2fa"_s); }).contains(u"no dictionary named"_s));
+    EXPECT_TRUE(
+        errorOf([&] { exported(db.path(), u"en2fa"_s); }).contains(u"no dictionary named"_s));
 }

@@ -1,5 +1,5 @@
-#include "error.h"
-#include "code_page.h"
+#include "dictionary/lexora_error.h"
+#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "data_controls.h"
-#include "platform_fixture.h"
+#include "platform/data_controls.h"
+#include "tests/platform/platform_fixture.h"
 
 #include <QSignalSpy>
 
@@ -8,7 +8,8 @@ namespace lexora::platform::testing {
 namespace {
 QtMessageHandler chained = nullptr;
 
-void failOnModelComplaint(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void failOnModelComplaint(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
     if (context.category && QByteArray(context.category) == "qt.modeltest" && type >= QtWarningMsg)
         ADD_FAILURE() << "model check: " << message.toStdString();
     else if (chained)
@@ -22,7 +23,9 @@ CheckedModel::CheckedModel(QAbstractItemModel* model)
     chained = previous_;
 }
 
-CheckedModel::~CheckedModel() { qInstallMessageHandler(previous_); }
+CheckedModel::~CheckedModel() {
+    qInstallMessageHandler(previous_);
+}
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "data_controls.h"
-#include "platform_fixture.h"
+#include "platform/data_controls.h"
+#include "tests/platform/platform_fixture.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -9,8 +9,8 @@ namespace lexora::platform::testing {
 namespace {
 
 using Opt = DBGrid::Option;
-const DBGrid::Options kEditOptions = Opt::dgEditing | Opt::dgIndicator | Opt::dgColumnResize | Opt::dgTabs
-                                     | Opt::dgConfirmDelete | Opt::dgCancelOnExit;
+const DBGrid::Options kEditOptions = Opt::dgEditing | Opt::dgIndicator | Opt::dgColumnResize |
+                                     Opt::dgTabs | Opt::dgConfirmDelete | Opt::dgCancelOnExit;
 const DBGrid::Options kReadOnlyOptions = kEditOptions | Opt::dgRowSelect;
 
 class DBGridTest : public StoreTest {
@@ -28,9 +28,7 @@ protected:
         grid.setOptions(on ? kEditOptions : kReadOnlyOptions);
     }
 
-    QPoint cellCentre(int row) {
-        return grid.visualRect(grid.model()->index(row, 0)).center();
-    }
+    QPoint cellCentre(int row) { return grid.visualRect(grid.model()->index(row, 0)).center(); }
 
     void clickRow(int row) {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellCentre(row));
@@ -237,7 +235,8 @@ TEST_F(DBGridTest, AClickAwayFromAnEditLandsOnTheClickedRow) {
 }
 
 TEST_F(DBGridTest, APostTheDatabaseRefusesIsShownAndTheEditKept) {
-    db.exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa BEGIN SELECT RAISE(ABORT, 'refused by test'); END"_qs);
+    db.exec(
+        u"CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa BEGIN SELECT RAISE(ABORT, 'refused by test'); END"_qs);
     editMode(true);
     table.moveTo(1);
     table.edit();

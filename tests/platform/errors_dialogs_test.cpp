@@ -1,5 +1,5 @@
-#include "dialogs.h"
-#include "errors.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,7 +23,7 @@ TEST_F(ErrorBoxTest, AddsAFullStopUnlessTheTextEndsAtOrBelowOne) {
     } cases[] = {
         {u"Boom"_qs, u"Boom."_qs},
         {u"Done."_qs, u"Done."_qs},
-        {u"Why?"_qs, u"Why?."_qs},  // "?" comes after "." in code order
+        {u"Why?"_qs, u"Why?."_qs}, // "?" comes after "." in code order
         {u"(see log)"_qs, u"(see log)"_qs},
         {u"range 1-"_qs, u"range 1-"_qs},
         {u"path a/"_qs, u"path a/."_qs}, // "/" is U+002F, just above
@@ -43,7 +43,8 @@ TEST_F(ErrorBoxTest, ShowsTheTextUnderTheCurrentApplicationTitle) {
     setApplicationTitle(u"معجم لکسورا الإلکتروني"_qs); // a language switch retitles
     showError(nullptr, u"x"_qs);
     ASSERT_EQ(Dialogs::shown().size(), 3);
-    EXPECT_EQ(Dialogs::shown()[0].title, u"Lexora tests"_qs); // the display name until a title is set
+    EXPECT_EQ(Dialogs::shown()[0].title,
+              u"Lexora tests"_qs); // the display name until a title is set
     const Dialogs::Shown& box = Dialogs::shown()[1];
     EXPECT_EQ(box.kind, Dialogs::Kind::Error);
     EXPECT_EQ(box.icon, QMessageBox::Critical);
@@ -55,7 +56,8 @@ TEST_F(ErrorBoxTest, ShowsTheTextUnderTheCurrentApplicationTitle) {
 TEST_F(ErrorBoxTest, GuardedHandlersShowWhatTheyThrowAndTheLoopGoesOn) {
     QLineEdit edit;
     QStringList seen;
-    QObject::connect(&edit, &QLineEdit::textChanged, &edit, guarded(&edit, [&](const QString& text) {
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit,
+                     guarded(&edit, [&](const QString& text) {
                          seen << text;
                          if (text == u"bad")
                              throw lexora::Error(u"A value the database refuses"_qs);
@@ -93,8 +95,10 @@ TEST_F(ErrorBoxTest, DialogsTakeQueuedAnswersInOrder) {
     };
     EXPECT_EQ(ask(), QMessageBox::Yes);
     EXPECT_EQ(ask(), QMessageBox::No);
-    EXPECT_EQ(Dialogs::saveFileName(nullptr, u"Text files (*.txt)|*.TXT"_qs, QString()), u"/tmp/entry"_qs);
-    EXPECT_EQ(Dialogs::saveFileName(nullptr, u"Text files (*.txt)|*.TXT"_qs, u"entry"_qs), std::nullopt);
+    EXPECT_EQ(Dialogs::saveFileName(nullptr, u"Text files (*.txt)|*.TXT"_qs, QString()),
+              u"/tmp/entry"_qs);
+    EXPECT_EQ(Dialogs::saveFileName(nullptr, u"Text files (*.txt)|*.TXT"_qs, u"entry"_qs),
+              std::nullopt);
     EXPECT_EQ(Dialogs::chooseFont(nullptr, QFont()), chosen);
     EXPECT_EQ(Dialogs::pendingAnswers(), 0);
 
@@ -106,14 +110,15 @@ TEST_F(ErrorBoxTest, DialogsTakeQueuedAnswersInOrder) {
 
 TEST(FileFilter, PatternsMatchInEitherCase) {
     EXPECT_EQ(detail::qtFileFilter(u"Text files (*.txt)|*.TXT"_qs), u"Text files (*.TXT *.txt)"_qs);
-    EXPECT_EQ(detail::qtFileFilter(u"Text|*.txt;*.Log|All|*"_qs), u"Text (*.txt *.TXT *.Log *.log *.LOG);;All (*)"_qs);
+    EXPECT_EQ(detail::qtFileFilter(u"Text|*.txt;*.Log|All|*"_qs),
+              u"Text (*.txt *.TXT *.Log *.log *.LOG);;All (*)"_qs);
 }
 
 TEST_F(ErrorBoxTest, ADialogWithNoAnswerQueuedFailsInsteadOfBlocking) {
     QStringList failures;
     Dialogs::setFailureHandler([&](const QString& what) { failures << what; });
-    const auto answer = Dialogs::question(nullptr, u"Delete record?"_qs, QMessageBox::Yes | QMessageBox::No,
-                                          QMessageBox::No);
+    const auto answer = Dialogs::question(nullptr, u"Delete record?"_qs,
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     const auto name = Dialogs::saveFileName(nullptr, QString(), QString());
     const auto font = Dialogs::chooseFont(nullptr, QFont());
     Dialogs::setFailureHandler([](const QString& what) { ADD_FAILURE() << what.toStdString(); });

@@ -1,5 +1,5 @@
-#include "data_controls.h"
-#include "platform_fixture.h"
+#include "platform/data_controls.h"
+#include "tests/platform/platform_fixture.h"
 
 #include <QImage>
 #include <QTest>
@@ -37,11 +37,15 @@ TEST_F(NavigatorTest, ButtonsEnableByTheDatasetsState) {
     };
     const Case cases[] = {
         {"first row", [](Dataset& d) { d.first(); }, u"nbNext nbLast "_qs + browse},
-        {"middle row", [](Dataset& d) { d.moveTo(2); }, u"nbFirst nbPrior nbNext nbLast "_qs + browse},
+        {"middle row", [](Dataset& d) { d.moveTo(2); },
+         u"nbFirst nbPrior nbNext nbLast "_qs + browse},
         {"last row", [](Dataset& d) { d.last(); }, u"nbFirst nbPrior "_qs + browse},
-        {"editing", [](Dataset& d) { d.moveTo(1), d.edit(); }, u"nbFirst nbPrior nbNext nbLast nbInsert nbPost nbCancel"_qs},
-        {"inserting", [](Dataset& d) { d.cancel(), d.last(), d.append(); }, u"nbFirst nbPrior nbInsert nbPost nbCancel"_qs},
-        {"closed", [](Dataset& d) { d.cancel(), static_cast<TableDataset&>(d).close(); }, QString()},
+        {"editing", [](Dataset& d) { d.moveTo(1), d.edit(); },
+         u"nbFirst nbPrior nbNext nbLast nbInsert nbPost nbCancel"_qs},
+        {"inserting", [](Dataset& d) { d.cancel(), d.last(), d.append(); },
+         u"nbFirst nbPrior nbInsert nbPost nbCancel"_qs},
+        {"closed", [](Dataset& d) { d.cancel(), static_cast<TableDataset&>(d).close(); },
+         QString()},
     };
     for (const Case& c : cases) {
         c.arrange(table);
@@ -79,7 +83,8 @@ TEST_F(NavigatorTest, DeleteAsksFirstAndHonoursNo) {
 }
 
 TEST_F(NavigatorTest, AFailingButtonShowsTheErrorAndKeepsTheEdit) {
-    db.exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa BEGIN SELECT RAISE(ABORT, 'no writes'); END"_qs);
+    db.exec(
+        u"CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa BEGIN SELECT RAISE(ABORT, 'no writes'); END"_qs);
     table.edit();
     table.setText(u"tarjome", u"دروازه"_qs);
     QTest::mouseClick(nav.button(B::nbPost), Qt::LeftButton);

@@ -1,7 +1,7 @@
 // The platform tests need a QApplication; they run under the offscreen
 // platform so they need no display (discovery runs this outside CTest too).
 
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

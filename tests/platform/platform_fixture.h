@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialogs.h"
-#include "dictionary_store.h"
-#include "temp_database.h"
+#include "dictionary/store/dictionary_store.h"
+#include "platform/dialogs.h"
+#include "tests/support/temp_database.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
@@ -16,7 +16,9 @@ namespace lexora::platform::testing {
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest()
-        : db({{u"دار"_qs, u"خانه"_qs}, {u"باب"_qs, u"در"_qs}, {u"جمل"_qs, u"شتر"_qs},
+        : db({{u"دار"_qs, u"خانه"_qs},
+              {u"باب"_qs, u"در"_qs},
+              {u"جمل"_qs, u"شتر"_qs},
               {u"تاج"_qs, u"تاج"_qs}}) {
         store.open(db.path());
         Dialogs::reset();

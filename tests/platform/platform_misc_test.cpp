@@ -1,10 +1,10 @@
-#include "code_page.h"
-#include "colors.h"
-#include "error.h"
-#include "fonts.h"
-#include "images.h"
-#include "keyboard.h"
-#include "shell.h"
+#include "dictionary/lexora_error.h"
+#include "platform/code_page.h"
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/images.h"
+#include "platform/keyboard.h"
+#include "platform/shell.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -80,7 +80,8 @@ TEST(Fonts, TahomaStandsForAnInstalledArabicFont) {
 }
 
 TEST(Images, TheUsedSlotsHavePicturesOfSixteenPixels) {
-    for (int slot : {kImageFont, kImageCopy, kImageExit, kImageNext, kImagePrior, kImageHelp, kImageSave}) {
+    for (int slot :
+         {kImageFont, kImageCopy, kImageExit, kImageNext, kImagePrior, kImageHelp, kImageSave}) {
         const QIcon icon = imageListIcon(slot);
         ASSERT_FALSE(icon.isNull()) << slot;
         EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << slot;

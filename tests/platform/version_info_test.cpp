@@ -1,4 +1,4 @@
-#include "version_info.h"
+#include "platform/version_info.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,19 +44,17 @@ TEST(VersionInfo, FilesWithoutAResourceHaveNoVersionInformation) {
     badHeaders[0x2F] = char(0x7F);
 
     const QString files[] = {
-        QStringLiteral(VERSION_PROBE_NONE),
-        dir.filePath(u"missing"_qs),
-        write("text", "not a program\n"),
-        write("empty", QByteArray()),
-        write("truncated", full.left(100)),
-        write("bad-headers", badHeaders),
+        QStringLiteral(VERSION_PROBE_NONE), dir.filePath(u"missing"_qs),
+        write("text", "not a program\n"),   write("empty", QByteArray()),
+        write("truncated", full.left(100)), write("bad-headers", badHeaders),
     };
     for (const QString& f : files)
         EXPECT_FALSE(readVersionInfo(f).has_value()) << f.toStdString();
 }
 
 // A minimal ELF file: header, the named sections, the section-name table.
-QByteArray elfWith(bool is64, bool bigEndian, const QList<std::pair<QByteArray, QByteArray>>& sections) {
+QByteArray elfWith(bool is64, bool bigEndian,
+                   const QList<std::pair<QByteArray, QByteArray>>& sections) {
     QByteArray out;
     const auto put = [&](qsizetype at, quint64 v, int width) {
         if (out.size() < at + width)
@@ -103,7 +101,9 @@ QByteArray elfWith(bool is64, bool bigEndian, const QList<std::pair<QByteArray, 
 }
 
 TEST(VersionInfo, ReadsProgramsOfEitherWordSizeAndByteOrder) {
-    const QByteArray resource("LXVERS1\0StringFileInfo\\040904E4\\FileVersion\0" "3.0.0.7\0", 53);
+    const QByteArray resource("LXVERS1\0StringFileInfo\\040904E4\\FileVersion\0"
+                              "3.0.0.7\0",
+                              53);
     QTemporaryDir dir;
     int n = 0;
     for (bool is64 : {false, true}) {

@@ -1,7 +1,7 @@
-#include "temp_database.h"
+#include "tests/support/temp_database.h"
 
-#include "folding.h"
-#include "store/database.h"
+#include "dictionary/folding.h"
+#include "dictionary/store/database.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -23,12 +23,14 @@ struct Connection {
 };
 
 void fill(sqlite3* db, const char* table, const TempDatabase::Entries& entries) {
-    const QByteArray sql = QByteArray("INSERT INTO ") + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)";
+    const QByteArray sql =
+        QByteArray("INSERT INTO ") + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)";
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     for (const auto& e : entries) {
         const QString key = myzip(trimControls(e.headword));
-        sqlite3_bind_text16(st, 1, e.headword.utf16(), int(e.headword.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(st, 1, e.headword.utf16(), int(e.headword.size() * 2),
+                            SQLITE_TRANSIENT);
         sqlite3_bind_text16(st, 2, key.utf16(), int(key.size() * 2), SQLITE_TRANSIENT);
         sqlite3_bind_text16(st, 3, e.translation.utf16(), int(e.translation.size() * 2),
                             SQLITE_TRANSIENT);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry_text.h"
+#include "dictionary/entry_text.h"
 
 #include <QString>
 #include <QTemporaryDir>

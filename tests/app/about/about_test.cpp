@@ -1,5 +1,5 @@
-#include "about.h"
-#include "about_texts.h"
+#include "app/about/about.h"
+#include "app/about/about_texts.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

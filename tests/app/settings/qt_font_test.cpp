@@ -1,4 +1,4 @@
-#include "qt_font.h"
+#include "app/settings/qt_font.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,10 @@ using namespace lexora::settings;
 
 TEST(QtFont, FontSpecSurvivesTheTripThroughQFont) {
     for (const FontSpec& fontSpec : {FontSpec{"Tahoma", 8, kClWindowText, 0},
-                                 FontSpec{"DejaVu Sans", 12, 0x000000FF, Bold | Italic},
-                                 FontSpec{"Amiri", 20, 0x000080FF, Underline | StrikeOut}}) {
-        EXPECT_EQ(fontSpecFrom(toQFont(fontSpec), fontSpec.color, 96), fontSpec) << fontSpec.name.toStdString();
+                                     FontSpec{"DejaVu Sans", 12, 0x000000FF, Bold | Italic},
+                                     FontSpec{"Amiri", 20, 0x000080FF, Underline | StrikeOut}}) {
+        EXPECT_EQ(fontSpecFrom(toQFont(fontSpec), fontSpec.color, 96), fontSpec)
+            << fontSpec.name.toStdString();
     }
 }
 

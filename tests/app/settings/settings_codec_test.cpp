@@ -1,5 +1,5 @@
-#include "error.h"
-#include "settings_codec.h"
+#include "app/settings/settings_codec.h"
+#include "dictionary/lexora_error.h"
 
 #include <gtest/gtest.h>
 

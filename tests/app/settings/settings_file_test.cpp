@@ -1,5 +1,5 @@
-#include "error.h"
-#include "settings_file.h"
+#include "app/settings/settings_file.h"
+#include "dictionary/lexora_error.h"
 
 #include <QDir>
 #include <QFile>

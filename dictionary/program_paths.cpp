@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "dictionary/program_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +26,8 @@ QString resolveIgnoringCase(const QString& folder, const QString& relative) {
         if (QFileInfo::exists(path + part)) {
             found = part;
         } else {
-            const QStringList entries =
-                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
             for (const QString& e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
                     found = e;
