@@ -1,5 +1,7 @@
 #include "dictionary/store/row.h"
 
+#include "dictionary/store/utf8.h"
+
 namespace lexora {
 
 bool columnFromName(QStringView name, Column* out) {
@@ -61,7 +63,7 @@ void Row::setTarjome(const QString& value) {
         tarjome = QByteArray();
         return;
     }
-    tarjome = value.toUtf8();
+    tarjome = encodeUtf8(value);
     if (tarjome.isNull())
         tarjome = QByteArray("", 0);
 }
@@ -75,7 +77,7 @@ QString Row::text(Column c) const {
         return s.isEmpty() ? QStringLiteral("") : QString(s.constData(), s.size());
     }
     case Column::Tarjome:
-        return tarjome.isEmpty() ? QStringLiteral("") : QString::fromUtf8(tarjome);
+        return tarjome.isEmpty() ? QStringLiteral("") : decodeUtf8(tarjome);
     case Column::Flaq:
         return flaqNull ? QStringLiteral("")
                         : (flaq ? QStringLiteral("True") : QStringLiteral("False"));

@@ -3,6 +3,7 @@
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/utf8.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -145,64 +146,6 @@ void TextArena::shrinkLast(char* end) {
 }
 
 namespace {
-
-// Decodes UTF-8 into UTF-16 at `out`, returning the end. Opening a table
-// decodes every headword and key, and the general-purpose decoder's set-up per
-// call cost more than the decoding itself for texts this short. Malformed
-// input becomes U+FFFD, as the general decoder would make it.
-QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) {
-    constexpr char16_t kReplacement = 0xFFFD;
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            *out++ = QChar(char16_t(c));
-            ++p;
-            continue;
-        }
-        int extra = 0;
-        char32_t cp = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            *out++ = QChar(kReplacement);
-            ++p;
-            continue;
-        }
-        if (end - p <= extra) {
-            *out++ = QChar(kReplacement);
-            break;
-        }
-        bool ok = true;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            *out++ = QChar(kReplacement);
-            ++p;
-            continue;
-        }
-        p += extra + 1;
-        if (cp >= 0x10000) {
-            *out++ = QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            *out++ = QChar(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            *out++ = QChar(char16_t(cp));
-        }
-    }
-    return out;
-}
 
 // A text of the file decoded straight into the arena. UTF-8 never needs more
 // UTF-16 units than it has bytes; the unused rest goes back to the arena.

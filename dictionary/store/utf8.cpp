@@ -1,0 +1,157 @@
+#include "dictionary/store/utf8.h"
+
+namespace lexora {
+
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// Reads the sequence at p (p < end), which does not start with an ASCII byte.
+// Returns how many bytes it takes: the whole sequence with its code point in
+// *cp, or the maximal subpart of an ill-formed one with kInvalid. The second
+// byte's allowed range depends on the lead byte; that range is what rules out
+// overlong forms, encoded surrogates and values above U+10FFFF.
+inline int readSequence(const unsigned char* p, const unsigned char* end, char32_t* cp) noexcept {
+    const unsigned c = *p;
+    int length;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0)
+            low = 0xA0;
+        else if (c == 0xED)
+            high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0)
+            low = 0x90;
+        else if (c == 0xF4)
+            high = 0x8F;
+    } else {
+        *cp = kInvalid; // a continuation byte, C0, C1 or F5..FF
+        return 1;
+    }
+    if (end - p < 2 || p[1] < low || p[1] > high) {
+        *cp = kInvalid;
+        return 1;
+    }
+    char32_t value = (c & (0x7F >> length)) << 6 | (p[1] & 0x3F);
+    int i = 2;
+    for (; i < length; ++i) {
+        if (p + i == end || (p[i] & 0xC0) != 0x80) {
+            *cp = kInvalid;
+            return i;
+        }
+        value = value << 6 | (p[i] & 0x3F);
+    }
+    *cp = value;
+    return length;
+}
+
+} // namespace
+
+QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) noexcept {
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *out++ = QChar(char16_t(c));
+            ++p;
+            continue;
+        }
+        // Arabic and Persian letters are two-byte sequences: the common case
+        // takes no detour.
+        if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *out++ = QChar(char16_t((c & 0x1F) << 6 | (p[1] & 0x3F)));
+            p += 2;
+            continue;
+        }
+        char32_t cp;
+        p += readSequence(p, end, &cp);
+        if (cp == kInvalid) {
+            *out++ = QChar(char16_t(0xFFFD));
+        } else if (cp >= 0x10000) {
+            *out++ = QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
+            *out++ = QChar(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            *out++ = QChar(char16_t(cp));
+        }
+    }
+    return out;
+}
+
+QString decodeUtf8(QByteArrayView bytes) {
+    if (bytes.isNull())
+        return QString();
+    QString out(bytes.size(), Qt::Uninitialized);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    QChar* begin = out.data();
+    const QChar* end = decodeUtf8(p, p + bytes.size(), begin);
+    out.truncate(end - begin);
+    return out;
+}
+
+QByteArray encodeUtf8(QStringView text) {
+    // Sized exactly first: a row keeps this array, and long definitions
+    // would otherwise carry up to twice their size in spare capacity.
+    const qsizetype n = text.size();
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    QByteArray out;
+    out.reserve(bytes);
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+        } else if (c < 0x10000) {
+            // A lone surrogate lands here too, as ED A0..BF xx.
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F));
+        }
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+qsizetype firstInvalidUtf8(QByteArrayView bytes) noexcept {
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = begin + bytes.size();
+    for (const unsigned char* p = begin; p < end;) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp;
+        const int length = readSequence(p, end, &cp);
+        if (cp == kInvalid)
+            return p - begin;
+        p += length;
+    }
+    return -1;
+}
+
+} // namespace lexora
