@@ -62,8 +62,15 @@ QStringList splitTranslation(QStringView text) {
         QString word = trimControls(kept);
         if (word.isEmpty() || isEmptyRemark(word))
             return;
-        if (word.size() > kMaxWordLength)
-            word = word.right(kMaxWordLength);
+        if (word.size() > kMaxWordLength) {
+            qsizetype cut = word.size() - kMaxWordLength;
+            // A cut between the halves of a surrogate pair moves before the
+            // pair: the word keeps the whole character (100 units) rather
+            // than start with half of one, which no file can store.
+            if (word[cut].isLowSurrogate() && word[cut - 1].isHighSurrogate())
+                --cut;
+            word = word.mid(cut);
+        }
         words.append(word);
     });
     return words;

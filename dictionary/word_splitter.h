@@ -13,7 +13,8 @@ namespace lexora {
 // loses its full stops, colons, ampersands, equals signs, semicolons (both
 // kinds), quotation marks, apostrophes and everything from 'A' to 'z', is
 // trimmed, and becomes a word unless nothing is left but an empty pair of
-// parentheses. A word keeps at most its last 99 UTF-16 code units.
+// parentheses. A word keeps at most its last 99 UTF-16 code units, or 100
+// when the cut would fall inside a surrogate pair: the pair stays whole.
 //
 // The list grows as needed: no word is ever dropped for lack of room.
 QStringList splitTranslation(QStringView text);

@@ -5,6 +5,7 @@
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
+#include "dictionary/text_integrity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +85,7 @@ void copyTables(AccessFile& source, Database& target, const std::vector<TableMap
                     .arg(rows)
                     .arg(m.accessColumns[column]);
             };
+            checkEntryText(v[0], v[2], QStringLiteral("%1, row %2").arg(m.accessTable).arg(rows));
             insert.reset();
             for (int c = 0; c < 3; ++c)
                 insert.bindText(c + 1, v[size_t(c)]);

@@ -7,6 +7,7 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/text_integrity.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -95,6 +96,7 @@ EntryBatch::~EntryBatch() {
 }
 
 void EntryBatch::add(const QString& headword, const QString& translation) {
+    checkEntryText(headword, translation);
     insert_->reset();
     insert_->bindText(1, headword);
     // The key a post would store for this headword.

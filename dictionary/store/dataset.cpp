@@ -4,6 +4,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
+#include "dictionary/text_integrity.h"
 
 #include <QRegularExpression>
 
@@ -383,6 +384,7 @@ void Dataset::post() {
     // list or table it comes from: a stale key would hide the entry from the
     // filter and the search.
     buffer_.zvag = myzip(trimControls(buffer_.vag));
+    checkEntryRow(buffer_, store_->table());
     // Once the row is written the edit is over, before any view hears of
     // the row's new place: a view that moves the cursor then must not find
     // the same row still being edited and post it a second time.

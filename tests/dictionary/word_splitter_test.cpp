@@ -61,6 +61,19 @@ TEST(Split, KeepsTheLastNinetyNineCodeUnits) {
     EXPECT_EQ(words[0].front(), QChar(u' '));
 }
 
+TEST(Split, ACutNeverSplitsASurrogatePair) {
+    const QString pair = QString::fromUcs4(U"\U0001D400");
+    const QString tail(98, QChar(0x0628));
+    // The 99th unit from the end is the pair's second half: the cut moves
+    // before the pair, and the word keeps 100 units.
+    EXPECT_EQ(splitTranslation(QChar(0x0627) + pair + tail), QStringList{pair + tail});
+    // The cut falls just before the pair or just after it: 99 units as ever.
+    const QString shorter = tail.mid(1);
+    EXPECT_EQ(splitTranslation(QChar(0x0627) + pair + shorter), QStringList{pair + shorter});
+    EXPECT_EQ(splitTranslation(QChar(0x0627) + pair + tail + QChar(0x0628)),
+              QStringList{tail + QChar(0x0628)});
+}
+
 TEST(Split, NeverLosesWordsBeyondFiveHundred) {
     QStringList parts;
     for (int i = 0; i < 1200; ++i)
