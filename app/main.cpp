@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/texts.h"
 
+#include "dictionary/import/access_reader.h"
 #include "dictionary/program_paths.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
@@ -15,6 +16,9 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    // The child that reads an Access file runs no window.
+    if (lexora::import::isAccessReaderCall(argc, argv))
+        return lexora::import::runAccessReader(argc, argv);
     QApplication app(argc, argv);
     lexora::platform::setApplicationTitle(
         QString::fromUtf16(lexora::app::texts::kApplicationTitle));

@@ -4,6 +4,7 @@
 #include "app/splitter_handle.h"
 #include "app/texts.h"
 
+#include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/program_paths.h"
 #include "platform/code_page.h"
@@ -27,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QUrl>
@@ -416,13 +416,7 @@ void TMainForm::FileSaveAs1Accept(const QString& dialogFileName) {
     Memo1->setPlainText(text);
 
     // Written whole or not at all: a failed write leaves an old file as it was.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()));
-    const QByteArray bytes = codepage::encode(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(target, file.errorString()));
+    replaceFile(target, codepage::encode(text));
 }
 
 void TMainForm::chooseFont() {

@@ -11,6 +11,7 @@
 
 #include "dictionary/import/access_conversion.h"
 #include "dictionary/import/access_file.h"
+#include "dictionary/lexora_error.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -138,14 +139,32 @@ void TMainForm::convertAccessDatabase(const QString& database) {
     QProgressDialog progress(str(texts::kConvertingAccess), str(texts::kCancel), 0, 1000, this);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
-    const import::AccessConversion done =
-        import::convertAccessDatabase(database, [&progress](const import::Progress& p) {
+    import::AccessConversion done;
+    // The reading runs in a child process; the dialog stays live and its
+    // Cancel ends the child.
+    const std::optional<import::ConversionProblem> problem = import::tryConvertAccessDatabase(
+        database,
+        [&progress](const import::Progress& p) {
             if (p.total > 0)
                 progress.setValue(int(p.done * 1000 / p.total));
             QCoreApplication::processEvents();
             return !progress.wasCanceled();
-        });
+        },
+        done);
     progress.reset();
+    if (problem) {
+        using Kind = import::ConversionProblem::Kind;
+        const texts::Pair& text = problem->kind == Kind::Damaged     ? texts::kAccessDamaged
+                                  : problem->kind == Kind::Cancelled ? texts::kAccessCancelled
+                                                                     : texts::kAccessNotConverted;
+        // The settings are read after the store opens; the message already
+        // speaks the language they name.
+        const bool farsi = FarsiUi || settings::SettingsFile(pendingAppPath_).peekFarsiUi();
+        const QString words = text.of(farsi).toString();
+        const QString file = QDir::toNativeSeparators(database);
+        throw Error(words.contains(QLatin1String("%2")) ? words.arg(file, problem->detail)
+                                                        : words.arg(file));
+    }
     platform::Dialogs::question(
         this, str(texts::kAccessConverted).arg(QDir::toNativeSeparators(done.originalKeptAs)),
         QMessageBox::Ok, QMessageBox::Ok);

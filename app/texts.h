@@ -85,6 +85,20 @@ inline constexpr MenuCaption kMenuCaptions[] = {
 // The design-time caption of the help menu, which the Arabic column replaces.
 inline constexpr char16_t kLayoutHelpMenuCaption[] = u"&مساعدة";
 
+// An Access dictionary that could not be converted at start: %1 the file,
+// %2 the technical detail. U+200C (zero-width non-joiner) joins the Persian
+// compounds as Persian writes them.
+inline constexpr Pair kAccessDamaged{
+    u"تعذّر قراءة قاموس أكسس %1: الملف تالف أو ليس قاموس لکسورا. لم يتغيّر شيء وبقي الملف "
+    u"كما كان.\n%2",
+    u"فرهنگ اکسس %1 خوانده نشد: پرونده آسیب\u200Cدیده است یا فرهنگ لکسورا نیست. چیزی تغییر "
+    u"نکرد و پرونده همان\u200Cگونه که بود ماند.\n%2"};
+inline constexpr Pair kAccessCancelled{u"أُلغي تحويل قاموس أكسس %1. لم يتغيّر شيء.",
+                                       u"تبدیل فرهنگ اکسس %1 لغو شد. چیزی تغییر نکرد."};
+inline constexpr Pair kAccessNotConverted{
+    u"لم يُحوَّل قاموس أكسس %1 وبقي الملف كما كان.\n%2",
+    u"فرهنگ اکسس %1 تبدیل نشد و پرونده همان\u200Cگونه که بود ماند.\n%2"};
+
 inline constexpr Pair kWindowTitle{u"معجم لکسورا الإلکتروني", u"فرهنگ دیجیتالی لکسورا"};
 inline constexpr Pair kLabel1{u"تحدید القائمة", u"فهرست سازی:"};
 inline constexpr Pair kLabel2{u"بحث:", u"جستجو:"};

@@ -1,11 +1,14 @@
 #include "cli/cli.h"
+#include "cli/std_output.h"
+#include "dictionary/import/access_reader.h"
 #include "dictionary/store/utf8.h"
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
+    if (lexora::import::isAccessReaderCall(argc, argv))
+        return lexora::import::runAccessReader(argc, argv);
     // Qt would turn bytes that are not UTF-8 - an encoded lone surrogate
     // among them - into U+FFFD without a word, and a post would save that.
     for (int i = 1; i < argc; ++i) {
@@ -21,12 +24,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
-    const lexora::cli::Output io{
-        [](const QByteArray& b) { std::fwrite(b.constData(), 1, size_t(b.size()), stdout); },
-        [](const QByteArray& b) {
-            std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
-            std::fflush(stderr);
-        },
-        isatty(fileno(stderr)) != 0};
-    return lexora::cli::run(args, io);
+    const int status = lexora::cli::run(args, lexora::cli::standardOutput());
+    return lexora::cli::finishStandardOutput(status);
 }

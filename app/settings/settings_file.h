@@ -46,10 +46,17 @@ public:
 
     // At stop. Replaces the file with the values' six lines through a
     // temporary file beside it and a rename, so the old file stays whole
-    // when writing fails. Returns false without writing when a file exists
-    // that read() did not load (see above). Throws lexora::Error when the file
-    // cannot be written (unwritable folder, read-only file).
+    // when writing fails. A folder that refuses the temporary file while the
+    // file itself is writable gets the file rewritten in place instead.
+    // Returns false without writing when a file exists that read() did not
+    // load (see above). Throws lexora::Error when the file cannot be written
+    // (a read-only file, a new file in an unwritable folder, a full disk).
     bool write(const Values& values);
+
+    // The interface language the file names (line 2 is "1": Persian),
+    // without applying anything and without failing: for a message shown
+    // before the settings are read, such as a failed conversion at start.
+    bool peekFarsiUi() const;
 
     // Whether read() has run to the point of loading the file or finding it
     // missing.

@@ -1,7 +1,9 @@
 #include "dictionary/import/access_conversion.h"
 
+#include "dictionary/atomic_file.h"
 #include "dictionary/folding.h"
 #include "dictionary/import/access_file.h"
+#include "dictionary/import/access_reader.h"
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace lexora::import {
 
@@ -25,7 +28,7 @@ constexpr int kPlacesKept = 5;
 
 void report(const ProgressFn& progress, const QString& table, qint64 done, qint64 total) {
     if (progress && !progress(Progress{table, done, total}))
-        throw Error(QStringLiteral("The conversion was cancelled."));
+        throw CancelledError(QStringLiteral("The conversion was cancelled."));
 }
 
 void removeDatabaseFiles(const QString& path) {
@@ -47,90 +50,120 @@ std::optional<qint64> integerOf(const QString& text) {
 }
 
 // Copies the mapped tables into `target`, an open, empty Lexora database,
-// inside the caller's transaction. Checks each table's rows against the
-// count the Access file records and the count the database then holds.
-void copyTables(AccessFile& source, Database& target, const std::vector<TableMapping>& tables,
-                const ProgressFn& progress, AccessConversion& result) {
-    qint64 total = 0;
-    for (const TableMapping& m : tables)
-        total += source.recordedRowCount(m.accessTable);
-    qint64 done = 0;
-    report(progress, QString(), 0, total);
-
-    AccessReadReport readReport;
+// inside the caller's transaction, from a reader process. Checks each
+// table's rows against the count the Access file records and the count the
+// database then holds.
+void copyTables(const QString& path, int jet3CodePage, Database& target,
+                const std::vector<TableMapping>& tables, const ProgressFn& progress,
+                AccessConversion& result) {
+    struct Copy {
+        QString dictionary;
+        QByteArray table; // quoted; one of the four fixed dictionary names
+        int columns = 0;
+        Statement insert;
+        qint64 rows = 0;
+    };
+    std::vector<Copy> copies;
+    std::vector<AccessTableRequest> requests;
     for (const TableMapping& m : tables) {
-        const QString dictionary = checkedDictionary(m.dictionary);
-        const bool bilingual = Database::isBilingual(dictionary);
-        const int columns = bilingual ? 5 : 3;
-        if (m.accessColumns.size() != columns)
+        Copy c;
+        c.dictionary = checkedDictionary(m.dictionary);
+        const bool bilingual = Database::isBilingual(c.dictionary);
+        c.columns = bilingual ? 5 : 3;
+        if (m.accessColumns.size() != c.columns)
             throw Error(QStringLiteral("%1 takes %2 columns, not %3.")
-                            .arg(dictionary)
-                            .arg(columns)
+                            .arg(c.dictionary)
+                            .arg(c.columns)
                             .arg(m.accessColumns.size()));
-        // The name is one of the four fixed dictionary names.
-        const QByteArray table = '"' + dictionary.toUtf8() + '"';
-        Statement insert(
+        c.table = '"' + c.dictionary.toUtf8() + '"';
+        c.insert = Statement(
             target.handle(),
-            bilingual ? ("INSERT INTO " + table +
+            bilingual ? ("INSERT INTO " + c.table +
                          " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
                             .constData()
-                      : ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)")
+                      : ("INSERT INTO " + c.table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)")
                             .constData());
-        qint64 rows = 0;
-        const auto onRow = [&](const std::vector<QString>& v) {
-            ++rows;
-            const auto place = [&](int column) {
-                return QStringLiteral("%1, row %2, column %3")
-                    .arg(m.accessTable)
-                    .arg(rows)
-                    .arg(m.accessColumns[column]);
-            };
-            checkEntryText(v[0], v[2], QStringLiteral("%1, row %2").arg(m.accessTable).arg(rows));
-            insert.reset();
-            for (int c = 0; c < 3; ++c)
-                insert.bindText(c + 1, v[size_t(c)]);
-            for (int c = 3; c < columns; ++c) {
-                if (v[size_t(c)].isNull()) {
-                    insert.bindNull(c + 1);
-                    continue;
-                }
-                const std::optional<qint64> n = integerOf(v[size_t(c)]);
-                if (!n)
-                    throw Error(QStringLiteral("%1: \u201C%2\u201D is not a number.")
-                                    .arg(place(c), v[size_t(c)]));
-                // flaq is a Yes/No mark: any non-zero number means yes.
-                insert.bindInt(c + 1, c == 3 ? qint64(*n != 0) : *n);
-            }
-            const int rc = sqlite3_step(insert.get());
-            if (rc != SQLITE_DONE) {
-                const QString why = QString::fromUtf8(sqlite3_errmsg(target.handle()));
-                sqlite3_reset(insert.get());
-                if (why.contains(QLatin1String("headword_length")))
-                    throw Error(QStringLiteral("%1: the headword is longer than the 255 characters "
-                                               "the database takes.")
-                                    .arg(place(0)),
-                                rc);
-                throw Error(
-                    QStringLiteral("%1: the database refused the row: %2").arg(place(0), why), rc);
-            }
-            ++done;
-            if (done % kProgressStep == 0)
-                report(progress, dictionary, done, total);
+        copies.push_back(std::move(c));
+        requests.push_back(AccessTableRequest{m.accessTable, m.accessColumns});
+    }
+
+    std::vector<qint64> recorded;
+    qint64 total = 0;
+    qint64 done = 0;
+    QString current;
+    AccessReadCallbacks callbacks;
+    callbacks.onRecordedCounts = [&](const std::vector<qint64>& counts) {
+        recorded = counts;
+        for (qint64 n : counts)
+            total += n;
+        report(progress, QString(), 0, total);
+    };
+    callbacks.onRow = [&](int t, const std::vector<QString>& v) {
+        Copy& c = copies[size_t(t)];
+        const TableMapping& m = tables[size_t(t)];
+        current = c.dictionary;
+        const qint64 rows = ++c.rows;
+        const auto place = [&](int column) {
+            return QStringLiteral("%1, row %2, column %3")
+                .arg(m.accessTable)
+                .arg(rows)
+                .arg(m.accessColumns[column]);
         };
-        const qint64 read = source.readRows(m.accessTable, m.accessColumns, onRow, &readReport);
-        const qint64 recorded = source.recordedRowCount(m.accessTable);
-        Statement count(target.handle(), ("SELECT count(*) FROM " + table).constData());
+        checkEntryText(v[0], v[2], QStringLiteral("%1, row %2").arg(m.accessTable).arg(rows));
+        Statement& insert = c.insert;
+        insert.reset();
+        for (int col = 0; col < 3; ++col)
+            insert.bindText(col + 1, v[size_t(col)]);
+        for (int col = 3; col < c.columns; ++col) {
+            if (v[size_t(col)].isNull()) {
+                insert.bindNull(col + 1);
+                continue;
+            }
+            const std::optional<qint64> n = integerOf(v[size_t(col)]);
+            if (!n)
+                throw Error(QStringLiteral("%1: \u201C%2\u201D is not a number.")
+                                .arg(place(col), v[size_t(col)]));
+            // flaq is a Yes/No mark: any non-zero number means yes.
+            insert.bindInt(col + 1, col == 3 ? qint64(*n != 0) : *n);
+        }
+        const int rc = sqlite3_step(insert.get());
+        if (rc != SQLITE_DONE) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(target.handle()));
+            sqlite3_reset(insert.get());
+            if (why.contains(QLatin1String("headword_length")))
+                throw Error(QStringLiteral("%1: the headword is longer than the 255 characters "
+                                           "the database takes.")
+                                .arg(place(0)),
+                            rc);
+            throw Error(QStringLiteral("%1: the database refused the row: %2").arg(place(0), why),
+                        rc);
+        }
+        ++done;
+        if (done % kProgressStep == 0)
+            report(progress, c.dictionary, done, total);
+    };
+    callbacks.onTableEnd = [&](int t, qint64 read) {
+        Copy& c = copies[size_t(t)];
+        Statement count(target.handle(), ("SELECT count(*) FROM " + c.table).constData());
         count.step();
         const qint64 written = sqlite3_column_int64(count.get(), 0);
-        if (read != recorded || written != read)
+        const qint64 expected = size_t(t) < recorded.size() ? recorded[size_t(t)] : -1;
+        if (read != expected || written != read || c.rows != read)
             throw Error(QStringLiteral("The table %1 records %2 rows; %3 were read and %4 written.")
-                            .arg(m.accessTable)
-                            .arg(recorded)
+                            .arg(tables[size_t(t)].accessTable)
+                            .arg(expected)
                             .arg(read)
                             .arg(written));
-        result.rows.push_back(TableCount{dictionary, written});
-        report(progress, dictionary, done, total);
-    }
+        result.rows.push_back(TableCount{c.dictionary, written});
+        report(progress, c.dictionary, done, total);
+    };
+    // The window's dialog stays live while the reader works.
+    callbacks.keepGoing = [&] { return !progress || progress(Progress{current, done, total}); };
+
+    AccessReadReport readReport;
+    readAccessInChild(path, jet3CodePage, requests, true, callbacks, &readReport);
+    if (result.rows.size() != copies.size())
+        throw Error(QStringLiteral("the reader did not read every table"));
     result.unconvertedChars = readReport.unconvertedChars;
     result.unconvertedPlaces = readReport.unconvertedPlaces;
 }
@@ -151,40 +184,43 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
     AccessConversion result;
     try {
         {
-            AccessFile source(path, jet3CodePage);
-            QStringList missing;
-            for (const TableMapping& m : tables)
-                if (!source.hasTable(m.accessTable))
-                    missing << m.accessTable;
-            if (!missing.isEmpty())
-                throw Error(
-                    QStringLiteral("it has no table %1").arg(missing.join(QStringLiteral(", "))));
+            if (!isAccessFile(path))
+                throw Error(QStringLiteral("it is not an Access database"));
             // A file of that name can only be left from a conversion that died.
             removeDatabaseFiles(temp);
             Database::create(temp);
             Database target;
             target.open(temp);
             Transaction tx(target);
-            copyTables(source, target, tables, progress, result);
+            copyTables(path, jet3CodePage, target, tables, progress, result);
             tx.commit();
         }
         if (QFileInfo::exists(temp + QStringLiteral("-wal")))
             throw Error(QStringLiteral("the new database was not closed cleanly"));
         // The new file takes the place of the old one, and its permissions.
-        QFile::setPermissions(temp, QFile::permissions(path));
+        struct stat st {};
+        const unsigned mode =
+            ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0644;
         result.originalKeptAs = keptOriginalPath(path);
         if (!QFile::rename(path, result.originalKeptAs))
             throw Error(QStringLiteral("it cannot be renamed to %1").arg(result.originalKeptAs));
-        if (!QFile::rename(temp, path)) {
+        try {
+            moveIntoPlace(temp, path, mode);
+        } catch (const Error&) {
             QFile::rename(result.originalKeptAs, path);
-            throw Error(QStringLiteral("the new database cannot be put in its place"));
+            throw;
         }
     } catch (const Error& e) {
         removeDatabaseFiles(temp);
-        throw Error(
+        const QString text =
             QStringLiteral("The Access database %1 was not converted and is left as it was: %2")
-                .arg(path, e.message()),
-            e.engineCode());
+                .arg(path, e.message());
+        // The kind survives the added words: the window names it in its language.
+        if (dynamic_cast<const AccessReadError*>(&e))
+            throw AccessReadError(text, e.engineCode());
+        if (dynamic_cast<const CancelledError*>(&e))
+            throw CancelledError(text);
+        throw Error(text, e.engineCode());
     }
     if (result.unconvertedPlaces.size() > kPlacesKept)
         result.unconvertedPlaces = result.unconvertedPlaces.mid(0, kPlacesKept);
@@ -205,17 +241,35 @@ AccessConversion convertAccessDatabase(const QString& path, const ProgressFn& pr
     return convertAccessFile(path, tables, kArabicCodePage, progress);
 }
 
+std::optional<ConversionProblem> tryConvertAccessDatabase(const QString& path,
+                                                          const ProgressFn& progress,
+                                                          AccessConversion& result) {
+    try {
+        result = convertAccessDatabase(path, progress);
+        return std::nullopt;
+    } catch (const AccessReadError& e) {
+        return ConversionProblem{ConversionProblem::Kind::Damaged, e.message()};
+    } catch (const CancelledError& e) {
+        return ConversionProblem{ConversionProblem::Kind::Cancelled, e.message()};
+    } catch (const Error& e) {
+        return ConversionProblem{ConversionProblem::Kind::Other, e.message()};
+    }
+}
+
 AccessTableImport importAccessTable(const QString& accessPath, const QString& table,
                                     const QString& headwordColumn, const QString& translationColumn,
                                     const QString& databasePath, const QString& dictionary,
                                     bool replace, int jet3CodePage, const ProgressFn& progress) {
-    AccessFile source(accessPath, jet3CodePage);
     EntryBatch batch(databasePath, dictionary, replace);
-    const qint64 total = source.recordedRowCount(table);
-    AccessReadReport readReport;
-    report(progress, table, 0, total);
+    qint64 total = 0;
     qint64 rows = 0;
-    const auto onRow = [&](const std::vector<QString>& v) {
+    qint64 read = -1;
+    AccessReadCallbacks callbacks;
+    callbacks.onRecordedCounts = [&](const std::vector<qint64>& counts) {
+        total = counts.empty() ? 0 : counts.front();
+        report(progress, table, 0, total);
+    };
+    callbacks.onRow = [&](int, const std::vector<QString>& v) {
         ++rows;
         try {
             batch.add(v[0], v[1]);
@@ -229,9 +283,13 @@ AccessTableImport importAccessTable(const QString& accessPath, const QString& ta
         if (rows % kProgressStep == 0)
             report(progress, table, rows, total);
     };
-    const qint64 read =
-        source.readRows(table, {headwordColumn, translationColumn}, onRow, &readReport);
-    if (read != total)
+    callbacks.onTableEnd = [&](int, qint64 n) { read = n; };
+    callbacks.keepGoing = [&] { return !progress || progress(Progress{table, rows, total}); };
+    AccessReadReport readReport;
+    readAccessInChild(accessPath, jet3CodePage,
+                      {AccessTableRequest{table, {headwordColumn, translationColumn}}}, false,
+                      callbacks, &readReport);
+    if (read != total || rows != read)
         throw Error(
             QStringLiteral("The table %1 records %2 rows but %3 were read; nothing was imported.")
                 .arg(table)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace lexora::import {
@@ -62,6 +63,20 @@ QString keptOriginalPath(const QString& databasePath);
 // original, which the user is told about once: the next start finds the
 // converted file and never comes here again.
 AccessConversion convertAccessDatabase(const QString& path, const ProgressFn& progress = {});
+
+// Why a conversion did not happen, for a caller that words the message in
+// its own language. In every case nothing was changed.
+struct ConversionProblem {
+    enum class Kind {
+        Damaged,   // the Access file could not be read, or crossed a limit
+        Cancelled, // the progress function answered false
+        Other,     // the new database could not be written, and the like
+    };
+    Kind kind;
+    QString detail; // the English message convertAccessDatabase throws
+};
+std::optional<ConversionProblem>
+tryConvertAccessDatabase(const QString& path, const ProgressFn& progress, AccessConversion& result);
 
 // The same conversion with the tables named by the caller, for Access files
 // whose dictionaries are kept under other names. Dictionaries not named stay

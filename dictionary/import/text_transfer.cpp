@@ -1,5 +1,6 @@
 #include "dictionary/import/text_transfer.h"
 
+#include "dictionary/atomic_file.h"
 #include "dictionary/entry_text.h"
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
@@ -9,9 +10,9 @@
 #include "dictionary/store/row_store.h"
 #include "dictionary/text_integrity.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cstring>
+#include <functional>
 #include <sqlite3.h>
 
 namespace lexora::import {
@@ -199,7 +200,11 @@ qint64 importEntries(const QString& databasePath, const QString& dictionary,
                         : importPlain(databasePath, table, entries, options.replace, progress);
 }
 
-void exportEntries(const QString& databasePath, const QString& dictionary, QIODevice& out) {
+namespace {
+
+// Hands the dictionary's lines to `sink` in list order, a block at a time.
+void exportBlocks(const QString& databasePath, const QString& dictionary,
+                  const std::function<void(const QByteArray&)>& sink) {
     const QString table = checkedDictionary(dictionary);
     Database db;
     db.open(databasePath);
@@ -211,22 +216,35 @@ void exportEntries(const QString& databasePath, const QString& dictionary, QIODe
                    u'\n')
                       .toUtf8();
         if (buffer.size() >= 1 << 16) {
-            if (out.write(buffer) != buffer.size())
-                throw Error(QStringLiteral("Writing the export failed: %1").arg(out.errorString()));
+            sink(buffer);
             buffer.clear();
         }
     }
-    if (out.write(buffer) != buffer.size())
-        throw Error(QStringLiteral("Writing the export failed: %1").arg(out.errorString()));
+    sink(buffer);
+}
+
+} // namespace
+
+void exportEntries(const QString& databasePath, const QString& dictionary, QIODevice& out) {
+    exportBlocks(databasePath, dictionary, [&out](const QByteArray& block) {
+        if (out.write(block) != block.size())
+            throw Error(QStringLiteral("Writing the export failed: %1").arg(out.errorString()));
+    });
 }
 
 void exportEntries(const QString& databasePath, const QString& dictionary, const QString& file) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
-    exportEntries(databasePath, dictionary, static_cast<QIODevice&>(out));
-    if (!out.commit())
-        throw Error(QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+    // The database is read before the file is begun, so a dictionary that
+    // cannot be opened leaves no trace; the file then appears whole or not at all.
+    AtomicFile* target = nullptr;
+    std::unique_ptr<AtomicFile> owned;
+    exportBlocks(databasePath, dictionary, [&](const QByteArray& block) {
+        if (!target) {
+            owned = std::make_unique<AtomicFile>(file);
+            target = owned.get();
+        }
+        target->write(block);
+    });
+    owned->commit();
 }
 
 } // namespace lexora::import

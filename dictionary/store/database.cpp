@@ -1,6 +1,7 @@
 #include "dictionary/store/database.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/store/file_trouble.h"
 #include "dictionary/store/row_store.h"
 
 #include <QFile>
@@ -13,6 +14,11 @@ namespace lexora {
 void throwEngineError(sqlite3* db, int code, const QString& context) {
     QString text =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    // A full disk, an I/O error, a read-only or locked file is named as such.
+    const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0);
+    if (db && trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
+        text =
+            describeFileTrouble(trouble, QString::fromUtf8(sqlite3_db_filename(db, "main")), text);
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     throw Error(text, code);
@@ -146,19 +152,37 @@ void Database::open(const QString& path) {
     if (rc != SQLITE_OK) {
         QString why =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close(db);
-        throw Error(
-            QStringLiteral("The dictionary database %1 cannot be opened: %2").arg(path, why), rc);
+        throw Error(describeFileTrouble(classifyFileTrouble(rc, systemError), path, why), rc);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     // Reading the schema is what tells a damaged or foreign file apart.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        QString why = QString::fromUtf8(sqlite3_errmsg(db));
+    if (rc == SQLITE_IOERR_SHMSIZE || rc == SQLITE_IOERR_SHMOPEN || rc == SQLITE_IOERR_SHMMAP) {
+        // A full disk has no room for the shared index a WAL file is read
+        // through. With the index kept in this process's memory instead,
+        // reading still works; the price is that the file is this
+        // connection's alone while it is open.
         sqlite3_close(db);
-        throw Error(QStringLiteral("%1 is not a Lexora dictionary database (%2).").arg(path, why),
-                    rc);
+        db = nullptr;
+        sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db));
+        // The engine says only that it cannot open what a WAL file needs
+        // beside it; a file or folder that may not be written is the reason.
+        if (trouble == FileTrouble::Other && !fileAndFolderWritable(path))
+            trouble = FileTrouble::ReadOnly;
+        sqlite3_close(db);
+        throw Error(describeFileTrouble(trouble, path, why), rc);
     }
     // WAL with full sync keeps every post durable at a fraction of the cost
     // of the rollback journal. A read-only folder cannot take the WAL files;
@@ -229,6 +253,13 @@ void Database::checkTable(const QString& name) {
 
 QString refusalReason(sqlite3* db) {
     const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+    // A full disk or a locked file is no fault of the entry.
+    const FileTrouble trouble =
+        classifyFileTrouble(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
+    if (trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
+        return describeFileTrouble(trouble, QString::fromUtf8(sqlite3_db_filename(db, "main")),
+                                   why)
+            .chopped(1); // the caller ends the sentence
     if (why.contains(QLatin1String("headword_length")))
         return QStringLiteral("the database refuses a headword longer than 255 characters");
     return QStringLiteral("the database refused the entry: %1").arg(why);
@@ -242,6 +273,9 @@ void Database::exec(const char* sql) {
     if (rc != SQLITE_OK) {
         QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
         sqlite3_free(msg);
+        const FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db_));
+        if (trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
+            text = describeFileTrouble(trouble, path_, text);
         throw Error(text, rc);
     }
 }

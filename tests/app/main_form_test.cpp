@@ -149,6 +149,37 @@ TEST_F(WindowTest, ForeignFilesInPlaceOfTheDatabaseAreReportedAndKept) {
     }
 }
 
+TEST_F(WindowTest, ADamagedAccessDictionaryIsAClearErrorInTheUsersLanguage) {
+    QFile source(QStringLiteral(LEXORA_CORPUS_DIR "/access/arabic-text.accdb"));
+    if (!source.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the corpus is not on this machine";
+    // Cut after its first pages: the catalogue points past the end.
+    const QByteArray bytes = source.read(40960);
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
+    const QString path = folder.path() + QStringLiteral("/data/Lexora.mdb");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        QFile cfg(folder.path() + QStringLiteral("/Lexora.cfg"));
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write("2\r\n1\r\nTahoma\r\n8\r\nclWindowText\r\n0\r\n");
+    }
+    Dialogs::reset();
+    openFolder(folder.path() + u'/');
+    ASSERT_GE(errorBoxes(), 1);
+    const QString text = Dialogs::shown()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("فرهنگ اکسس "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(path)) << text.toStdString();
+    form.reset();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes) << "the Access file is left as it was";
+    EXPECT_EQ(QDir(folder.path() + QStringLiteral("/data")).entryList(QDir::Files),
+              QStringList{QStringLiteral("Lexora.mdb")});
+}
+
 TEST_F(WindowTest, UnpostedEditIsDroppedWhenTheWindowCloses) {
     TempDatabase db(sampleAr2fa(), sampleFa2ar());
     TMainForm& w = open(db);

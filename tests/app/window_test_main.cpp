@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "dictionary/import/access_reader.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 
 int main(int argc, char** argv) {
+    // The window's Access conversion starts this program as its reader.
+    if (lexora::import::isAccessReaderCall(argc, argv))
+        return lexora::import::runAccessReader(argc, argv);
     // Discovery runs the binary outside CTest's environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -201,24 +201,39 @@ void SettingsFileTest::withoutRoot(const std::function<void()>& body) {
 
 const QByteArray kSaved = "3\r\n1\r\nArial\r\n12\r\nclRed\r\n3\r\n";
 
-TEST_F(SettingsFileTest, AnUnwritableFolderIsAClearErrorAndLosesNothing) {
+TEST_F(SettingsFileTest, AWritableFileInALockedFolderIsRewrittenInPlace) {
     put("Lexora.cfg", kSaved);
     withoutRoot([&] {
         Values v = windowValues();
         SettingsFile f = file();
         f.read(v);
         v.MojamType = 0;
+        v.font.name = QStringLiteral("A");
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_TRUE(f.write(v));
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Shorter than the old text: what lay past the new end is gone.
+        EXPECT_EQ(get("Lexora.cfg"), "1\r\n1\r\nA\r\n12\r\nclRed\r\n3\r\n");
+        EXPECT_EQ(files(), QStringList{"Lexora.cfg"});
+    });
+}
+
+TEST_F(SettingsFileTest, ANewFileInALockedFolderIsAClearErrorAndLeavesNothing) {
+    withoutRoot([&] {
+        Values v = windowValues();
+        SettingsFile f = file();
+        f.read(v);
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
         try {
             f.write(v);
             ADD_FAILURE() << "wrote into a read-only folder";
         } catch (const lexora::Error& e) {
-            EXPECT_TRUE(e.message().contains(u"Lexora.cfg")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"lexora.cfg", Qt::CaseInsensitive))
+                << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(u"Permission denied")) << e.message().toStdString();
         }
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(get("Lexora.cfg"), kSaved);
-        EXPECT_EQ(files(), QStringList{"Lexora.cfg"});
+        EXPECT_TRUE(files().isEmpty());
     });
 }
 

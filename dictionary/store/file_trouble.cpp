@@ -1,0 +1,85 @@
+#include "dictionary/store/file_trouble.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace lexora {
+
+FileTrouble classifyFileTrouble(int extendedCode, int systemError) {
+    // The system's reason decides first: SQLite files a full disk met while
+    // growing its shared-memory index as an I/O error.
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return FileTrouble::DiskFull;
+    case EROFS:
+        return FileTrouble::ReadOnly;
+    case EIO:
+        return FileTrouble::IoError;
+    default:
+        break;
+    }
+    switch (extendedCode & 0xff) {
+    case SQLITE_FULL:
+        return FileTrouble::DiskFull;
+    case SQLITE_IOERR:
+        return FileTrouble::IoError;
+    case SQLITE_READONLY:
+        return FileTrouble::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileTrouble::Locked;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+        return FileTrouble::NotADictionary;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        if (systemError == EACCES || systemError == EPERM)
+            return FileTrouble::ReadOnly;
+        return FileTrouble::Other;
+    default:
+        return FileTrouble::Other;
+    }
+}
+
+bool fileAndFolderWritable(const QString& path) {
+    const QFileInfo info(path);
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+}
+
+QString describeFileTrouble(FileTrouble trouble, const QString& path, const QString& engineText) {
+    QString sentence;
+    switch (trouble) {
+    case FileTrouble::DiskFull:
+        sentence = QStringLiteral("The disk holding %1 is full");
+        break;
+    case FileTrouble::IoError:
+        sentence = QStringLiteral("The disk reported an input/output error on %1");
+        break;
+    case FileTrouble::ReadOnly:
+        sentence = QStringLiteral("%1 is read-only here: it or its folder may not be written");
+        break;
+    case FileTrouble::Locked:
+        sentence = QStringLiteral("%1 is locked by another program");
+        break;
+    case FileTrouble::NotADictionary:
+        sentence = QStringLiteral("%1 is not a Lexora dictionary database");
+        break;
+    case FileTrouble::Other:
+        sentence = QStringLiteral("The dictionary database %1 cannot be used");
+        break;
+    }
+    sentence = sentence.arg(path);
+    if (!engineText.isEmpty())
+        sentence += QStringLiteral(" (%1)").arg(engineText);
+    return sentence + u'.';
+}
+
+} // namespace lexora

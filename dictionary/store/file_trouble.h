@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace lexora {
+
+// What went wrong with a database file, as the user needs to hear it: the
+// engine's own words ("disk I/O error", "file is not a database") hide
+// whether to free disk space, check the disk, ask for write permission,
+// close another program or pick another file.
+enum class FileTrouble {
+    DiskFull,
+    IoError,
+    ReadOnly,
+    Locked,
+    NotADictionary,
+    Other,
+};
+
+// From SQLite's extended result code and the system error number behind it
+// (sqlite3_system_errno), 0 when there was none.
+FileTrouble classifyFileTrouble(int extendedCode, int systemError);
+
+// Whether the file and its folder may both be written: what a database in
+// WAL mode needs even to be read by a connection that may write.
+bool fileAndFolderWritable(const QString& path);
+
+// One sentence naming the trouble with `path`, with the engine's words in
+// brackets for whoever has to dig deeper.
+QString describeFileTrouble(FileTrouble trouble, const QString& path, const QString& engineText);
+
+} // namespace lexora
