@@ -302,7 +302,7 @@ AccessReadLimits limitsFor(qint64 fileBytes) {
 #ifdef LEXORA_ASAN
     l.cpuSeconds *= 3;
 #endif
-    l.wallSeconds = 2 * l.cpuSeconds + 2;
+    l.wallSeconds = l.cpuSeconds + 4;
     return l;
 }
 

@@ -50,9 +50,11 @@ struct AccessReadLimits {
     int wallSeconds = 0;
 };
 
-// The limits for a file of this size: three seconds for any file, plus one
-// second for each MiB (libmdb reads tens of MiB a second; the margin is
-// for slow machines and sanitizer builds).
+// The limits for a file of this size: three seconds of processor time for
+// any file plus one for each MiB, three times that in sanitizer builds, and
+// four seconds more of wall-clock time. The 3 MiB corpus file converts in a
+// quarter of a second; the margin is for loaded machines, and it keeps a
+// damaged file of a few MiB to about ten seconds.
 AccessReadLimits limitsFor(qint64 fileBytes);
 
 struct AccessReadCallbacks {

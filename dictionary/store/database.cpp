@@ -324,6 +324,9 @@ PRAGMA journal_mode=WAL;
     if (rc != SQLITE_OK) {
         QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
         sqlite3_free(msg);
+        const FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db));
+        if (trouble == FileTrouble::DiskFull || trouble == FileTrouble::IoError)
+            text = describeFileTrouble(trouble, QFileInfo(path).absolutePath(), text).chopped(1);
         sqlite3_close(db);
         QFile::remove(path);
         throw Error(QStringLiteral("Cannot create %1: %2").arg(path, text), rc);

@@ -2,6 +2,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_store.h"
 #include "tests/import/corpus.h"
+#include "tests/support/full_disk.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -183,4 +184,22 @@ TEST(AccessConversion, AnAccessFileWithoutTheDictionariesIsNotTakenForOne) {
     }
     EXPECT_TRUE(db.untouched());
     EXPECT_EQ(db.files(), QStringList{u"Lexora.mdb"_s});
+}
+
+TEST(AccessConversion, AFullDiskIsNamedAndChangesNothing) {
+    LEXORA_CORPUS_FILE(nwind, "access/nwind.mdb");
+    LEXORA_FULL_DISK(disk, 4096);
+    const QString path = disk.path(u"Lexora.mdb"_s);
+    ASSERT_TRUE(QFile::copy(nwind, path));
+    disk.fill();
+    try {
+        convertAccessFile(path, {{u"Products"_s, u"ar2fa"_s, kProductsAsAr2fa}}, 0);
+        ADD_FAILURE() << "converted onto a full disk";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(u"is full"_s)) << e.message().toStdString();
+    }
+    disk.unfill();
+    EXPECT_EQ(lexora::testing::fileBytes(path), lexora::testing::fileBytes(nwind));
+    EXPECT_EQ(QDir(disk.path(u"."_s)).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"Lexora.mdb"_s});
 }
