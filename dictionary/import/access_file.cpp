@@ -156,6 +156,10 @@ struct AccessFile::Impl {
         for (MdbCatalogEntry* e : tables)
             if (QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0)
                 return e;
+        if (tables.empty())
+            throw Error(QStringLiteral("%1 lists no tables at all: the file looks damaged or cut "
+                                       "short.")
+                            .arg(path));
         QStringList names;
         for (MdbCatalogEntry* e : tables)
             names << QString::fromUtf8(e->object_name);

@@ -10,9 +10,11 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_store.h"
 #include "tests/import/corpus.h"
+#include "tests/support/temp_database.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <random>
@@ -141,6 +143,32 @@ TEST(AccessReader, ALimitOrACancelEndsTheReaderWithAClearError) {
     readAccessInChild(nwind, 0, employees, true, collect, nullptr);
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_GT(rows[0][1].size(), 100) << "memo values come through whole";
+}
+
+// The whole program: whatever the library prints stays inside, and the user
+// reads one line and gets status 2.
+TEST(AccessReader, LexoraCliSaysOneClearLineAboutADamagedFile) {
+    LEXORA_CORPUS_FILE(accdb, "access/arabic-text.accdb");
+    QTemporaryDir dir;
+    const QString cut = dir.filePath(u"cut.accdb"_s);
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lexora::testing::fileBytes(accdb).left(40960));
+    }
+    lexora::testing::TempDatabase db;
+    QProcess p;
+    p.start(QStringLiteral(LEXORA_CLI),
+            {u"--db"_s, db.path(), u"import-access"_s, cut, u"--table"_s, u"Asset Items"_s,
+             u"--headword"_s, u"Make"_s, u"--translation"_s, u"Model"_s, u"--into"_s, u"Lisan"_s});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith(u"lexora-cli: "_s + cut + u" lists no tables at all"_s))
+        << err.toStdString();
+    EXPECT_EQ(db.queryText(u"select count(*) from Lisan"_s), u"0"_s);
 }
 
 } // namespace
