@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <span>
 
 class QAction;
 class QDialog;
@@ -36,6 +37,16 @@ class DBText;
 namespace lexora::app {
 
 class SplitterHandle;
+class TMainForm;
+
+// The window's side of a dictionary kind: its tool bar radio button, its
+// action, and the action's execute handler.
+struct KindControls {
+    DictionaryKind kind;
+    QRadioButton* TMainForm::*radioButton;
+    QAction* TMainForm::*action;
+    void (TMainForm::*handler)();
+};
 
 // The main window. All state of a run lives here; handlers keep the names
 // users and the other modules know them by, and each is a few lines over the
@@ -58,7 +69,7 @@ public:
     // ---- State of the run ------------------------------------------------
     lexora::DictionaryStore store;
     lexora::ReverseSync sync;
-    int MojamType = 0;
+    DictionaryKind MojamType = DictionaryKind::fa2ar;
     bool FarsiUi = false;
     QString AppPath;
     QString VersionSuffix;
@@ -87,21 +98,30 @@ public:
 
     void Splitter1Moved();
 
+    // Edit mode on or off, as N12's check mark now says (Ctrl+E).
     void N12Click();
     void FileSaveAs1Accept(const QString& dialogFileName);
     void FontEdit1Accept();
+    // Opens the help page data/Help.htm with the desktop's viewer.
     void N5Click();
+    // Opens the update page in the browser.
     void N13Click();
+    // Shows the About box.
     void N3Click();
+    // Shows or hides the tool bar together with the navigator bar.
     void viewToolbarExecute();
+    // Shows or hides the filter and search bars.
     void WindowTileItemClick();
+    // Shows or hides the status bar.
     void WindowArrangeItemClick();
 
+    // Switches the interface to Arabic.
     void N9Click();
+    // Switches the interface to Persian.
     void N10Click();
     void ShowMsgs();
 
-    void chng_MojamType(int kind);
+    void chng_MojamType(DictionaryKind kind);
     void ArabiFarsiExecute();
     void FarsiArabiExecute();
     void LisanArabExecute();
@@ -211,12 +231,13 @@ private:
     void writeCount();
     lexora::Dataset* shownDataset() const;
     void bindFollowers();
-    void markDictionary(int kind);
-    QRadioButton* radioButtonOf(int kind) const;
-    void runDictionaryHandler(int kind);
+    // One row per kind, in the tool bar's order from the right.
+    static std::span<const KindControls> kindControls();
+    static const KindControls& controlsOf(DictionaryKind kind);
+    void markDictionary(DictionaryKind kind);
     void narrowListPanel();
     void restoreListPanel();
-    void radioSelected(int kind);
+    void executeDictionaryAction(const KindControls& k);
     void saveEntry();
     void chooseFont();
     void copySelection();

@@ -230,20 +230,8 @@ void TMainForm::connectHandlers() {
     on(FileSaveAs1, [this] { saveEntry(); });
     on(FontEdit1, [this] { chooseFont(); });
     on(viewToolbar, [this] { viewToolbarExecute(); });
-    // The three auto-check dictionaries are marked before their handler runs.
-    on(ArabiFarsi, [this] {
-        markDictionary(1);
-        ArabiFarsiExecute();
-    });
-    on(FarsiArabi, [this] {
-        markDictionary(0);
-        FarsiArabiExecute();
-    });
-    on(LisanArab, [this] {
-        markDictionary(3);
-        LisanArabExecute();
-    });
-    on(alSihah, [this] { alSihahExecute(); });
+    for (const KindControls& k : kindControls())
+        on(this->*k.action, [this, &k] { executeDictionaryAction(k); });
 
     on(WindowTileItem, [this] { WindowTileItemClick(); });
     on(WindowArrangeItem, [this] { WindowArrangeItemClick(); });
@@ -256,12 +244,11 @@ void TMainForm::connectHandlers() {
 
     // A user's click on a radio button that was not selected runs its action;
     // buttons set from code (and a click on the selected one) do not.
-    const std::pair<QRadioButton*, int> radios[] = {
-        {RadioButton1, 1}, {RadioButton2, 0}, {RadioButton3, 3}, {RadioButton4, 2}};
-    for (auto [button, kind] : radios) {
-        connect(button, &QRadioButton::toggled, this, guarded(this, [this, kind](bool on) {
+    for (const KindControls& k : kindControls()) {
+        connect(this->*k.radioButton, &QRadioButton::toggled, this,
+                guarded(this, [this, &k](bool on) {
                     if (on && !settingMarks_)
-                        radioSelected(kind);
+                        executeDictionaryAction(k);
                 }));
     }
 

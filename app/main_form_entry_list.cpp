@@ -56,8 +56,7 @@ void TMainForm::bindFollowers() {
 }
 
 void TMainForm::NamayeshKolClick() {
-    if (DataSource* source = store.dataSource(MojamType))
-        DBGrid1->setDataSource(source);
+    DBGrid1->setDataSource(&store.dataSource(MojamType));
     DBGrid1->raise();
     bindFollowers();
     setStatus(2, texts::kAllWords.of(FarsiUi).toString());

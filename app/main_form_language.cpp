@@ -62,10 +62,11 @@ void TMainForm::ShowMsgs() {
     if (showing())
         writeCount();
 
-    if (MojamType >= 0 && MojamType < int(std::size(texts::kKindTexts))) {
-        const texts::KindTexts& k = texts::kKindTexts[MojamType];
-        Label3->setText(k.title.of(fa).toString());
-        setStatus(3, QString::fromUtf16(k.panel));
+    for (const texts::KindTexts& k : texts::kKindTexts) {
+        if (k.kind == MojamType) {
+            Label3->setText(k.title.of(fa).toString());
+            setStatus(3, QString::fromUtf16(k.panel));
+        }
     }
 }
 

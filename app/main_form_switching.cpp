@@ -17,76 +17,60 @@ namespace {
 // 200 pixels on every screen.
 constexpr int kNarrowListWidth = 200;
 
+constexpr KindControls kKindControls[] = {
+    {DictionaryKind::ar2fa, &TMainForm::RadioButton1, &TMainForm::ArabiFarsi,
+     &TMainForm::ArabiFarsiExecute},
+    {DictionaryKind::fa2ar, &TMainForm::RadioButton2, &TMainForm::FarsiArabi,
+     &TMainForm::FarsiArabiExecute},
+    {DictionaryKind::Lisan, &TMainForm::RadioButton3, &TMainForm::LisanArab,
+     &TMainForm::LisanArabExecute},
+    {DictionaryKind::Sihah, &TMainForm::RadioButton4, &TMainForm::alSihah,
+     &TMainForm::alSihahExecute},
+};
+
 } // namespace
 
-QRadioButton* TMainForm::radioButtonOf(int kind) const {
-    switch (kind) {
-    case 0:
-        return RadioButton2;
-    case 1:
-        return RadioButton1;
-    case 2:
-        return RadioButton4;
-    case 3:
-        return RadioButton3;
-    default:
-        return nullptr;
-    }
+std::span<const KindControls> TMainForm::kindControls() {
+    return kKindControls;
 }
 
-void TMainForm::markDictionary(int kind) {
+const KindControls& TMainForm::controlsOf(DictionaryKind kind) {
+    for (const KindControls& k : kKindControls)
+        if (k.kind == kind)
+            return k;
+    Q_UNREACHABLE();
+}
+
+void TMainForm::markDictionary(DictionaryKind kind) {
     // One radio button selected, its action marked and the others cleared;
-    // alSihah is never marked, so with Sihah shown no menu item is.
+    // alSihah is no check action, so with Sihah shown no menu item is marked.
     settingMarks_ = true;
-    if (QRadioButton* b = radioButtonOf(kind))
-        b->setChecked(true);
+    (this->*controlsOf(kind).radioButton)->setChecked(true);
     settingMarks_ = false;
-    ArabiFarsi->setChecked(kind == 1);
-    FarsiArabi->setChecked(kind == 0);
-    LisanArab->setChecked(kind == 3);
+    for (const KindControls& k : kKindControls)
+        (this->*k.action)->setChecked(k.kind == kind);
     updateActions();
 }
 
-void TMainForm::runDictionaryHandler(int kind) {
-    switch (kind) {
-    case 0:
-        FarsiArabiExecute();
-        break;
-    case 1:
-        ArabiFarsiExecute();
-        break;
-    case 2:
-        alSihahExecute();
-        break;
-    case 3:
-        LisanArabExecute();
-        break;
-    default:
-        break;
-    }
+void TMainForm::executeDictionaryAction(const KindControls& k) {
+    // Run by the action's menu item and key, and by a user's click on its
+    // radio button: an auto-check action marks itself before its handler runs.
+    if ((this->*k.action)->isCheckable())
+        markDictionary(k.kind);
+    (this->*k.handler)();
 }
 
-void TMainForm::radioSelected(int kind) {
-    // A click on a radio button executes its action, which marks itself
-    // first when it is an auto-check one.
-    if (kind != 2)
-        markDictionary(kind);
-    runDictionaryHandler(kind);
-}
-
-void TMainForm::chng_MojamType(int kind) {
+void TMainForm::chng_MojamType(DictionaryKind kind) {
     RadioButton1Tag = -1;
     MojamType = kind;
-    QRadioButton* button = radioButtonOf(kind);
-    const bool wasSelected = button && button->isChecked();
-    if (button) {
-        markDictionary(kind);
-        // Selecting a button that was not selected clicks it, which runs the
-        // kind's handler nested; the guard keeps it from switching again,
-        // but its list-panel rule still applies (at start, too).
-        if (!wasSelected)
-            runDictionaryHandler(kind);
-    }
+    const KindControls& k = controlsOf(kind);
+    const bool wasSelected = (this->*k.radioButton)->isChecked();
+    markDictionary(kind);
+    // Selecting a button that was not selected clicks it, which runs the
+    // kind's handler nested; the guard keeps it from switching again, but
+    // its list-panel rule still applies (at start, too).
+    if (!wasSelected)
+        (this->*k.handler)();
     RadioButton1Tag = 1;
     ShowMsgs();
     if (Edit2->text() != QStringView(texts::kFilterPrompt))
@@ -96,26 +80,26 @@ void TMainForm::chng_MojamType(int kind) {
 
 void TMainForm::ArabiFarsiExecute() {
     if (showing() && RadioButton1Tag != -1)
-        chng_MojamType(1);
+        chng_MojamType(DictionaryKind::ar2fa);
     restoreListPanel();
 }
 
 void TMainForm::FarsiArabiExecute() {
     if (RadioButton1Tag != -1)
-        chng_MojamType(0);
+        chng_MojamType(DictionaryKind::fa2ar);
     restoreListPanel();
 }
 
 void TMainForm::LisanArabExecute() {
     if (RadioButton1Tag != -1)
-        chng_MojamType(3);
+        chng_MojamType(DictionaryKind::Lisan);
     QCoreApplication::processEvents();
     narrowListPanel();
 }
 
 void TMainForm::alSihahExecute() {
     if (RadioButton1Tag != -1)
-        chng_MojamType(2);
+        chng_MojamType(DictionaryKind::Sihah);
     QCoreApplication::processEvents();
     narrowListPanel();
 }

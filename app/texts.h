@@ -8,6 +8,8 @@
 // Persian texts use U+06CC. None of this is a typo to be normalised: users
 // have seen these exact texts for years, and tests compare them unit by unit.
 
+#include "dictionary/store/dictionary_kind.h"
+
 #include <QStringView>
 
 namespace lexora::app::texts {
@@ -113,16 +115,17 @@ inline constexpr Pair kCountLabel{u"العدد: ", u"تعداد: "};
 inline constexpr Pair kFilterLabelWhileTyping{u"تحدید المداخل: ", u"فهرست سازی: "};
 inline constexpr Pair kFilterLabelAfterLanguage{u"القائمة المحددة: ", u"فهرست سازی: "};
 
-// Dictionary title above the entry and status panel 3, by MojamType.
+// Dictionary title above the entry and status panel 3, by kind.
 struct KindTexts {
+    DictionaryKind kind;
     Pair title;
     const char16_t* panel;
 };
 inline constexpr KindTexts kKindTexts[] = {
-    {{u"معجم فارسي - عربي", u"فرهنگ فارسی به عربی"}, u"ف - ع"},
-    {{u"معجم عربي - فارسي", u"فرهنگ عربی به فارسی"}, u"ع - ف"},
-    {{u"الصحاح", u"الصحاح"}, u"الصحاح"},
-    {{u"لسان العرب", u"لسان العرب"}, u"لسان العرب"},
+    {DictionaryKind::fa2ar, {u"معجم فارسي - عربي", u"فرهنگ فارسی به عربی"}, u"ف - ع"},
+    {DictionaryKind::ar2fa, {u"معجم عربي - فارسي", u"فرهنگ عربی به فارسی"}, u"ع - ف"},
+    {DictionaryKind::Sihah, {u"الصحاح", u"الصحاح"}, u"الصحاح"},
+    {DictionaryKind::Lisan, {u"لسان العرب", u"لسان العرب"}, u"لسان العرب"},
 };
 
 // ---- Captions that do not follow the language ------------------------------

@@ -49,9 +49,9 @@ BENCHMARK(BM_OpenAllTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // A filter keystroke's share in the core: run the query for the folded text.
 // Texts are taken from the corpus itself: a common one from the middle of a
 // frequent key and a rare one from one key only.
-void BM_Filter(benchmark::State& state, int mojamType, int letters, bool common) {
+void BM_Filter(benchmark::State& state, DictionaryKind kind, int letters, bool common) {
     DictionaryStore& store = openStore();
-    TableDataset& table = *store.table(mojamType);
+    TableDataset& table = store.table(kind);
     // Common: the start of the first key; rare: the tail of a key deep in the list.
     const int pos = common ? table.rowCount() / 2 : table.rowCount() / 3 + 17;
     QString key = table.rowAt(pos).text(Column::Zvag);
@@ -61,17 +61,23 @@ void BM_Filter(benchmark::State& state, int mojamType, int letters, bool common)
     const QString pattern = *entry_list::filterPattern(text);
     qint64 rows = 0;
     for (auto _ : state) {
-        entry_list::runFilter(store.ADOQuery1, mojamType, pattern);
+        entry_list::runFilter(store.ADOQuery1, kind, pattern);
         rows = store.ADOQuery1.rowCount();
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK_CAPTURE(BM_Filter, ar2fa_2_common, 1, 2, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, ar2fa_3_common, 1, 3, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, ar2fa_5_rare, 1, 5, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, Lisan_2_common, 3, 2, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, Lisan_3_common, 3, 3, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Filter, Lisan_5_rare, 3, 5, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, ar2fa_2_common, DictionaryKind::ar2fa, 2, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, ar2fa_3_common, DictionaryKind::ar2fa, 3, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, ar2fa_5_rare, DictionaryKind::ar2fa, 5, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, Lisan_2_common, DictionaryKind::Lisan, 2, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, Lisan_3_common, DictionaryKind::Lisan, 3, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Filter, Lisan_5_rare, DictionaryKind::Lisan, 5, false)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Search(benchmark::State& state) {
     DictionaryStore& store = openStore();

@@ -78,14 +78,14 @@ void printAll(const Output& io, Dataset& ds) {
     }
 }
 
-int dictionaryKindOf(const QString& name) {
-    const DictionaryKind* k = dictionaryKindOfTable(name);
-    if (!k)
+DictionaryKind dictionaryKindOf(const QString& name) {
+    const std::optional<DictionaryKind> kind = kindOfTable(name);
+    if (!kind)
         throw UsageError{
             QStringLiteral("unknown dictionary \u201C%1\u201D (use ar2fa, fa2ar, Lisan "
                            "or Sihah)")
                 .arg(name)};
-    return k->mojamType;
+    return *kind;
 }
 
 void needArgs(const QStringList& args, int n, const char* usage) {
@@ -96,8 +96,9 @@ void needArgs(const QStringList& args, int n, const char* usage) {
 
 // Saves as a post from the whole list does: the first entry in list order
 // whose headword equals the given one exactly is changed, or a new one added.
-void post(DictionaryStore& store, int kind, const QString& headword, const QString& translation) {
-    TableDataset& table = *store.table(kind);
+void post(DictionaryStore& store, DictionaryKind kind, const QString& headword,
+          const QString& translation) {
+    TableDataset& table = store.table(kind);
     int found = -1;
     for (int i = 0; i < table.displayCount(); ++i) {
         if (table.rowAt(i).text(Column::Vag) == headword) {
@@ -316,7 +317,7 @@ int run(const QStringList& argsIn, const Output& io) {
         if (args.isEmpty())
             throw UsageError{
                 QStringLiteral("usage: lexora-cli [--db FILE] %1 DICT ...").arg(command)};
-        const int kind = dictionaryKindOf(args[0]);
+        const DictionaryKind kind = dictionaryKindOf(args[0]);
         if (command == QLatin1String("list"))
             needArgs(args, 1, "list DICT");
         else if (command == QLatin1String("post"))
@@ -327,7 +328,7 @@ int run(const QStringList& argsIn, const Output& io) {
 
         DictionaryStore store;
         store.open(prepareDatabase(dbPath, io));
-        TableDataset& table = *store.table(kind);
+        TableDataset& table = store.table(kind);
 
         if (command == QLatin1String("list")) {
             printAll(io, table);

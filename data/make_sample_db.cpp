@@ -82,10 +82,8 @@ int main(int argc, char** argv) {
         {
             DictionaryStore store;
             store.open(temp);
-            load(store.ADOTable2, src + QStringLiteral("ar2fa.tsv"));
-            load(store.ADOTable3, src + QStringLiteral("fa2ar.tsv"));
-            load(store.ADOTable5, src + QStringLiteral("Lisan.tsv"));
-            load(store.ADOTable6, src + QStringLiteral("Sihah.tsv"));
+            for (const DictionaryKindInfo& k : kDictionaryKinds)
+                load(store.table(k.kind), src + tableName(k.kind) + QStringLiteral(".tsv"));
             ReverseSync sync;
             store.ADOTable2.onAfterPost = [&](Dataset&) {
                 sync.run(store.ADOTable2, store.ADOTable3);

@@ -2,7 +2,6 @@
 
 #include "dictionary/folding.h"
 #include "dictionary/store/dataset.h"
-#include "dictionary/store/dictionary_store.h"
 
 namespace lexora::entry_list {
 
@@ -12,16 +11,13 @@ std::optional<QString> filterPattern(const QString& filterText) {
     return QStringLiteral("%") + myzip(filterText) + QStringLiteral("%");
 }
 
-QString fromLine(int mojamType) {
-    const DictionaryKind* k = dictionaryKind(mojamType);
-    return k ? QStringLiteral("from ") + QString::fromUtf16(k->table) : QString();
+QString fromLine(DictionaryKind kind) {
+    return QStringLiteral("from ") + tableName(kind);
 }
 
-void runFilter(QueryDataset& query, int mojamType, const QString& pattern) {
+void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern) {
     query.close();
-    const QString line = fromLine(mojamType);
-    if (!line.isEmpty())
-        query.SQL[1] = line;
+    query.SQL[1] = fromLine(kind);
     query.ss = pattern;
     query.prepared = true;
     query.open();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/store/dictionary_kind.h"
+
 #include <QString>
 #include <optional>
 
@@ -17,12 +19,12 @@ namespace entry_list {
 // (show the whole dictionary) while the trimmed text has fewer than 2 characters.
 std::optional<QString> filterPattern(const QString& filterText);
 
-// Line 1 of the filter query for a dictionary kind; empty for an unknown kind.
-QString fromLine(int mojamType);
+// Line 1 of the filter query for a dictionary kind.
+QString fromLine(DictionaryKind kind);
 
 // Runs the filter query for a kind: close, name the table, bind the pattern,
-// prepare, open. An unknown kind keeps the table the query named before.
-void runFilter(QueryDataset& query, int mojamType, const QString& pattern);
+// prepare, open.
+void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern);
 
 // Moves the shown list to the first row, in zvag order, whose zvag begins with
 // the folded search text; an empty text looks for an empty key.

@@ -4,7 +4,8 @@
 // the dataset owns the cursor and the edit state, and every control reads
 // both from it whenever the dataset says something changed.
 
-#include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/data_source.h"
+#include "dictionary/store/dataset.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -123,7 +123,6 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(th
     // keeps a list of hundreds of thousands of entries as quick as a short one.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    setColumnField(QStringLiteral("vag"));
 
     connect(model_, &DatasetModel::currentRowChanged, this, &DBGrid::followCursor);
     connect(model_, &DatasetModel::rowLocated, this, &DBGrid::showLocated);

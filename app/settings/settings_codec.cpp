@@ -144,27 +144,36 @@ QStringList readLines(const QByteArray& bytes, const QByteArray& codeSet) {
     return splitLines(decodeText(bytes, codeSet));
 }
 
-int mojamTypeFromCode(QStringView code) {
-    if (code == u"1")
-        return 0;
-    if (code == u"2")
-        return 1;
-    if (code == u"3")
-        return 3;
-    return 2;
+namespace {
+
+// The codes the file has always used; they are not the MojamType values, and
+// Sihah's "4" is also what any unknown text reads as.
+struct KindCode {
+    DictionaryKind kind;
+    const char16_t* code;
+};
+constexpr KindCode kKindCodes[] = {
+    {DictionaryKind::fa2ar, u"1"},
+    {DictionaryKind::ar2fa, u"2"},
+    {DictionaryKind::Lisan, u"3"},
+    {DictionaryKind::Sihah, u"4"},
+};
+constexpr DictionaryKind kKindOfUnknownCode = DictionaryKind::Sihah;
+
+} // namespace
+
+DictionaryKind mojamTypeFromCode(QStringView code) {
+    for (const KindCode& k : kKindCodes)
+        if (code == QStringView(k.code))
+            return k.kind;
+    return kKindOfUnknownCode;
 }
 
-QString codeFromMojamType(int mojamType) {
-    switch (mojamType) {
-    case 0:
-        return QStringLiteral("1");
-    case 1:
-        return QStringLiteral("2");
-    case 3:
-        return QStringLiteral("3");
-    default:
-        return QStringLiteral("4");
-    }
+QString codeFromMojamType(DictionaryKind kind) {
+    for (const KindCode& k : kKindCodes)
+        if (k.kind == kind)
+            return QString::fromUtf16(k.code);
+    return codeFromMojamType(kKindOfUnknownCode);
 }
 
 std::optional<std::int32_t> parseInteger(QStringView text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/store/dictionary_kind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,14 +30,14 @@ struct FontSpec {
 // What the file keeps. A default Values is the main window's zero state
 // (fa2ar, Arabic, no font), not the first-run defaults.
 struct Values {
-    int MojamType = 0;
+    DictionaryKind MojamType = DictionaryKind::fa2ar;
     bool FarsiUi = false;
     FontSpec font;
     bool operator==(const Values&) const = default;
 };
 
 // The dictionary a missing file gives: ar2fa, with the Arabic interface.
-inline constexpr int kFirstRunMojamType = 1;
+inline constexpr DictionaryKind kFirstRunMojamType = DictionaryKind::ar2fa;
 
 // Colour values with a meaning of their own.
 inline constexpr std::uint32_t kClWindowText = 0xFF000008;
@@ -87,10 +89,10 @@ QByteArray encode(const Values& values, const QByteArray& codeSet = {});
 
 // ---- The conversions, one by one -----------------------------------------
 
-// Line 1: "1" fa2ar (0), "2" ar2fa (1), "3" Lisan (3); any other text,
-// the empty line included, Sihah (2), which is written as "4".
-int mojamTypeFromCode(QStringView code);
-QString codeFromMojamType(int mojamType);
+// Line 1: "1" fa2ar, "2" ar2fa, "3" Lisan; any other text, the empty line
+// included, Sihah, which is written as "4".
+DictionaryKind mojamTypeFromCode(QStringView code);
+QString codeFromMojamType(DictionaryKind kind);
 
 // The file's integers: optional leading blanks, an optional "+" or "-", then
 // decimal digits, or hexadecimal digits after "$", "x", "X", "0x" or "0X";

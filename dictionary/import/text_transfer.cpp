@@ -34,12 +34,12 @@ QString lineError(qint64 line, const QString& why) {
 } // namespace
 
 QString checkedDictionary(const QString& name) {
-    const DictionaryKind* k = dictionaryKindOfTable(name);
-    if (!k)
+    const std::optional<DictionaryKind> kind = kindOfTable(name);
+    if (!kind)
         throw Error(QStringLiteral("There is no dictionary named \u201C%1\u201D (use ar2fa, fa2ar, "
                                    "Lisan or Sihah).")
                         .arg(name));
-    return QString::fromUtf16(k->table);
+    return tableName(*kind);
 }
 
 std::vector<TextEntry> parseEntries(const QByteArray& data) {
@@ -169,7 +169,7 @@ qint64 importSynced(const QString& databasePath, const QString& dictionary,
     };
     bind(store.ADOTable2, store.ADOTable3);
     bind(store.ADOTable3, store.ADOTable2);
-    TableDataset& table = *store.tableNamed(dictionary);
+    TableDataset& table = store.table(*kindOfTable(dictionary));
     const qint64 total = qint64(entries.size());
     for (qint64 i = 0; i < total; ++i) {
         const TextEntry& e = entries[size_t(i)];

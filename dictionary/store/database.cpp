@@ -1,6 +1,7 @@
 #include "dictionary/store/database.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/store/row_store.h"
 
@@ -96,8 +97,6 @@ void Statement::reset() {
 
 namespace {
 
-const char* const kTables[] = {"ar2fa", "fa2ar", "Lisan", "Sihah"};
-
 // Access (Jet and ACE) files carry their engine's name at offset 4.
 bool looksLikeAccess(const QByteArray& head) {
     return head.size() >= 19 &&
@@ -113,14 +112,12 @@ Database::~Database() {
 }
 
 bool Database::isKnownTable(const QString& name) {
-    for (const char* t : kTables)
-        if (name == QLatin1String(t))
-            return true;
-    return false;
+    return kindOfTable(name).has_value();
 }
 
 bool Database::isBilingual(const QString& name) {
-    return name == QLatin1String("ar2fa") || name == QLatin1String("fa2ar");
+    const std::optional<DictionaryKind> kind = kindOfTable(name);
+    return kind && kindInfo(*kind).bilingual;
 }
 
 void Database::open(const QString& path) {

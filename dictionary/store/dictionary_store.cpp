@@ -2,19 +2,25 @@
 
 namespace lexora {
 
-const DictionaryKind* dictionaryKind(int mojamType) {
-    for (const DictionaryKind& k : kDictionaryKinds)
-        if (k.mojamType == mojamType)
-            return &k;
-    return nullptr;
+namespace {
+
+// Which of the store's members shows each kind, in MojamType order.
+struct KindMembers {
+    TableDataset DictionaryStore::*table;
+    DataSource DictionaryStore::*dataSource;
+};
+constexpr KindMembers kKindMembers[] = {
+    {&DictionaryStore::ADOTable3, &DictionaryStore::DataSource3},
+    {&DictionaryStore::ADOTable2, &DictionaryStore::DataSource2},
+    {&DictionaryStore::ADOTable6, &DictionaryStore::DataSource6},
+    {&DictionaryStore::ADOTable5, &DictionaryStore::DataSource5},
+};
+
+const KindMembers& membersOf(DictionaryKind kind) {
+    return kKindMembers[static_cast<std::uint8_t>(kind)];
 }
 
-const DictionaryKind* dictionaryKindOfTable(QStringView table) {
-    for (const DictionaryKind& k : kDictionaryKinds)
-        if (table == QStringView(k.table))
-            return &k;
-    return nullptr;
-}
+} // namespace
 
 DictionaryStore::DictionaryStore(QObject* parent) : QObject(parent) {}
 
@@ -40,39 +46,12 @@ void DictionaryStore::close() {
     ADOConnection1.close();
 }
 
-TableDataset* DictionaryStore::table(int mojamType) {
-    switch (mojamType) {
-    case 0:
-        return &ADOTable3;
-    case 1:
-        return &ADOTable2;
-    case 2:
-        return &ADOTable6;
-    case 3:
-        return &ADOTable5;
-    default:
-        return nullptr;
-    }
+TableDataset& DictionaryStore::table(DictionaryKind kind) {
+    return this->*membersOf(kind).table;
 }
 
-DataSource* DictionaryStore::dataSource(int mojamType) {
-    switch (mojamType) {
-    case 0:
-        return &DataSource3;
-    case 1:
-        return &DataSource2;
-    case 2:
-        return &DataSource6;
-    case 3:
-        return &DataSource5;
-    default:
-        return nullptr;
-    }
-}
-
-TableDataset* DictionaryStore::tableNamed(QStringView name) {
-    const DictionaryKind* k = dictionaryKindOfTable(name);
-    return k ? table(k->mojamType) : nullptr;
+DataSource& DictionaryStore::dataSource(DictionaryKind kind) {
+    return this->*membersOf(kind).dataSource;
 }
 
 } // namespace lexora

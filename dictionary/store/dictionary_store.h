@@ -1,43 +1,13 @@
 #pragma once
 
+#include "dictionary/store/data_source.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/dataset.h"
+#include "dictionary/store/dictionary_kind.h"
 
 #include <QObject>
-#include <QString>
 
 namespace lexora {
-
-// Names exactly one dataset for the controls that show it; never changes it.
-class DataSource : public QObject {
-    Q_OBJECT
-public:
-    DataSource(Dataset& dataset, QObject* parent = nullptr) : QObject(parent), dataset_(&dataset) {}
-    Dataset* dataset() const { return dataset_; }
-
-private:
-    Dataset* dataset_;
-};
-
-// The dictionary kinds, MojamType 0 to 3, and where each lives.
-struct DictionaryKind {
-    int mojamType;
-    const char16_t* table;
-    const char* dataset;
-    const char* dataSource;
-};
-
-inline constexpr DictionaryKind kDictionaryKinds[] = {
-    {0, u"fa2ar", "ADOTable3", "DataSource3"},
-    {1, u"ar2fa", "ADOTable2", "DataSource2"},
-    {2, u"Sihah", "ADOTable6", "DataSource6"},
-    {3, u"Lisan", "ADOTable5", "DataSource5"},
-};
-
-// The kind of a MojamType, or nullptr outside 0 to 3.
-const DictionaryKind* dictionaryKind(int mojamType);
-// The kind whose table has this name (exact spelling), or nullptr.
-const DictionaryKind* dictionaryKindOfTable(QStringView table);
 
 // The connection, the four tables, the filter query and their data sources,
 // named as the window knows them.
@@ -48,10 +18,10 @@ public:
     ~DictionaryStore() override;
 
     Database ADOConnection1;
-    TableDataset ADOTable2{ADOConnection1, QStringLiteral("ar2fa")};
-    TableDataset ADOTable3{ADOConnection1, QStringLiteral("fa2ar")};
-    TableDataset ADOTable5{ADOConnection1, QStringLiteral("Lisan")};
-    TableDataset ADOTable6{ADOConnection1, QStringLiteral("Sihah")};
+    TableDataset ADOTable2{ADOConnection1, tableName(DictionaryKind::ar2fa)};
+    TableDataset ADOTable3{ADOConnection1, tableName(DictionaryKind::fa2ar)};
+    TableDataset ADOTable5{ADOConnection1, tableName(DictionaryKind::Lisan)};
+    TableDataset ADOTable6{ADOConnection1, tableName(DictionaryKind::Sihah)};
     QueryDataset ADOQuery1{ADOConnection1};
     DataSource DataSource2{ADOTable2};
     DataSource DataSource3{ADOTable3};
@@ -64,9 +34,10 @@ public:
     void open(const QString& databaseFile);
     void close();
 
-    TableDataset* table(int mojamType);
-    DataSource* dataSource(int mojamType);
-    TableDataset* tableNamed(QStringView name);
+    // The table dataset and the data source of a kind, by the kind table's
+    // look-up: the names above stay the window's, callers ask by kind.
+    TableDataset& table(DictionaryKind kind);
+    DataSource& dataSource(DictionaryKind kind);
 };
 
 } // namespace lexora

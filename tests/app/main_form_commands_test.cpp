@@ -94,9 +94,9 @@ TEST_F(WindowTest, WindowKeysWinOverTextBoxes) {
     w.Edit2->selectAll();
     // Ctrl+A is a dictionary, not "select all"; Ctrl+F another one.
     ctrl(w.Edit2, Qt::Key_F);
-    EXPECT_EQ(w.MojamType, 0);
+    EXPECT_EQ(w.MojamType, DictionaryKind::fa2ar);
     ctrl(w.Edit2, Qt::Key_A);
-    EXPECT_EQ(w.MojamType, 1);
+    EXPECT_EQ(w.MojamType, DictionaryKind::ar2fa);
     // Ctrl+X closes the program from a text box.
     w.Edit2->setText(QStringLiteral("ab"));
     w.Edit2->selectAll();

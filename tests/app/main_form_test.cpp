@@ -32,7 +32,7 @@ TEST_F(WindowTest, FirstStartShowsArabicToPersianInArabicFromItsFirstRow) {
     TMainForm& w = open(db);
 
     EXPECT_EQ(errorBoxes(), 0);
-    EXPECT_EQ(w.MojamType, 1);
+    EXPECT_EQ(w.MojamType, DictionaryKind::ar2fa);
     EXPECT_FALSE(w.FarsiUi);
     EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource2);
     // The followers show what the grid shows.
@@ -96,7 +96,7 @@ TEST_F(WindowTest, MissingDatabaseShowsTwoErrorsAndTheLayoutTexts) {
     ASSERT_EQ(errorBoxes(), 2);
     EXPECT_EQ(Dialogs::shown()[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Dialogs::shown()[0].text.contains(QStringLiteral("Lexora.mdb")));
-    EXPECT_EQ(w.MojamType, 0);
+    EXPECT_EQ(w.MojamType, DictionaryKind::fa2ar);
     EXPECT_FALSE(w.FarsiUi);
     EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource2);
     EXPECT_EQ(panel(1), QStringLiteral("العدد:"));
@@ -425,7 +425,7 @@ TEST_F(WindowTest, MonolingualDictionariesNarrowTheListAndBilingualOnesRestoreIt
     ASSERT_NE(start, 200);
 
     ctrl(w.DBGrid1, Qt::Key_L);
-    EXPECT_EQ(w.MojamType, 3);
+    EXPECT_EQ(w.MojamType, DictionaryKind::Lisan);
     EXPECT_EQ(w.Panel1->width(), 200);
     EXPECT_EQ(w.Panel1Tag, start);
     EXPECT_TRUE(w.RadioButton3->isChecked());
@@ -436,7 +436,7 @@ TEST_F(WindowTest, MonolingualDictionariesNarrowTheListAndBilingualOnesRestoreIt
     EXPECT_EQ(panel(1), QStringLiteral("العدد: 2"));
 
     ctrl(w.DBGrid1, Qt::Key_H);
-    EXPECT_EQ(w.MojamType, 2);
+    EXPECT_EQ(w.MojamType, DictionaryKind::Sihah);
     EXPECT_EQ(w.Panel1->width(), 200);
     EXPECT_EQ(w.Panel1Tag, start);
     EXPECT_TRUE(w.RadioButton4->isChecked());
@@ -445,7 +445,7 @@ TEST_F(WindowTest, MonolingualDictionariesNarrowTheListAndBilingualOnesRestoreIt
     EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource6);
 
     ctrl(w.DBGrid1, Qt::Key_F);
-    EXPECT_EQ(w.MojamType, 0);
+    EXPECT_EQ(w.MojamType, DictionaryKind::fa2ar);
     EXPECT_EQ(w.Panel1->width(), start);
     EXPECT_EQ(w.Panel1Tag, 0);
     EXPECT_TRUE(w.N8->isChecked());
@@ -456,13 +456,13 @@ TEST_F(WindowTest, MonolingualDictionariesNarrowTheListAndBilingualOnesRestoreIt
     // A radio button click switches; the width the user dragged to is the
     // one a later bilingual dictionary restores.
     QTest::mouseClick(w.RadioButton3, Qt::LeftButton);
-    EXPECT_EQ(w.MojamType, 3);
+    EXPECT_EQ(w.MojamType, DictionaryKind::Lisan);
     w.setPanel1Width(250);
     QTest::mouseClick(w.RadioButton4, Qt::LeftButton);
     EXPECT_EQ(w.Panel1Tag, 250);
     EXPECT_EQ(w.Panel1->width(), 200);
     QTest::mouseClick(w.RadioButton1, Qt::LeftButton);
-    EXPECT_EQ(w.MojamType, 1);
+    EXPECT_EQ(w.MojamType, DictionaryKind::ar2fa);
     EXPECT_EQ(w.Panel1->width(), 250);
     EXPECT_TRUE(w.N7->isChecked());
 
@@ -517,7 +517,7 @@ TEST_F(WindowTest, StartingOnASavedMonolingualDictionaryNarrowsTheList) {
     }
     TMainForm& w = open(db);
     EXPECT_EQ(errorBoxes(), 0);
-    EXPECT_EQ(w.MojamType, 3);
+    EXPECT_EQ(w.MojamType, DictionaryKind::Lisan);
     EXPECT_TRUE(w.FarsiUi);
     EXPECT_EQ(w.Panel1->width(), 200);
     EXPECT_TRUE(w.RadioButton3->isChecked());
@@ -547,7 +547,7 @@ TEST_F(WindowTest, BrokenSettingsFileKeepsTheLayoutAndWhatWasReadBeforeIt) {
     ASSERT_EQ(errorBoxes(), 1);
     EXPECT_TRUE(Dialogs::shown()[0].text.contains(QStringLiteral("big")));
     // Lines 1 and 2 were read; no dictionary or language was applied.
-    EXPECT_EQ(w.MojamType, 0);
+    EXPECT_EQ(w.MojamType, DictionaryKind::fa2ar);
     EXPECT_TRUE(w.FarsiUi);
     EXPECT_EQ(w.Label1->text(), QString());
     EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource2);

@@ -24,11 +24,10 @@ TEST(FilterPattern, NeedsTwoCharactersAfterTrimmingAndKeepsTheBlanks) {
 }
 
 TEST(FilterPattern, NamesTheTableOfEachKind) {
-    EXPECT_EQ(entry_list::fromLine(0), u"from fa2ar"_s);
-    EXPECT_EQ(entry_list::fromLine(1), u"from ar2fa"_s);
-    EXPECT_EQ(entry_list::fromLine(2), u"from Sihah"_s);
-    EXPECT_EQ(entry_list::fromLine(3), u"from Lisan"_s);
-    EXPECT_EQ(entry_list::fromLine(4), QString());
+    EXPECT_EQ(entry_list::fromLine(DictionaryKind::fa2ar), u"from fa2ar"_s);
+    EXPECT_EQ(entry_list::fromLine(DictionaryKind::ar2fa), u"from ar2fa"_s);
+    EXPECT_EQ(entry_list::fromLine(DictionaryKind::Sihah), u"from Sihah"_s);
+    EXPECT_EQ(entry_list::fromLine(DictionaryKind::Lisan), u"from Lisan"_s);
 }
 
 class Lists : public ::testing::Test {
@@ -49,17 +48,16 @@ protected:
 
 TEST_F(Lists, TheFilterKeepsKeysContainingTheFoldedText) {
     // typed with keheh, as the box shows it
-    entry_list::runFilter(store.ADOQuery1, 1, *entry_list::filterPattern(u"کت"_s));
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa,
+                          *entry_list::filterPattern(u"کت"_s));
     QStringList heads;
     for (int i = 0; i < store.ADOQuery1.displayCount(); ++i)
         heads << store.ADOQuery1.rowAt(i).text(Column::Vag);
     EXPECT_EQ(heads, (QStringList{u"كتاب"_s, u"كتب"_s, u"مكتب"_s}));
     // ASCII letters match whatever their case
-    entry_list::runFilter(store.ADOQuery1, 1, *entry_list::filterPattern(u"Ab"_s));
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa,
+                          *entry_list::filterPattern(u"Ab"_s));
     EXPECT_EQ(store.ADOQuery1.rowCount(), 2);
-    // an unknown kind keeps the table named before
-    entry_list::runFilter(store.ADOQuery1, 9, u"%ب%"_s);
-    EXPECT_EQ(store.ADOQuery1.SQL[1], u"from ar2fa"_s);
 }
 
 TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
@@ -72,7 +70,7 @@ TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
     EXPECT_EQ(t.text(u"vag"), u"كتاب"_s);
 
     // While filtered, the search looks only at the filtered rows.
-    entry_list::runFilter(store.ADOQuery1, 1, u"%تب%"_s);
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, u"%تب%"_s);
     EXPECT_FALSE(entry_list::search(store.ADOQuery1, u"با"_s));
     EXPECT_TRUE(entry_list::search(store.ADOQuery1, u"م"_s));
     EXPECT_EQ(store.ADOQuery1.text(u"vag"), u"مكتب"_s);
@@ -116,7 +114,7 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
         while (sqlite3_step(st) == SQLITE_ROW)
             expected << QString(static_cast<const QChar*>(sqlite3_column_text16(st, 0)),
                                 sqlite3_column_bytes16(st, 0) / 2);
-        entry_list::runFilter(store.ADOQuery1, 1, pattern);
+        entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, pattern);
         QStringList got;
         for (int r = 0; r < store.ADOQuery1.displayCount(); ++r)
             got << store.ADOQuery1.rowAt(r).text(Column::Vag);

@@ -290,12 +290,12 @@ TEST_F(Store, BookmarksFindTheirRowWhereverItMovedAndFailOnceItIsGone) {
 
 TEST_F(Store, FilterKeepsMatchingKeysInOrderAndCountsZeroForNone) {
     QueryDataset& q = store.ADOQuery1;
-    entry_list::runFilter(q, 1, "%" + myzip(u"ب"_s) + "%");
+    entry_list::runFilter(q, DictionaryKind::ar2fa, "%" + myzip(u"ب"_s) + "%");
     EXPECT_EQ(listed(q), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s}));
     EXPECT_EQ(q.SQL[1], "from ar2fa");
     EXPECT_EQ(q.currentPos(), 0);
     EXPECT_TRUE(errorOf([&] { q.text(u"cat"_s); }).contains("no column cat"));
-    entry_list::runFilter(q, 3, u"%zz%"_s);
+    entry_list::runFilter(q, DictionaryKind::Lisan, u"%zz%"_s);
     EXPECT_EQ(q.SQL[1], "from Lisan");
     EXPECT_EQ(q.rowCount(), 0);
     EXPECT_EQ(q.text(u"vag"_s), QString());
@@ -309,7 +309,7 @@ TEST_F(Store, AWriteThroughTheFilterIsWhatTheWholeListShows) {
     t.locate(u"vag"_s, u"بيت"_s);
     t.edit(); // an edit left open on the whole list
 
-    entry_list::runFilter(q, 1, u"%بيت%"_s);
+    entry_list::runFilter(q, DictionaryKind::ar2fa, u"%بيت%"_s);
     q.edit();
     q.setText(u"vag"_s, u"بيوت"_s);
     q.setText(u"tarjome"_s, u"houses"_s);
@@ -334,7 +334,7 @@ TEST_F(Store, AStaleEditCannotOverwriteAChangeMadeThroughTheFilter) {
     t.locate(u"vag"_s, u"ب"_s);
     t.edit();
     t.setText(u"tarjome"_s, u"old view"_s);
-    entry_list::runFilter(store.ADOQuery1, 1, u"%ب%"_s);
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, u"%ب%"_s);
     store.ADOQuery1.edit();
     store.ADOQuery1.setText(u"tarjome"_s, u"query"_s);
     store.ADOQuery1.post();
@@ -358,7 +358,7 @@ TEST_F(Store, AnUpdateOfARowAnotherProgramChangedFailsAndOverwritesNothing) {
 
 TEST_F(Store, DeletingThroughTheTableRemovesTheRowFromTheFilter) {
     QueryDataset& q = store.ADOQuery1;
-    entry_list::runFilter(q, 1, u"%ب%"_s);
+    entry_list::runFilter(q, DictionaryKind::ar2fa, u"%ب%"_s);
     q.last();
     TableDataset& t = store.ADOTable2;
     t.locate(u"vag"_s, u"پا"_s);

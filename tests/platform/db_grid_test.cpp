@@ -17,6 +17,7 @@ class DBGridTest : public StoreTest {
 protected:
     DBGridTest() {
         grid.setDataSource(&source);
+        grid.setColumnField(u"vag"_qs);
         grid.resize(300, 200);
         grid.setColumnWidth(0, 250);
         grid.show();

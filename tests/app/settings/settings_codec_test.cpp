@@ -9,6 +9,7 @@
 namespace {
 
 using namespace lexora::settings;
+using K = lexora::DictionaryKind;
 
 constexpr std::uint32_t kRed = 0x000000FF;
 
@@ -87,16 +88,17 @@ TEST(SettingsCodec, ByteOrderMarksChooseTheDecodingElseTheCodePage) {
 // ---- Lines to values ---------------------------------------------------------
 
 TEST(SettingsCodec, DictionaryCodesAreComparedWholeAndExactly) {
-    const std::pair<QString, int> cases[] = {
-        {"1", 0}, {"2", 1},  {"3", 3},  {"4", 2},  {"0", 2}, {"5", 2},
-        {"", 2},  {"1 ", 2}, {" 1", 2}, {"01", 2}, {"١", 2}, {"fa2ar", 2},
+    const std::pair<QString, K> cases[] = {
+        {"1", K::fa2ar},  {"2", K::ar2fa},  {"3", K::Lisan}, {"4", K::Sihah},
+        {"0", K::Sihah},  {"5", K::Sihah},  {"", K::Sihah},  {"1 ", K::Sihah},
+        {" 1", K::Sihah}, {"01", K::Sihah}, {"١", K::Sihah}, {"fa2ar", K::Sihah},
     };
     for (const auto& [code, kind] : cases)
         EXPECT_EQ(mojamTypeFromCode(code), kind) << '"' << code.toStdString() << '"';
     // Written codes read back as the same kind.
-    for (int kind = 0; kind < 4; ++kind)
-        EXPECT_EQ(mojamTypeFromCode(codeFromMojamType(kind)), kind);
-    EXPECT_EQ(codeFromMojamType(2), u"4");
+    for (const lexora::DictionaryKindInfo& k : lexora::kDictionaryKinds)
+        EXPECT_EQ(mojamTypeFromCode(codeFromMojamType(k.kind)), k.kind);
+    EXPECT_EQ(codeFromMojamType(K::Sihah), u"4");
 }
 
 TEST(SettingsCodec, IntegerSyntax) {
@@ -194,38 +196,40 @@ TEST(SettingsCodec, LinesSetTheValues) {
     const ApplyCase cases[] = {
         {"the first run's file",
          {"2", "2", "Tahoma", "8", "clWindowText", "0"},
-         {1, false, tahoma8}},
+         {K::ar2fa, false, tahoma8}},
         {"a later run's file",
          {"3", "1", "Arial", "12", "clRed", "3"},
-         {3, true, {"Arial", 12, kRed, Bold | Italic}}},
+         {K::Lisan, true, {"Arial", 12, kRed, Bold | Italic}}},
         {"lines after the sixth",
          {"1", "1", "Arial", "12", "clRed", "3", "junk", "x"},
-         {0, true, {"Arial", 12, kRed, 3}}},
+         {K::fa2ar, true, {"Arial", 12, kRed, 3}}},
         {"an empty name keeps the font's",
          {"4", "", "", "10", "clBlue", "0"},
-         {2, false, {"Tahoma", 10, 0x00FF0000, 0}}},
+         {K::Sihah, false, {"Tahoma", 10, 0x00FF0000, 0}}},
         {"a name is not trimmed",
          {"2", "2", " Noto Sans ", "8", "clWindowText", "0"},
-         {1, false, {" Noto Sans ", 8, kClWindowText, 0}}},
+         {K::ar2fa, false, {" Noto Sans ", 8, kClWindowText, 0}}},
         {"the red name in lower case",
          {"2", "2", "Tahoma", "8", "clred", "0"},
-         {1, false, {"Tahoma", 8, kRed, 0}}},
+         {K::ar2fa, false, {"Tahoma", 8, kRed, 0}}},
         {"a colour as hexadecimal",
          {"2", "2", "Tahoma", "8", "$000080FF", "0"},
-         {1, false, {"Tahoma", 8, 0x000080FF, 0}}},
+         {K::ar2fa, false, {"Tahoma", 8, 0x000080FF, 0}}},
         {"a colour as decimal",
          {"2", "2", "Tahoma", "8", "255", "0"},
-         {1, false, {"Tahoma", 8, kRed, 0}}},
+         {K::ar2fa, false, {"Tahoma", 8, kRed, 0}}},
         {"style 257",
          {"2", "2", "Tahoma", "8", "clRed", "257"},
-         {1, false, {"Tahoma", 8, kRed, Bold}}},
-        {"style -1", {"2", "2", "Tahoma", "8", "clRed", "-1"}, {1, false, {"Tahoma", 8, kRed, 0}}},
+         {K::ar2fa, false, {"Tahoma", 8, kRed, Bold}}},
+        {"style -1",
+         {"2", "2", "Tahoma", "8", "clRed", "-1"},
+         {K::ar2fa, false, {"Tahoma", 8, kRed, 0}}},
         {"size and style with blanks and prefixes",
          {"2", "2", "Tahoma", "  +0xC", "clRed", " $F"},
-         {1, false, {"Tahoma", 12, kRed, 15}}},
+         {K::ar2fa, false, {"Tahoma", 12, kRed, 15}}},
         {"the language is exactly 1 or Arabic",
          {"2", " 1", "Tahoma", "8", "clRed", "0"},
-         {1, false, {"Tahoma", 8, kRed, 0}}},
+         {K::ar2fa, false, {"Tahoma", 8, kRed, 0}}},
     };
     for (const ApplyCase& c : cases) {
         Values v = before();
@@ -244,27 +248,27 @@ struct BrokenCase {
 TEST(SettingsCodec, ABadLineStopsReadingAndKeepsWhatCameBefore) {
     const FontSpec tahoma8 = layoutFont(96);
     const BrokenCase cases[] = {
-        {"an empty file", {}, "\"\" on line 4", {2, false, tahoma8}},
+        {"an empty file", {}, "\"\" on line 4", {K::Sihah, false, tahoma8}},
         {"three lines",
          {"3", "1", "Arial"},
          "\"\" on line 4",
-         {3, true, {"Arial", 8, kClWindowText, 0}}},
+         {K::Lisan, true, {"Arial", 8, kClWindowText, 0}}},
         {"a trailing blank",
          {"1", "1", "", "12 ", "clRed", "0"},
          "\"12 \" on line 4",
-         {0, true, tahoma8}},
+         {K::fa2ar, true, tahoma8}},
         {"a decimal point",
          {"1", "1", "", "12.5", "clRed", "0"},
          "\"12.5\" on line 4",
-         {0, true, tahoma8}},
+         {K::fa2ar, true, tahoma8}},
         {"an unknown colour name",
          {"1", "1", "Arial", "12", "clOrange", "0"},
          "\"clOrange\" on line 5",
-         {0, true, {"Arial", 12, kClWindowText, 0}}},
+         {K::fa2ar, true, {"Arial", 12, kClWindowText, 0}}},
         {"five lines",
          {"1", "2", "Arial", "12", "clRed"},
          "\"\" on line 6",
-         {0, false, {"Arial", 12, kRed, 0}}},
+         {K::fa2ar, false, {"Arial", 12, kRed, 0}}},
     };
     for (const BrokenCase& c : cases) {
         Values v = before();
@@ -291,31 +295,31 @@ struct EncodeCase {
 TEST(SettingsCodec, ValuesAreWrittenAsExactBytes) {
     const EncodeCase cases[] = {
         {"the first run at 96 pixels per inch",
-         {1, false, layoutFont(96)},
+         {K::ar2fa, false, layoutFont(96)},
          "2\r\n2\r\nTahoma\r\n8\r\nclWindowText\r\n0\r\n"},
         {"Persian, Lisan, bold italic red 12 points",
-         {3, true, {"Tahoma", 12, kRed, Bold | Italic}},
+         {K::Lisan, true, {"Tahoma", 12, kRed, Bold | Italic}},
          "3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n3\r\n"},
         {"the first run at 120 pixels per inch",
-         {1, false, layoutFont(120)},
+         {K::ar2fa, false, layoutFont(120)},
          "2\r\n2\r\nTahoma\r\n7\r\nclWindowText\r\n0\r\n"},
         {"fa2ar",
-         {0, false, {"Arial", 10, 0x00000000, 15}},
+         {K::fa2ar, false, {"Arial", 10, 0x00000000, 15}},
          "1\r\n2\r\nArial\r\n10\r\nclBlack\r\n15\r\n"},
         {"Sihah",
-         {2, true, {"Arial", 10, 0x000080FF, 0}},
+         {K::Sihah, true, {"Arial", 10, 0x000080FF, 0}},
          "4\r\n1\r\nArial\r\n10\r\n$000080FF\r\n0\r\n"},
         {"a system colour without a name",
-         {1, false, {"Arial", 9, 0xFF000019, 0}},
+         {K::ar2fa, false, {"Arial", 9, 0xFF000019, 0}},
          "2\r\n2\r\nArial\r\n9\r\n$FF000019\r\n0\r\n"},
         {"an empty name still takes its line",
-         {1, false, {"", 9, kClNone, 0}},
+         {K::ar2fa, false, {"", 9, kClNone, 0}},
          "2\r\n2\r\n\r\n9\r\nclNone\r\n0\r\n"},
         {"a name in Arabic script",
-         {1, false, {QStringLiteral(u"نازنين"), 9, kClDefault, 0}},
+         {K::ar2fa, false, {QStringLiteral(u"نازنين"), 9, kClDefault, 0}},
          "2\r\n2\r\n\xE4\xC7\xD2\xE4\xED\xE4\r\n9\r\nclDefault\r\n0\r\n"},
         {"a name the code page cannot hold",
-         {1, false, {QStringLiteral(u"明朝 Font"), 9, kRed, 0}},
+         {K::ar2fa, false, {QStringLiteral(u"明朝 Font"), 9, kRed, 0}},
          "2\r\n2\r\n?? Font\r\n9\r\nclRed\r\n0\r\n"},
     };
     for (const EncodeCase& c : cases)
@@ -323,7 +327,7 @@ TEST(SettingsCodec, ValuesAreWrittenAsExactBytes) {
 }
 
 TEST(SettingsCodec, WrittenBytesReadBackAsTheSameValues) {
-    const Values values{3, true, {QStringLiteral(u"نازنين"), 14, 0x000080FF, Underline}};
+    const Values values{K::Lisan, true, {QStringLiteral(u"نازنين"), 14, 0x000080FF, Underline}};
     Values back = before();
     applyLines(readLines(encode(values, "CP1256"), "CP1256"), back);
     EXPECT_EQ(back, values);

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace lexora::settings;
+using K = lexora::DictionaryKind;
 
 // Every test pins the code page, so the bytes do not depend on the machine.
 constexpr const char* kCodeSet = "CP1256";
@@ -56,7 +57,7 @@ TEST_F(SettingsFileTest, FirstRunThenChangedRunHoldByteForByte) {
     Values v = windowValues();
     SettingsFile first = file();
     first.read(v);
-    EXPECT_EQ(v, (Values{1, false, layoutFont(96)}));
+    EXPECT_EQ(v, (Values{K::ar2fa, false, layoutFont(96)}));
     EXPECT_TRUE(first.write(v));
     EXPECT_EQ(files(), QStringList{"Lexora.cfg"});
     EXPECT_EQ(get("Lexora.cfg"), kFirstRun);
@@ -66,8 +67,8 @@ TEST_F(SettingsFileTest, FirstRunThenChangedRunHoldByteForByte) {
     Values next = windowValues();
     SettingsFile second = file();
     second.read(next);
-    EXPECT_EQ(next, (Values{1, false, layoutFont(96)}));
-    next.MojamType = 3;
+    EXPECT_EQ(next, (Values{K::ar2fa, false, layoutFont(96)}));
+    next.MojamType = K::Lisan;
     next.FarsiUi = true;
     next.font.size = 12;
     next.font.color = 0x000000FF;
@@ -86,7 +87,7 @@ TEST_F(SettingsFileTest, FindsTheFileWhateverTheCaseOfItsNameAndKeepsThatName) {
     EXPECT_EQ(f.path(), folder() + "LEXORA.CFG");
     Values v = windowValues();
     f.read(v);
-    EXPECT_EQ(v, (Values{0, true, {"Arial", 10, 0x000000FF, 0}}));
+    EXPECT_EQ(v, (Values{K::fa2ar, true, {"Arial", 10, 0x000000FF, 0}}));
     EXPECT_TRUE(f.write(v));
     EXPECT_EQ(files(), QStringList{"LEXORA.CFG"});
     EXPECT_EQ(get("LEXORA.CFG"), "1\r\n1\r\nArial\r\n10\r\nclRed\r\n0\r\n");
@@ -117,7 +118,7 @@ TEST_F(SettingsFileTest, BrokenFileFailsTheStartAndTheNextStopRepairsIt) {
         EXPECT_TRUE(e.message().contains(folder() + "Lexora.cfg")) << e.message().toStdString();
     }
     // The lines before the broken one were taken; the stop writes six lines.
-    EXPECT_EQ(v, (Values{3, true, {"Arial", 8, kClWindowText, 0}}));
+    EXPECT_EQ(v, (Values{K::Lisan, true, {"Arial", 8, kClWindowText, 0}}));
     EXPECT_TRUE(f.write(v));
     EXPECT_EQ(get("Lexora.cfg"), "3\r\n1\r\nArial\r\n8\r\nclWindowText\r\n0\r\n");
 }
@@ -207,7 +208,7 @@ TEST_F(SettingsFileTest, AWritableFileInALockedFolderIsRewrittenInPlace) {
         Values v = windowValues();
         SettingsFile f = file();
         f.read(v);
-        v.MojamType = 0;
+        v.MojamType = K::fa2ar;
         v.font.name = QStringLiteral("A");
         QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
         EXPECT_TRUE(f.write(v));
