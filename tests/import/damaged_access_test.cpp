@@ -96,7 +96,7 @@ TEST_P(DamagedAccessFile, EndsInTimeWithAClearErrorOrACorrectResult) {
         store.open(path);
         ASSERT_EQ(c.rows.size(), source.tables.size());
         for (const TableCount& t : c.rows)
-            EXPECT_EQ(store.tableNamed(t.dictionary)->rowCount(), t.rows)
+            EXPECT_EQ(store.table(*lexora::kindOfTable(t.dictionary)).rowCount(), t.rows)
                 << t.dictionary.toStdString();
         EXPECT_EQ(lexora::testing::fileBytes(c.originalKeptAs), d.bytes);
     } catch (const lexora::Error& e) {
