@@ -11,7 +11,7 @@ packages=(
   fonts-noto-core fonts-hosny-amiri fonts-dejavu-core
   libglib2.0-dev mdbtools-dev
   hunspell-ar myspell-fa
-  clang-format
+  clang-format clang-tidy
 )
 
 missing=()

@@ -192,7 +192,8 @@ TEST_F(Sync, APostInTheLastPauseRunsItsOwnSynchronisationFirst) {
     seed(store.ADOTable2, u"ماء"_s, u""_s);
     int pumpNo = 0;
     onPump = [&] {
-        // The third pump of the outer run is the one after its loop.
+        // The outer run pumps after appending its one word, then once after
+        // its loop: the second pump is that last pause.
         if (++pumpNo != 2)
             return;
         EXPECT_FALSE(sync.Syncing);
