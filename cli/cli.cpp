@@ -8,12 +8,13 @@
 #include "dictionary/import/access_file.h"
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
+#include "dictionary/like_pattern.h"
 #include "dictionary/program_paths.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/entry_reader.h"
 #include "dictionary/word_splitter.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -66,17 +67,28 @@ void line(const Output& io, const QString& text) {
     io.out((text + u'\n').toUtf8());
 }
 
-void printEntry(const Output& io, const Dataset& ds) {
-    line(io, escapeField(ds.text(u"vag")) + u'\t' + escapeField(ds.text(u"tarjome")));
-}
-
-void printAll(const Output& io, Dataset& ds) {
-    // Reads rows by position: printing must not move a cursor or post anything.
-    for (int i = 0; i < ds.displayCount(); ++i) {
-        const Row& r = ds.rowAt(i);
-        line(io, escapeField(r.text(Column::Vag)) + u'\t' + escapeField(r.text(Column::Tarjome)));
+// Entry lines gathered into large writes: a whole dictionary goes out in a
+// few dozen writes rather than one per entry. Everything still goes through
+// io.out, the one place output is written.
+class EntryWriter {
+public:
+    explicit EntryWriter(const Output& io) : io_(io) {}
+    void operator()(QByteArrayView headword, QByteArrayView translation) {
+        appendEntryLine(buffer_, headword, translation);
+        if (buffer_.size() >= kChunk)
+            flush();
     }
-}
+    void flush() {
+        if (!buffer_.isEmpty())
+            io_.out(buffer_);
+        buffer_.clear();
+    }
+
+private:
+    static constexpr qsizetype kChunk = qsizetype(1) << 16;
+    const Output& io_;
+    QByteArray buffer_;
+};
 
 DictionaryKind dictionaryKindOf(const QString& name) {
     const std::optional<DictionaryKind> kind = kindOfTable(name);
@@ -231,10 +243,12 @@ int exportCommand(const QStringList& args, const QString& dbPath, const Output& 
         import::exportEntries(path, dict, a.positional[1]);
         return 0;
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    import::exportEntries(path, dict, buffer);
-    io.out(buffer.data());
+    Database db;
+    db.open(path);
+    EntryReader reader(db, dict);
+    EntryWriter out(io);
+    reader.forEach([&out](QByteArrayView vag, QByteArrayView tarjome) { out(vag, tarjome); });
+    out.flush();
     return 0;
 }
 
@@ -293,7 +307,7 @@ int run(const QStringList& argsIn, const Output& io) {
         }
         if (command == QLatin1String("fold")) {
             needArgs(args, 1, "fold TEXT");
-            line(io, myzip(args[0]));
+            line(io, escapeField(myzip(args[0])));
             return 0;
         }
         if (command == QLatin1String("words")) {
@@ -326,32 +340,38 @@ int run(const QStringList& argsIn, const Output& io) {
             needArgs(args, 2,
                      command == QLatin1String("filter") ? "filter DICT TEXT" : "search DICT TEXT");
 
-        DictionaryStore store;
-        store.open(prepareDatabase(dbPath, io));
-        TableDataset& table = store.table(kind);
-
-        if (command == QLatin1String("list")) {
-            printAll(io, table);
-            return 0;
-        }
-        if (command == QLatin1String("filter")) {
-            const std::optional<QString> pattern = entry_list::filterPattern(args[1]);
-            if (!pattern) {
-                printAll(io, table);
-                return 0;
+        const QString path = prepareDatabase(dbPath, io);
+        if (command != QLatin1String("post")) {
+            // Look-ups read only what they print, straight from the file.
+            Database db;
+            db.open(path);
+            EntryReader reader(db, args[0]);
+            EntryWriter out(io);
+            const auto print = [&out](QByteArrayView vag, QByteArrayView tarjome) {
+                out(vag, tarjome);
+            };
+            int status = 0;
+            if (command == QLatin1String("list")) {
+                reader.forEach(print);
+            } else if (command == QLatin1String("filter")) {
+                const std::optional<QString> pattern = entry_list::filterPattern(args[1]);
+                if (pattern)
+                    reader.forEachMatch(LikePattern(*pattern), print);
+                else
+                    reader.forEach(print);
+            } else {
+                // The search box moves only on a match.
+                status = reader.firstWithPrefix(myzip(args[1]), print) ? 0 : 1;
             }
-            entry_list::runFilter(store.ADOQuery1, kind, *pattern);
-            printAll(io, store.ADOQuery1);
-            return 0;
+            out.flush();
+            return status;
         }
-        if (command == QLatin1String("search")) {
-            // The search box starts from the list's first row and moves only on a match.
-            if (!entry_list::search(table, args[1]))
-                return 1;
-            printEntry(io, table);
-            return 0;
-        }
-        // post
+        // post: the posted table, and the opposite one its synchronisation writes.
+        DictionaryStore store;
+        store.ADOConnection1.open(path);
+        store.table(kind).open();
+        if (kindInfo(kind).bilingual)
+            store.table(kindInfo(kind).opposite).open();
         ReverseSync sync;
         auto bind = [&](TableDataset& posted, TableDataset& opposite) {
             posted.onAfterPost = [&sync, &posted, &opposite](Dataset&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -9,6 +11,13 @@ namespace lexora {
 // database's sources: headword TAB translation on one line, with TAB, LF, CR
 // and backslash inside a field written as \t, \n, \r and \\.
 QString escapeField(const QString& field);
+
+// The same for a field as UTF-8 bytes straight from the file, appended to
+// `out`: what escapeField(QString::fromUtf8(field)).toUtf8() gives, without
+// the round trip through UTF-16 for valid text.
+void appendEscapedField(QByteArray& out, QByteArrayView field);
+// One whole entry line, headword TAB translation LF, from UTF-8 fields.
+void appendEntryLine(QByteArray& out, QByteArrayView headword, QByteArrayView translation);
 
 struct EntryLine {
     QString headword;

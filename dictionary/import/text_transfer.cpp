@@ -7,6 +7,7 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/entry_reader.h"
 #include "dictionary/store/row_store.h"
 #include "dictionary/text_integrity.h"
 
@@ -208,18 +209,16 @@ void exportBlocks(const QString& databasePath, const QString& dictionary,
     const QString table = checkedDictionary(dictionary);
     Database db;
     db.open(databasePath);
-    RowStore& rows = db.table(table);
+    // Streamed from the file in list order: an export never holds the table.
+    EntryReader reader(db, table);
     QByteArray buffer;
-    for (uint32_t i : rows.byZvag().rows()) {
-        const Row& r = rows.row(i);
-        buffer += (escapeField(r.text(Column::Vag)) + u'\t' + escapeField(r.text(Column::Tarjome)) +
-                   u'\n')
-                      .toUtf8();
+    reader.forEach([&](QByteArrayView vag, QByteArrayView tarjome) {
+        appendEntryLine(buffer, vag, tarjome);
         if (buffer.size() >= 1 << 16) {
             sink(buffer);
             buffer.clear();
         }
-    }
+    });
     sink(buffer);
 }
 

@@ -31,6 +31,16 @@ Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
         throwEngineError(db, rc);
 }
 
+namespace {
+sqlite3* openHandle(const Database& db) {
+    if (!db.isOpen())
+        throw Error(QStringLiteral("The dictionary database is not open."));
+    return db.handle();
+}
+} // namespace
+
+Statement::Statement(Database& db, const char* sql) : Statement(openHandle(db), sql) {}
+
 Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
@@ -93,6 +103,22 @@ bool Statement::step() {
 void Statement::reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+}
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+QByteArrayView Statement::utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p)
+        return QByteArrayView();
+    // A non-null pointer for an empty text, so that it is not taken for Null.
+    return QByteArrayView(p, sqlite3_column_bytes(stmt_, column));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@ struct sqlite3_stmt;
 
 namespace lexora {
 
+class Database;
 class RowStore;
 
 // Owns one prepared statement; resets it on every use and finalises it once.
@@ -16,6 +18,7 @@ class Statement {
 public:
     Statement() = default;
     Statement(sqlite3* db, const char* sql);
+    Statement(Database& db, const char* sql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -34,6 +37,12 @@ public:
     // Steps once; true while a row is available.
     bool step();
     void reset();
+
+    // The columns of the row step() made available.
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    // The column's UTF-8 bytes, valid until the next step; null for Null.
+    QByteArrayView utf8(int column) const;
 
 private:
     sqlite3* db_ = nullptr;

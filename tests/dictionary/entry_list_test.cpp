@@ -1,6 +1,8 @@
 #include "dictionary/entry_list.h"
 #include "dictionary/folding.h"
+#include "dictionary/like_pattern.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/entry_reader.h"
 #include "tests/support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +80,8 @@ TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
 
 // The filtered list holds exactly the rows, in exactly the order, that the
 // filter query's SQL gives, for many patterns over keys with case, blanks,
-// marks, wildcard characters and Null among them.
+// marks, wildcard characters and Null among them; and so does lexora-cli's
+// filter, which reads the keys from the file instead of memory.
 TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
     const char16_t alphabet[] = {u'a',      u'A',      u'b',      u' ', u'\u0643',
                                  u'\u064A', u'\u0628', u'\u064E', u'%', u'_'};
@@ -96,6 +99,9 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
     db.exec(u"UPDATE ar2fa SET zvag = NULL WHERE id % 97 = 0"_s);
     DictionaryStore store;
     store.open(db.path());
+    Database file;
+    file.open(db.path());
+    EntryReader reader(file, u"ar2fa"_s);
 
     sqlite3* sql = nullptr;
     ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &sql), SQLITE_OK);
@@ -119,6 +125,11 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
         for (int r = 0; r < store.ADOQuery1.displayCount(); ++r)
             got << store.ADOQuery1.rowAt(r).text(Column::Vag);
         ASSERT_EQ(got, expected) << "pattern " << pattern.toStdString();
+        QStringList read;
+        reader.forEachMatch(LikePattern(pattern), [&](QByteArrayView vag, QByteArrayView) {
+            read << QString::fromUtf8(vag);
+        });
+        ASSERT_EQ(read, expected) << "read from the file, pattern " << pattern.toStdString();
     }
     sqlite3_finalize(st);
     sqlite3_close(sql);

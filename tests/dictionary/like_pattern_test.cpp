@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 using lexora::LikePattern;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -23,9 +24,9 @@ class LikeTable : public ::testing::TestWithParam<LikeCase> {};
 
 TEST_P(LikeTable, MatchesAsSqlLikeDoes) {
     const LikeCase& c = GetParam();
-    EXPECT_EQ(LikePattern(c.pattern).matches(c.text), c.matches)
-        << QString::fromUtf16(c.pattern).toStdString() << " ~ "
-        << QString::fromUtf16(c.text).toStdString();
+    const LikePattern pattern(c.pattern);
+    EXPECT_EQ(pattern.matches(c.text), c.matches);
+    EXPECT_EQ(pattern.matches(QString::fromUtf16(c.text).toUtf8().toStdString()), c.matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,39 +45,54 @@ INSTANTIATE_TEST_SUITE_P(
                       LikeCase{u"%_", u"\U0001F600", true}, // one character, two code units
                       LikeCase{u"__", u"\U0001F600", false},
                       LikeCase{u"%a_%_b%", u"xa\U0001F600yb", true},
-                      LikeCase{u"%aba%", u"abababa", true}, LikeCase{u"%a_a_a%", u"abab", false}));
+                      LikeCase{u"%aba%", u"abababa", true}, LikeCase{u"%a_a_a%", u"abab", false},
+                      LikeCase{u"%\u0628_", u"x\u0628\U0001F600", true},
+                      LikeCase{u"%\u0628_", u"x\u0628\U0001F600y", false},
+                      LikeCase{u"_\u0643%", u"\u0628\u0643", true},
+                      LikeCase{u"%_b", u"\U0001F600b", true},
+                      LikeCase{u"%__b", u"\U0001F600b", false}));
 
 // The filter must keep exactly the rows SQL's LIKE keeps: compare with SQLite
 // itself over random keys and patterns drawn from a small alphabet, so that
-// overlaps, wildcards and case collide often.
+// overlaps, wildcards and case collide often. Keys are matched both as UTF-16
+// (the window's rows) and as UTF-8 (rows read straight from the file); the
+// alphabet holds one-, two- and four-byte characters for "_" to step over.
 TEST(LikePattern, AgreesWithSqliteOverRandomPatterns) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ?1 LIKE ?2", -1, &st, nullptr), SQLITE_OK);
 
-    const char16_t alphabet[] = {u'a',      u'A',      u'b',      u'B', u' ', u'\u0643',
-                                 u'\u064A', u'\u0628', u'\u064E', u'%', u'_', u'1'};
+    const QString alphabet[] = {u"a"_s,          u"A"_s,      u"b"_s,      u"B"_s,      u" "_s,
+                                u"\u0643"_s,     u"\u064A"_s, u"\u0628"_s, u"\u064E"_s, u"1"_s,
+                                u"\U0001F600"_s, u"%"_s,      u"_"_s};
     std::mt19937 rng(20261215);
     auto randomText = [&](int maxLen, bool wildcards) {
         std::uniform_int_distribution<int> len(0, maxLen);
         std::uniform_int_distribution<int> pick(0, int(std::size(alphabet)) - (wildcards ? 1 : 3));
         QString s;
         for (int i = len(rng); i > 0; --i)
-            s += QChar(alphabet[pick(rng)]);
+            s += alphabet[pick(rng)];
         return s;
     };
     int matched = 0;
     for (int i = 0; i < 20000; ++i) {
         const QString text = randomText(10, false);
-        const QString pattern = QStringLiteral("%") + randomText(4, true) + QStringLiteral("%");
+        // Mostly the filter's own shape, and now and then anchored ends.
+        const int shape = i % 8;
+        const QString pattern = (shape == 6 ? QString() : QStringLiteral("%")) +
+                                randomText(4, true) +
+                                (shape == 7 ? QString() : QStringLiteral("%"));
         sqlite3_reset(st);
         sqlite3_bind_text16(st, 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
         sqlite3_bind_text16(st, 2, pattern.utf16(), int(pattern.size() * 2), SQLITE_TRANSIENT);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
         const bool sql = sqlite3_column_int(st, 0) != 0;
-        ASSERT_EQ(LikePattern(pattern).matches(text), sql)
+        const LikePattern like(pattern);
+        ASSERT_EQ(like.matches(text), sql)
             << "pattern " << pattern.toStdString() << " text " << text.toStdString();
+        ASSERT_EQ(like.matches(text.toUtf8().toStdString()), sql)
+            << "UTF-8: pattern " << pattern.toStdString() << " text " << text.toStdString();
         matched += sql;
     }
     // Both outcomes occurred often enough for the comparison to mean something.

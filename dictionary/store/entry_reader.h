@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lexora {
+
+class Database;
+class LikePattern;
+class Statement;
+
+// Read-only look-ups on one dictionary table straight from the file, for a
+// short-lived process that prints a few rows or streams them once: it asks
+// the engine for exactly what a command needs instead of reading the table
+// into memory as the window does.
+//
+// Rows come in the list's order, the one the window shows: zvag by code
+// point with Null first, ties by id. That is SQLite's BINARY order on a
+// UTF-8 file, so there the zvag index gives it directly. A UTF-16 file orders
+// its texts by code unit bytes instead; there the keys are read and sorted
+// here, and the answer is the same.
+class EntryReader {
+public:
+    // Raises when the table, one of its columns or its index on zvag is missing.
+    EntryReader(Database& db, const QString& table);
+    ~EntryReader();
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
+
+    // Receives each entry's headword and translation as the file holds them
+    // (UTF-8); a Null column is a null view. The views last until it returns.
+    using EntryFn = std::function<void(QByteArrayView vag, QByteArrayView tarjome)>;
+
+    // Every entry, in list order.
+    void forEach(const EntryFn& fn);
+    // The entries whose zvag matches the LIKE pattern, in list order. The
+    // keys are read once from the index and matched in memory by the same
+    // matcher the window's filter uses; only the matching rows are read.
+    void forEachMatch(const LikePattern& pattern, const EntryFn& fn);
+    // The first entry, in list order, whose zvag begins with the key (an
+    // empty key: whose zvag is empty). Returns false when there is none.
+    bool firstWithPrefix(const QString& key, const EntryFn& fn);
+
+private:
+    struct Key {
+        qint64 id;
+        QString zvag; // null for Null
+    };
+    // The ids and keys of every row in list order, sorted here: for files
+    // whose own order is not the list's.
+    std::vector<Key> sortedKeys();
+    void readById(qint64 id, const EntryFn& fn);
+
+    Database& db_;
+    QByteArray table_; // quoted, ready for a statement
+    bool fileOrderIsListOrder_;
+    std::unique_ptr<Statement> byId_;
+};
+
+} // namespace lexora
