@@ -30,81 +30,73 @@ QString escapeField(const QString& field) {
 
 namespace {
 
-// Well-formed UTF-8: no stray or missing continuation byte, no overlong form,
-// no surrogate, nothing above U+10FFFF.
-bool isValidUtf8(QByteArrayView text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
-    while (p < end) {
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        p += extra + 1;
+// The length of the well-formed UTF-8 sequence that starts at p with the
+// non-ASCII byte c, or 0: no stray or missing continuation byte, no overlong
+// form, no surrogate, nothing above U+10FFFF.
+inline int sequenceLength(const unsigned char* p, const unsigned char* end, unsigned c) {
+    const auto cont = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))
+            return 0;
+        return 3;
     }
-    return true;
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
 }
 
 } // namespace
 
 void appendEscapedField(QByteArray& out, QByteArrayView field) {
-    if (!isValidUtf8(field)) {
-        // Malformed bytes become U+FFFD as the decoder makes them; a leading
-        // U+FEFF is part of the text, not a byte-order mark to drop.
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        out += escapeField(decode(field)).toUtf8();
-        return;
-    }
-    const char* run = field.data();
-    const char* const end = run + field.size();
-    for (const char* p = run; p < end; ++p) {
-        const char* escape;
-        switch (*p) {
-        case '\t':
-            escape = "\\t";
-            break;
-        case '\n':
-            escape = "\\n";
-            break;
-        case '\r':
-            escape = "\\r";
-            break;
-        case '\\':
-            escape = "\\\\";
-            break;
-        default:
+    // One pass checks the bytes and escapes them; a long list spends most of
+    // its time here. Two-byte letters, the Arabic script's, come first.
+    const qsizetype start = out.size();
+    const auto* run = reinterpret_cast<const unsigned char*>(field.data());
+    const auto* const end = run + field.size();
+    for (const unsigned char* p = run; p < end;) {
+        const unsigned c = *p;
+        if (c >= 0x80) {
+            const int n = (c >= 0xC2 && c <= 0xDF && p + 1 < end && (p[1] & 0xC0) == 0x80)
+                              ? 2
+                              : sequenceLength(p, end, c);
+            if (n == 0) {
+                // Malformed bytes become U+FFFD as the decoder makes them; a
+                // leading U+FEFF is part of the text, not a mark to drop.
+                out.truncate(start);
+                QStringDecoder decode(QStringDecoder::Utf8,
+                                      QStringDecoder::Flag::ConvertInitialBom);
+                out += escapeField(decode(field)).toUtf8();
+                return;
+            }
+            p += n;
             continue;
         }
-        out.append(run, p - run);
-        out.append(escape, 2);
-        run = p + 1;
+        if (c >= 0x20 && c != '\\') {
+            ++p;
+            continue;
+        }
+        const char* escape = c == '\t'    ? "\\t"
+                             : c == '\n'  ? "\\n"
+                             : c == '\r'  ? "\\r"
+                             : c == '\\' ? "\\\\"
+                                          : nullptr;
+        if (escape) {
+            out.append(reinterpret_cast<const char*>(run), p - run);
+            out.append(escape, 2);
+            run = p + 1;
+        }
+        ++p;
     }
-    out.append(run, end - run);
+    out.append(reinterpret_cast<const char*>(run), end - run);
 }
 
 void appendEntryLine(QByteArray& out, QByteArrayView headword, QByteArrayView translation) {
