@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         std::vector<std::string> ours = {cli, "--db", corpus};
         ours.insert(ours.end(), c.cliArgs.begin(), c.cliArgs.end());
-        const std::vector<std::string> theirs = {sqlite, "-readonly", "-separator", "\t", corpus,
-                                                 c.sql};
+        const std::vector<std::string> theirs = {sqlite, "-readonly", "-separator",
+                                                 "\t",   corpus,      c.sql};
         std::vector<double> wall[2], cpu[2], peak[2], ratio;
         // One untimed pair first, so both start with the file in the page cache.
         runOnce(ours);
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
             ratio.push_back(s[0].wallMs / s[1].wallMs);
         }
         std::printf("| %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f |\n", c.name.c_str(),
-                    median(wall[0]), median(wall[1]), median(ratio), median(cpu[0]),
-                    median(cpu[1]), median(peak[0]), median(peak[1]));
+                    median(wall[0]), median(wall[1]), median(ratio), median(cpu[0]), median(cpu[1]),
+                    median(peak[0]), median(peak[1]));
         std::fflush(stdout);
     }
     std::printf("\nwall ratio: the median of each round's lexora-cli ÷ sqlite3 wall time.\n");

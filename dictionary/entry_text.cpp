@@ -84,11 +84,11 @@ void appendEscapedField(QByteArray& out, QByteArrayView field) {
             ++p;
             continue;
         }
-        const char* escape = c == '\t'    ? "\\t"
-                             : c == '\n'  ? "\\n"
-                             : c == '\r'  ? "\\r"
+        const char* escape = c == '\t'   ? "\\t"
+                             : c == '\n' ? "\\n"
+                             : c == '\r' ? "\\r"
                              : c == '\\' ? "\\\\"
-                                          : nullptr;
+                                         : nullptr;
         if (escape) {
             out.append(reinterpret_cast<const char*>(run), p - run);
             out.append(escape, 2);

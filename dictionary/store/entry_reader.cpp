@@ -39,9 +39,9 @@ void EntryReader::forEach(const EntryFn& fn) {
         return;
     }
     // The zvag index gives the order; the rows are read as it names them.
-    Statement st(db_, statementText("SELECT vag, tarjome FROM ", table_,
-                                    " ORDER BY zvag COLLATE BINARY, id")
-                          .constData());
+    Statement st(
+        db_, statementText("SELECT vag, tarjome FROM ", table_, " ORDER BY zvag COLLATE BINARY, id")
+                 .constData());
     while (st.step())
         fn(st.utf8(0), st.utf8(1));
 }
@@ -50,9 +50,9 @@ void EntryReader::forEachMatch(const LikePattern& pattern, const EntryFn& fn) {
     std::vector<qint64> ids;
     if (fileOrderIsListOrder_) {
         // A scan of the index alone: keys and ids, never the translations.
-        Statement st(db_, statementText("SELECT id, zvag FROM ", table_,
-                                        " ORDER BY zvag COLLATE BINARY, id")
-                              .constData());
+        Statement st(
+            db_, statementText("SELECT id, zvag FROM ", table_, " ORDER BY zvag COLLATE BINARY, id")
+                     .constData());
         while (st.step()) {
             const QByteArrayView key = st.utf8(1);
             if (!key.isNull() && pattern.matches(std::string_view(key.data(), size_t(key.size()))))
@@ -75,8 +75,7 @@ bool EntryReader::firstWithPrefix(const QString& key, const EntryFn& fn) {
         const auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& k) {
             return !k.zvag.isNull() && compareCodePoints(k.zvag, key) >= 0;
         });
-        if (it == keys.end() ||
-            !(key.isEmpty() ? it->zvag.isEmpty() : it->zvag.startsWith(key)))
+        if (it == keys.end() || !(key.isEmpty() ? it->zvag.isEmpty() : it->zvag.startsWith(key)))
             return false;
         readById(it->id, fn);
         return true;
@@ -101,7 +100,7 @@ std::vector<EntryReader::Key> EntryReader::sortedKeys() {
     Statement st(db_, statementText("SELECT id, zvag FROM ", table_, "").constData());
     while (st.step()) {
         const QByteArrayView z = st.utf8(1);
-        keys.push_back({st.integer(0), z.isNull() ? QString()
+        keys.push_back({st.integer(0), z.isNull()    ? QString()
                                        : z.isEmpty() ? QStringLiteral("")
                                                      : QString::fromUtf8(z)});
     }

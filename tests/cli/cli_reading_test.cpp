@@ -87,8 +87,8 @@ TEST(CliReading, ListsInCodePointOrderWhateverTheFileEncoding) {
                      {u"a"_s, {}},
                      {high, {}}});
     db.exec(u"INSERT INTO ar2fa (vag, zvag, tarjome) VALUES ('null key', NULL, '')"_s);
-    const QStringList order = {u"null key"_s, u"a"_s,  u"\u0628"_s, presentation,
-                               presentation + high, u"\uFFFD"_s, high, high,
+    const QStringList order = {u"null key"_s,       u"a"_s,      u"\u0628"_s, presentation,
+                               presentation + high, u"\uFFFD"_s, high,        high,
                                high + u"\u0628"_s};
 
     lexora::DictionaryStore store;
@@ -122,7 +122,8 @@ TEST(CliReading, EscapesFileBytesAsTheTextFormDoes) {
         "tab\there\nnew\rline\\back",
         "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8",
         QByteArray("nul\0inside", 10),
-        "\xEF\xBB\xBF" "byte-order mark",
+        "\xEF\xBB\xBF"
+        "byte-order mark",
         "\xF0\x9F\x98\x80 four bytes",
         "stray \x80 byte",
         "cut \xD9",
