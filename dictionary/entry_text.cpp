@@ -1,6 +1,6 @@
 #include "dictionary/entry_text.h"
 
-#include <QStringDecoder>
+#include "dictionary/store/utf8.h"
 
 namespace lexora {
 
@@ -69,12 +69,9 @@ void appendEscapedField(QByteArray& out, QByteArrayView field) {
                               ? 2
                               : sequenceLength(p, end, c);
             if (n == 0) {
-                // Malformed bytes become U+FFFD as the decoder makes them; a
-                // leading U+FEFF is part of the text, not a mark to drop.
+                // Damaged text prints as the store decodes it for the window.
                 out.truncate(start);
-                QStringDecoder decode(QStringDecoder::Utf8,
-                                      QStringDecoder::Flag::ConvertInitialBom);
-                out += escapeField(decode(field)).toUtf8();
+                out += escapeField(decodeUtf8(field)).toUtf8();
                 return;
             }
             p += n;

@@ -2,11 +2,11 @@
 // tables into memory. Both must list, filter and search alike.
 #include "dictionary/entry_text.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/utf8.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/temp_database.h"
 
 #include <QDir>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -114,8 +114,8 @@ TEST(CliReading, ListsInCodePointOrderWhateverTheFileEncoding) {
 }
 
 // Fields come from the file as UTF-8 and are escaped without a detour
-// through UTF-16; the result is what the detour gives, malformed bytes too.
-// A leading U+FEFF is text and stays.
+// through UTF-16; the result is what the detour through the store's decoder
+// gives, malformed bytes too.
 TEST(CliReading, EscapesFileBytesAsTheTextFormDoes) {
     const QByteArray fields[] = {
         "plain",
@@ -133,8 +133,7 @@ TEST(CliReading, EscapesFileBytesAsTheTextFormDoes) {
     for (const QByteArray& f : fields) {
         QByteArray out;
         lexora::appendEscapedField(out, f);
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        EXPECT_EQ(out, lexora::escapeField(decode(f)).toUtf8()) << f.toStdString();
+        EXPECT_EQ(out, lexora::escapeField(lexora::decodeUtf8(f)).toUtf8()) << f.toStdString();
     }
 }
 
