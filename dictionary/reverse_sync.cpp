@@ -30,12 +30,8 @@ void writeKeyAndMarks(TableDataset& table) {
 
 } // namespace
 
-void ReverseSync::myspilit(const QString& text) {
-    PostedWords = splitTranslation(text);
-}
-
-void ReverseSync::t_myspilit(const QString& text) {
-    ReverseWords = splitTranslation(text);
+QStringList ReverseSync::myspilit(const QString& text) {
+    return splitTranslation(text);
 }
 
 void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
@@ -46,10 +42,10 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     const qint64 C = posted.integer(u"cat");
     const Bookmark postedEntry = posted.bookmark();
 
-    myspilit(T);
-    const int count = PostedWordCount();
-    for (int i = 0; i < count; ++i) {
-        const QString W = PostedWords[i];
+    // This run's own words: a nested run, started by the locate below or by
+    // a handler in a pause, splits into lists of its own.
+    const QStringList postedWords = myspilit(T);
+    for (const QString& W : postedWords) {
         opposite.locate(u"vag", W);
         const QString V = trimControls(opposite.text(u"vag"));
         if (V != W) {
@@ -64,12 +60,12 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
             continue;
         }
         const QString current = trimControls(opposite.text(u"tarjome"));
-        t_myspilit(current);
+        const QStringList reverseWords = myspilit(current);
         // The headword is named already when it is one of the words or one of
         // the whole segments: a headword the splitter would change (a full
         // stop, a Latin letter, over 99 letters) is still found, and a second
         // post never appends it again. An empty headword is never appended.
-        if (H.isEmpty() || ReverseWords.contains(H) || translationSegments(current).contains(H))
+        if (H.isEmpty() || reverseWords.contains(H) || translationSegments(current).contains(H))
             continue;
         SyncingScope syncing(Syncing);
         opposite.edit();
