@@ -27,6 +27,12 @@ public:
 
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
+    // Makes this synchronisation the after-post handler of both bilingual
+    // tables (ADOTable2AfterPost and ADOTable3AfterPost): the one way the
+    // window, lexora-cli, the import and the tests bind it.
+    void attach(TableDataset& ar2fa, TableDataset& fa2ar);
+    void detach(TableDataset& ar2fa, TableDataset& fa2ar);
+
     // The after-post work for a post to `posted`, written into `opposite`.
     void run(TableDataset& posted, TableDataset& opposite);
 

@@ -5,6 +5,8 @@
 
 #include <QRadioButton>
 
+#include <functional>
+
 namespace lexora::app::testing {
 namespace {
 
@@ -37,11 +39,68 @@ TEST_F(WindowTest, PostingWhileTheOtherDictionaryHoldsAPendingEditSavesBothAsTyp
               QStringLiteral("خودکار، مداد، خامه"));
     EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='خانه'")),
               QStringLiteral("بيتي"));
-    EXPECT_EQ(db.queryRows(QStringLiteral("select vag from fa2ar where tarjome='قلم' order by id")),
-              (QStringList{QStringLiteral("خودکار"), QStringLiteral("مداد"),
-                           QStringLiteral("خامه")}));
-    EXPECT_EQ(db.queryRows(QStringLiteral("select vag from ar2fa where tarjome='خانه'")),
-              QStringList{QStringLiteral("بيتي")});
+    EXPECT_EQ(
+        db.queryRows(QStringLiteral("select vag from fa2ar where tarjome='قلم' order by id")),
+        (QStringList{QStringLiteral("خودکار"), QStringLiteral("مداد"), QStringLiteral("خامه")}));
+    EXPECT_EQ(
+        db.queryRows(QStringLiteral("select vag from ar2fa where tarjome='خانه' order by id")),
+        (QStringList{QStringLiteral("بيت"), QStringLiteral("بيتي")}));
+}
+
+// Ctrl+X from the memo, the menu and the close box all save a changed entry
+// first, with its synchronisation.
+TEST_F(WindowTest, ClosingSavesAChangedEntryFirst) {
+    const struct {
+        const char* how;
+        std::function<void(TMainForm&)> close;
+    } ways[] = {
+        {"Ctrl+X in the memo",
+         [](TMainForm& w) { QTest::keyClick(w.DBMemo2, Qt::Key_X, Qt::ControlModifier); }},
+        {"the menu", [](TMainForm& w) { w.FileExitItem->trigger(); }},
+        {"the close box", [](TMainForm& w) { w.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        TempDatabase db(sampleAr2fa(), sampleFa2ar());
+        TMainForm& w = open(db);
+        w.N12->trigger();
+        w.Edit3->setText(QStringLiteral("قلم"));
+        typeIntoTranslation(w, QStringLiteral("، مداد"));
+        way.close(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='قلم'")),
+                  QStringLiteral("خودکار، مداد"));
+        EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='مداد'")),
+                  QStringLiteral("قلم"));
+        form.reset();
+    }
+}
+
+// A save that fails on closing says why and asks; No, the default, keeps the
+// window and the edit, Yes closes without it.
+TEST_F(WindowTest, ClosingAsksWhenTheSaveFails) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar());
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"));
+    TMainForm& w = open(db);
+    w.N12->trigger();
+    w.Edit3->setText(QStringLiteral("قلم"));
+    typeIntoTranslation(w, QStringLiteral("، مداد"));
+
+    Dialogs::queueAnswer(QMessageBox::No);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_FALSE(Dialogs::shown().isEmpty());
+    const Dialogs::Shown& asked = Dialogs::shown().last();
+    EXPECT_EQ(asked.kind, Dialogs::Kind::Question);
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("refused by test")));
+    EXPECT_EQ(shown()->state(), Dataset::State::Edit);
+
+    Dialogs::queueAnswer(QMessageBox::Yes);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='قلم'")),
+              QStringLiteral("خودکار"));
 }
 
 } // namespace

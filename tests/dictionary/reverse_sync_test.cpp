@@ -34,12 +34,7 @@ protected:
             if (onPump)
                 onPump();
         });
-        store.ADOTable2.onAfterPost = [this](Dataset&) {
-            sync.run(store.ADOTable2, store.ADOTable3);
-        };
-        store.ADOTable3.onAfterPost = [this](Dataset&) {
-            sync.run(store.ADOTable3, store.ADOTable2);
-        };
+        sync.attach(store.ADOTable2, store.ADOTable3);
     }
 
     void postAr(const QString& headword, const QString& translation) {
@@ -228,7 +223,6 @@ TEST_F(Sync, AFailureKeepsEarlierWritesAndClearsTheFlag) {
     // The failed append left no half row in memory either.
     EXPECT_EQ(store.ADOTable3.rowCount(), 2);
 }
-
 
 // The opposite table holds an unposted change when a post is synchronised:
 // the synchronisation's own locate posts it first, which runs a whole
