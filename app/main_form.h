@@ -127,9 +127,6 @@ public:
     void LisanArabExecute();
     void alSihahExecute();
 
-    void ADOTable2AfterPost();
-    void ADOTable3AfterPost();
-
     // ---- Controls (named as the layout names them) --------------------------
     QToolBar* ToolBar2 = nullptr;
     QFrame* Panel9 = nullptr;
@@ -220,6 +217,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildLayout();
@@ -244,6 +242,7 @@ private:
     bool handleKeyPreview(QObject* watched, QEvent* e);
     void relayout();
     void convertAccessDatabase(const QString& database);
+    bool savePendingEdits();
     void readSettings();
     void writeSettings();
 

@@ -260,8 +260,7 @@ void TMainForm::connectHandlers() {
 
     // Store events: the synchronisation pumps the event loop between its writes.
     sync.setPump([] { QCoreApplication::processEvents(); });
-    store.ADOTable2.onAfterPost = [this](Dataset&) { ADOTable2AfterPost(); };
-    store.ADOTable3.onAfterPost = [this](Dataset&) { ADOTable3AfterPost(); };
+    sync.attach(store.ADOTable2, store.ADOTable3);
 
     // The window's key preview sees every key before the focused control;
     // the same filter gives the two boxes their enter handlers and the

@@ -22,11 +22,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <iterator>
 
 namespace lexora::app {
 
@@ -80,8 +82,7 @@ TMainForm::~TMainForm() {
     DBNavigator1->setDataSource(nullptr);
     DBMemo2->setDataSource(nullptr);
     DBText1->setDataSource(nullptr);
-    store.ADOTable2.onAfterPost = nullptr;
-    store.ADOTable3.onAfterPost = nullptr;
+    sync.detach(store.ADOTable2, store.ADOTable3);
     store.close();
     if (MainForm == this)
         MainForm = nullptr;
@@ -129,6 +130,37 @@ void TMainForm::showEvent(QShowEvent* e) {
         activated_ = true;
         platform::guarded(this, [this] { FormActivate(); })();
     }
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+    // Closing never drops what was typed: a changed entry is saved first,
+    // with its synchronisation, and a failed save asks before closing.
+    if (!savePendingEdits()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+bool TMainForm::savePendingEdits() {
+    // The shown list first: its edit is the one the user sees.
+    Dataset* const shown = shownDataset();
+    Dataset* const all[] = {
+        shown,           &store.ADOTable2, &store.ADOTable3, &store.ADOTable5, &store.ADOTable6,
+        &store.ADOQuery1};
+    for (int i = 0; i < int(std::size(all)); ++i) {
+        Dataset* const d = all[i];
+        if (!d || (i > 0 && d == shown))
+            continue;
+        const QString failure = d->postPending();
+        if (failure.isEmpty())
+            continue;
+        const QString question = texts::kCloseAnyway.of(FarsiUi).toString().arg(failure);
+        if (platform::Dialogs::question(this, question, QMessageBox::Yes | QMessageBox::No,
+                                        QMessageBox::No) != QMessageBox::Yes)
+            return false;
+    }
+    return true;
 }
 
 void TMainForm::convertAccessDatabase(const QString& database) {
@@ -229,16 +261,6 @@ void TMainForm::writeSettings() {
     values.FarsiUi = FarsiUi;
     values.font = settings::fontSpecFrom(FontEdit1Font, FontEdit1Color, screenPixelsPerInch());
     settingsFile_->write(values);
-}
-
-void TMainForm::ADOTable2AfterPost() {
-    // Posts made through the filter query never get here: only the two
-    // tables raise after-post.
-    sync.run(store.ADOTable2, store.ADOTable3);
-}
-
-void TMainForm::ADOTable3AfterPost() {
-    sync.run(store.ADOTable3, store.ADOTable2);
 }
 
 } // namespace lexora::app

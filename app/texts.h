@@ -128,6 +128,11 @@ inline constexpr KindTexts kKindTexts[] = {
     {DictionaryKind::Lisan, {u"لسان العرب", u"لسان العرب"}, u"لسان العرب"},
 };
 
+// Closing with a changed entry whose save failed: the reason, then the question.
+inline constexpr Pair kCloseAnyway{
+    u"لم يُحفظ المدخل الذي غيّرته:\n%1\n\nهل يُغلق البرنامج رغم ذلك؟",
+    u"مدخلی که تغییر دادید ذخیره نشد:\n%1\n\nبرنامه با این حال بسته شود؟"};
+
 // ---- Captions that do not follow the language ------------------------------
 inline constexpr char16_t kArabicItem[] = u"&عربی";
 inline constexpr char16_t kPersianItem[] = u"فار&سی";

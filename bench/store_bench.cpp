@@ -7,7 +7,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace lexora;
 
@@ -90,16 +95,49 @@ void BM_Search(benchmark::State& state) {
 }
 BENCHMARK(BM_Search)->Unit(benchmark::kMicrosecond);
 
+// The disk's floor for a durable commit: one page written beside the corpus
+// and flushed, as the WAL is at a commit. The post below pays it once.
+double fsyncFloorMs() {
+    const QByteArray path = (corpus() + QStringLiteral(".fsync")).toUtf8();
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0)
+        return -1;
+    std::vector<double> ms;
+    char page[4096] = {};
+    for (int i = 0; i < 41; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (::pwrite(fd, page, sizeof page, off_t(i) * off_t(sizeof page)) < 0 || ::fsync(fd) != 0)
+            break;
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    ::close(fd);
+    ::unlink(path.constData());
+    if (ms.empty())
+        return -1;
+    std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
+    return ms[ms.size() / 2];
+}
+
+void BM_FsyncFloor(benchmark::State& state) {
+    double floor = 0;
+    for (auto _ : state)
+        floor = fsyncFloorMs();
+    state.counters["fsync_ms"] = floor;
+}
+BENCHMARK(BM_FsyncFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // A post whose translation gives 8 new words, synchronised into the
 // 60,000-entry opposite table: 8 appends with their follow-up edits and the
-// final write, each a durable commit.
+// final write, all one transaction with one durable commit. The disk's fsync
+// floor, measured in the same run, is reported beside it.
 void BM_PostWithSync(benchmark::State& state) {
     const QString path = writableCopy();
     DictionaryStore store;
     store.open(path);
     ReverseSync sync;
-    store.ADOTable2.onAfterPost = [&](Dataset&) { sync.run(store.ADOTable2, store.ADOTable3); };
-    store.ADOTable3.onAfterPost = [&](Dataset&) { sync.run(store.ADOTable3, store.ADOTable2); };
+    sync.attach(store.ADOTable2, store.ADOTable3);
     int n = 0;
     for (auto _ : state) {
         ++n;
@@ -115,6 +153,7 @@ void BM_PostWithSync(benchmark::State& state) {
         store.ADOTable2.post();
     }
     state.counters["opposite_rows"] = store.ADOTable3.rowCount();
+    state.counters["fsync_ms"] = fsyncFloorMs();
 }
 BENCHMARK(BM_PostWithSync)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -373,13 +373,7 @@ int run(const QStringList& argsIn, const Output& io) {
         if (kindInfo(kind).bilingual)
             store.table(kindInfo(kind).opposite).open();
         ReverseSync sync;
-        auto bind = [&](TableDataset& posted, TableDataset& opposite) {
-            posted.onAfterPost = [&sync, &posted, &opposite](Dataset&) {
-                sync.run(posted, opposite);
-            };
-        };
-        bind(store.ADOTable2, store.ADOTable3);
-        bind(store.ADOTable3, store.ADOTable2);
+        sync.attach(store.ADOTable2, store.ADOTable3);
         post(store, kind, args[1], args[2]);
         return 0;
     } catch (const UsageError& e) {

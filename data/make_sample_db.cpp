@@ -85,12 +85,7 @@ int main(int argc, char** argv) {
             for (const DictionaryKindInfo& k : kDictionaryKinds)
                 load(store.table(k.kind), src + tableName(k.kind) + QStringLiteral(".tsv"));
             ReverseSync sync;
-            store.ADOTable2.onAfterPost = [&](Dataset&) {
-                sync.run(store.ADOTable2, store.ADOTable3);
-            };
-            store.ADOTable3.onAfterPost = [&](Dataset&) {
-                sync.run(store.ADOTable3, store.ADOTable2);
-            };
+            sync.attach(store.ADOTable2, store.ADOTable3);
             repostAll(store.ADOTable2);
             repostAll(store.ADOTable3);
             store.ADOConnection1.exec("PRAGMA wal_checkpoint(TRUNCATE)");

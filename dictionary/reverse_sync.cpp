@@ -1,6 +1,7 @@
 #include "dictionary/reverse_sync.h"
 
 #include "dictionary/folding.h"
+#include "dictionary/lexora_error.h"
 #include "dictionary/store/dataset.h"
 #include "dictionary/word_splitter.h"
 
@@ -20,22 +21,46 @@ private:
     bool& flag_;
 };
 
-void writeKeyAndMarks(TableDataset& table) {
+// The posted entry's or an appended entry's marks. The key is the post's to
+// write: every post stores the folded headword.
+void writeMarks(TableDataset& table) {
     table.edit();
-    table.setText(u"zvag", myzip(trimControls(table.text(u"vag"))));
     table.setBool(u"flaq", true);
     table.setInteger(u"cat", 1);
     table.post();
 }
 
-} // namespace
-
-void ReverseSync::myspilit(const QString& text) {
-    PostedWords = splitTranslation(text);
+// A write of the synchronisation that the store refused leaves no edit
+// behind: a pending change of its own would be posted again by the next
+// move, and refused again, on every later synchronisation of the pair.
+template <typename Write> void ownWrite(TableDataset& table, Write&& write) {
+    try {
+        write();
+    } catch (...) {
+        if (table.active() && table.state() != Dataset::State::Browse)
+            table.cancel();
+        throw;
+    }
 }
 
-void ReverseSync::t_myspilit(const QString& text) {
-    ReverseWords = splitTranslation(text);
+QString quoted(const QString& s) {
+    return u'\u201C' + s + u'\u201D';
+}
+
+} // namespace
+
+QStringList ReverseSync::myspilit(const QString& text) {
+    return splitTranslation(text);
+}
+
+void ReverseSync::attach(TableDataset& ar2fa, TableDataset& fa2ar) {
+    ar2fa.onAfterPost = [this, &ar2fa, &fa2ar](Dataset&) { run(ar2fa, fa2ar); };
+    fa2ar.onAfterPost = [this, &ar2fa, &fa2ar](Dataset&) { run(fa2ar, ar2fa); };
+}
+
+void ReverseSync::detach(TableDataset& ar2fa, TableDataset& fa2ar) {
+    ar2fa.onAfterPost = nullptr;
+    fa2ar.onAfterPost = nullptr;
 }
 
 void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
@@ -46,41 +71,74 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     const qint64 C = posted.integer(u"cat");
     const Bookmark postedEntry = posted.bookmark();
 
-    myspilit(T);
-    const int count = PostedWordCount();
-    for (int i = 0; i < count; ++i) {
-        const QString W = PostedWords[i];
+    // What the user's post left in the file, and where the synchronisation
+    // stopped, for a message that says truthfully what was saved.
+    const auto failed = [&](const QString& word, const Error& e) -> Error {
+        return Error(
+            QStringLiteral("The entry %1 was saved in %2, but %3 could not be kept in "
+                           "step with it: the entry %4 was refused (%5). Words before it "
+                           "were carried over; it and the words after it were not.")
+                .arg(quoted(H), posted.table(), opposite.table(), quoted(word), e.message()),
+            e.engineCode());
+    };
+
+    // This run's own words: a nested run, started by the locate below or by
+    // a handler in a pause, splits into lists of its own.
+    const QStringList postedWords = myspilit(T);
+    for (const QString& W : postedWords) {
+        // The locate posts a pending edit of the opposite table first; that
+        // post reports its own failures.
         opposite.locate(u"vag", W);
         const QString V = trimControls(opposite.text(u"vag"));
         if (V != W) {
             SyncingScope syncing(Syncing);
-            opposite.appendRecord({QVariant(), W, myzip(W), H, false, C});
-            // The pump may move the opposite table; the follow-up edit must
-            // still reach the entry just appended.
-            const Bookmark appended = opposite.bookmark();
-            pump();
-            opposite.gotoBookmark(appended);
-            writeKeyAndMarks(opposite);
+            try {
+                // The key column is left to the post, which folds the headword.
+                ownWrite(opposite, [&] {
+                    opposite.appendRecord({QVariant(), W, QVariant(), H, false, C});
+                });
+                // The pump may move the opposite table; the follow-up edit must
+                // still reach the entry just appended.
+                const Bookmark appended = opposite.bookmark();
+                pump();
+                opposite.gotoBookmark(appended);
+                ownWrite(opposite, [&] { writeMarks(opposite); });
+            } catch (const Error& e) {
+                throw failed(W, e);
+            }
             continue;
         }
         const QString current = trimControls(opposite.text(u"tarjome"));
-        t_myspilit(current);
+        const QStringList reverseWords = myspilit(current);
         // The headword is named already when it is one of the words or one of
         // the whole segments: a headword the splitter would change (a full
         // stop, a Latin letter, over 99 letters) is still found, and a second
         // post never appends it again. An empty headword is never appended.
-        if (H.isEmpty() || ReverseWords.contains(H) || translationSegments(current).contains(H))
+        if (H.isEmpty() || reverseWords.contains(H) || translationSegments(current).contains(H))
             continue;
         SyncingScope syncing(Syncing);
-        opposite.edit();
-        opposite.setText(u"tarjome", current + QStringLiteral(" , ") + H);
-        opposite.post();
+        try {
+            ownWrite(opposite, [&] {
+                opposite.edit();
+                opposite.setText(u"tarjome", current + QStringLiteral(" , ") + H);
+                opposite.post();
+            });
+        } catch (const Error& e) {
+            throw failed(W, e);
+        }
         pump();
     }
     pump();
     posted.gotoBookmark(postedEntry);
     SyncingScope syncing(Syncing);
-    writeKeyAndMarks(posted);
+    try {
+        ownWrite(posted, [&] { writeMarks(posted); });
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("The entry %1 was saved in %2 and %3 was kept in step with it, "
+                                   "but its marks could not be written (%4).")
+                        .arg(quoted(H), posted.table(), opposite.table(), e.message()),
+                    e.engineCode());
+    }
 }
 
 } // namespace lexora

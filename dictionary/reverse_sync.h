@@ -16,25 +16,30 @@ class TableDataset;
 // Between its writes it runs the application's message pump, so other
 // handlers - even another post - may run nested inside it. Syncing is set
 // around each of its own writes so that their after-post events return at
-// once; a post made while it is set is not synchronised.
+// once; a post made while it is set is not synchronised. A post made while it
+// is clear (a locate completing a pending edit of the opposite table, or a
+// handler during the last pause) runs a whole synchronisation of its own, so
+// each run keeps the words it walks to itself: a nested run never changes
+// what an outer run writes.
 class ReverseSync {
 public:
     explicit ReverseSync(std::function<void()> pump = {}) : pump_(std::move(pump)) {}
 
     void setPump(std::function<void()> pump) { pump_ = std::move(pump); }
 
+    // Makes this synchronisation the after-post handler of both bilingual
+    // tables (ADOTable2AfterPost and ADOTable3AfterPost): the one way the
+    // window, lexora-cli, the import and the tests bind it.
+    void attach(TableDataset& ar2fa, TableDataset& fa2ar);
+    void detach(TableDataset& ar2fa, TableDataset& fa2ar);
+
     // The after-post work for a post to `posted`, written into `opposite`.
     void run(TableDataset& posted, TableDataset& opposite);
 
-    // Splits into PostedWords / ReverseWords.
-    void myspilit(const QString& text);
-    void t_myspilit(const QString& text);
-    int PostedWordCount() const { return int(PostedWords.size()); }
-    int ReverseWordCount() const { return int(ReverseWords.size()); }
+    // A translation's words, as the synchronisation walks them.
+    static QStringList myspilit(const QString& text);
 
     bool Syncing = false;
-    QStringList PostedWords;
-    QStringList ReverseWords;
 
 private:
     void pump() {

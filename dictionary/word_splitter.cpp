@@ -26,17 +26,12 @@ bool isDropped(char16_t c) {
     }
 }
 
-// "(", ")" and a pair of parentheses holding nothing but blanks. The blanks
-// case covers remarks such as "( & )", whose ampersand the splitter drops.
+// "(", ")", "()" and a pair of parentheses around one or two blanks: what
+// the empty remarks "(&)", "( &)", "(& )" and "( & )" become once the
+// ampersand is dropped. Three blanks or more were never such a remark and
+// stay a word.
 bool isEmptyRemark(QStringView s) {
-    if (s == u"(" || s == u")")
-        return true;
-    if (s.size() < 2 || s.front() != u'(' || s.back() != u')')
-        return false;
-    for (qsizetype i = 1; i + 1 < s.size(); ++i)
-        if (s[i] != u' ')
-            return false;
-    return true;
+    return s == u"(" || s == u")" || s == u"()" || s == u"( )" || s == u"(  )";
 }
 
 template <typename Segment> void forEachSegment(QStringView text, Segment&& segment) {

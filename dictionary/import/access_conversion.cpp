@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace lexora::import {
@@ -77,12 +76,12 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
                             .arg(m.accessColumns.size()));
         c.table = '"' + c.dictionary.toUtf8() + '"';
         c.insert = Statement(
-            target.handle(),
-            bilingual ? ("INSERT INTO " + c.table +
-                         " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
-                            .constData()
-                      : ("INSERT INTO " + c.table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)")
-                            .constData());
+            target, bilingual
+                        ? ("INSERT INTO " + c.table +
+                           " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
+                              .constData()
+                        : ("INSERT INTO " + c.table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)")
+                              .constData());
         copies.push_back(std::move(c));
         requests.push_back(AccessTableRequest{m.accessTable, m.accessColumns});
     }
@@ -126,10 +125,11 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
             // flaq is a Yes/No mark: any non-zero number means yes.
             insert.bindInt(col + 1, col == 3 ? qint64(*n != 0) : *n);
         }
-        const int rc = sqlite3_step(insert.get());
-        if (rc != SQLITE_DONE) {
-            const QString why = QString::fromUtf8(sqlite3_errmsg(target.handle()));
-            sqlite3_reset(insert.get());
+        try {
+            insert.run();
+        } catch (const Error& e) {
+            const QString& why = e.message();
+            const int rc = e.engineCode();
             if (why.contains(QLatin1String("headword_length")))
                 throw Error(QStringLiteral("%1: the headword is longer than the 255 characters "
                                            "the database takes.")
@@ -144,9 +144,9 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
     };
     callbacks.onTableEnd = [&](int t, qint64 read) {
         Copy& c = copies[size_t(t)];
-        Statement count(target.handle(), ("SELECT count(*) FROM " + c.table).constData());
+        Statement count(target, ("SELECT count(*) FROM " + c.table).constData());
         count.step();
-        const qint64 written = sqlite3_column_int64(count.get(), 0);
+        const qint64 written = count.integer(0);
         const qint64 expected = size_t(t) < recorded.size() ? recorded[size_t(t)] : -1;
         if (read != expected || written != read || c.rows != read)
             throw Error(QStringLiteral("The table %1 records %2 rows; %3 were read and %4 written.")

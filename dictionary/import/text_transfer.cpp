@@ -14,7 +14,6 @@
 #include <QStringDecoder>
 #include <cstring>
 #include <functional>
-#include <sqlite3.h>
 
 namespace lexora::import {
 
@@ -86,8 +85,7 @@ EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, b
     if (replace)
         db_->exec(("DELETE FROM " + table).constData());
     insert_ = std::make_unique<Statement>(
-        db_->handle(),
-        ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
+        *db_, ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
 }
 
 EntryBatch::~EntryBatch() {
@@ -102,13 +100,12 @@ void EntryBatch::add(const QString& headword, const QString& translation) {
     insert_->reset();
     insert_->bindText(1, headword);
     // The key a post would store for this headword.
-    insert_->bindText(2, myzip(trimControls(headword)));
+    insert_->bindText(2, storedKey(headword));
     insert_->bindText(3, translation);
-    const int rc = sqlite3_step(insert_->get());
-    if (rc != SQLITE_DONE) {
-        const QString why = refusalReason(db_->handle());
-        sqlite3_reset(insert_->get());
-        throw Error(why, rc);
+    try {
+        insert_->run();
+    } catch (const Error& e) {
+        throw Error(db_->refusalReason(e.message()), e.engineCode());
     }
     ++added_;
 }
@@ -165,11 +162,7 @@ qint64 importSynced(const QString& databasePath, const QString& dictionary,
     store.ADOTable2.open();
     store.ADOTable3.open();
     ReverseSync sync;
-    auto bind = [&sync](TableDataset& posted, TableDataset& opposite) {
-        posted.onAfterPost = [&sync, &posted, &opposite](Dataset&) { sync.run(posted, opposite); };
-    };
-    bind(store.ADOTable2, store.ADOTable3);
-    bind(store.ADOTable3, store.ADOTable2);
+    sync.attach(store.ADOTable2, store.ADOTable3);
     TableDataset& table = store.table(*kindOfTable(dictionary));
     const qint64 total = qint64(entries.size());
     for (qint64 i = 0; i < total; ++i) {

@@ -4,6 +4,7 @@
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/store/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,11 @@
 
 namespace lexora {
 
-void throwEngineError(sqlite3* db, int code, const QString& context) {
+// ---- Statement ---------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {}) {
     QString text =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     // A full disk, an I/O error, a read-only or locked file is named as such.
@@ -25,21 +30,15 @@ void throwEngineError(sqlite3* db, int code, const QString& context) {
     throw Error(text, code);
 }
 
-Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
-    const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-    if (rc != SQLITE_OK)
-        throwEngineError(db, rc);
-}
-
-namespace {
-sqlite3* openHandle(const Database& db) {
-    if (!db.isOpen())
-        throw Error(QStringLiteral("The dictionary database is not open."));
-    return db.handle();
-}
 } // namespace
 
-Statement::Statement(Database& db, const char* sql) : Statement(openHandle(db), sql) {}
+Statement::Statement(Database& db, const char* sql) : db_(db.db_) {
+    if (!db_)
+        throw Error(QStringLiteral("The dictionary database is not open."));
+    const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngineError(db_, rc);
+}
 
 Statement::~Statement() {
     sqlite3_finalize(stmt_);
@@ -82,13 +81,17 @@ void Statement::bindNull(int index) {
     sqlite3_bind_null(stmt_, index);
 }
 
-void Statement::execute() {
+int Statement::run() {
     const int rc = sqlite3_step(stmt_);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        // The message belongs to the step; resetting first would keep it,
+        // but read it while it is certainly the step's own.
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_reset(stmt_);
-        throwEngineError(db_, rc);
+        throw Error(why, rc);
     }
     sqlite3_reset(stmt_);
+    return sqlite3_changes(db_);
 }
 
 bool Statement::step() {
@@ -97,7 +100,9 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throwEngineError(db_, rc);
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_reset(stmt_);
+    throw Error(why, rc);
 }
 
 void Statement::reset() {
@@ -113,12 +118,23 @@ qint64 Statement::integer(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
+QString Statement::text(int column) const {
+    const QByteArrayView bytes = utf8(column);
+    if (bytes.isNull())
+        return QString();
+    return bytes.isEmpty() ? QStringLiteral("") : decodeUtf8(bytes);
+}
+
 QByteArrayView Statement::utf8(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     if (!p)
         return QByteArrayView();
     // A non-null pointer for an empty text, so that it is not taken for Null.
     return QByteArrayView(p, sqlite3_column_bytes(stmt_, column));
+}
+
+qint64 Statement::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
 }
 
 namespace {
@@ -214,9 +230,13 @@ void Database::open(const QString& path) {
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = path;
+    // Tables read from now on are at least this new; a save that finds the
+    // version changed reads them again.
+    seenDataVersion_ = dataVersion();
 }
 
 void Database::close() {
+    rollbackWrite();
     tables_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
@@ -240,24 +260,22 @@ void Database::checkTable(const QString& name) {
         throw Error(QStringLiteral("There is no dictionary named %1.").arg(name));
     if (!db_)
         throw Error(QStringLiteral("The dictionary database is not open."));
-    sqlite3* h = db_;
     {
-        Statement st(h, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
+        Statement st(*this, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
         st.bindText(1, name);
         st.step();
-        if (sqlite3_column_int(st.get(), 0) == 0)
+        if (st.integer(0) == 0)
             throw Error(QStringLiteral("The database has no table %1.").arg(name));
     }
     QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
     if (isBilingual(name))
         needed << QStringLiteral("flaq") << QStringLiteral("cat");
     {
-        Statement st(h, "SELECT name FROM pragma_table_info(?1)");
+        Statement st(*this, "SELECT name FROM pragma_table_info(?1)");
         st.bindText(1, name);
         QStringList have;
         while (st.step())
-            have << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            have << st.text(0);
         for (const QString& c : needed)
             if (!have.contains(c))
                 throw Error(QStringLiteral("The table %1 has no column %2.").arg(name, c));
@@ -265,17 +283,18 @@ void Database::checkTable(const QString& name) {
     {
         // The rows come in the order of the folded key, which the table
         // must keep an index on.
-        Statement st(h, "SELECT count(*) FROM pragma_index_list(?1) AS l "
-                        "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
+        Statement st(*this,
+                     "SELECT count(*) FROM pragma_index_list(?1) AS l "
+                     "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
         st.bindText(1, name);
         st.step();
-        if (sqlite3_column_int(st.get(), 0) == 0)
+        if (st.integer(0) == 0)
             throw Error(QStringLiteral("The table %1 has no index on zvag.").arg(name));
     }
 }
 
-QString refusalReason(sqlite3* db) {
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+QString Database::refusalReason(const QString& why) const {
+    sqlite3* db = db_;
     // A full disk or a locked file is no fault of the entry.
     const FileTrouble trouble =
         classifyFileTrouble(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
@@ -357,20 +376,135 @@ PRAGMA journal_mode=WAL;
     sqlite3_close(db);
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
+// ---- Write transactions ------------------------------------------------------
+
+qint64 Database::dataVersion() {
+    Statement st(*this, "PRAGMA data_version");
+    st.step();
+    return st.integer(0);
 }
 
-Transaction::~Transaction() {
-    if (!finished_) {
-        // Never throws: a failed rollback leaves SQLite to roll back on close.
-        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+void Database::beginWrite() {
+    if (!db_)
+        throw Error(QStringLiteral("The dictionary database is not open."));
+    if (writeDepth_ > 0) {
+        checkInTransaction();
+        ++writeDepth_;
+        return;
+    }
+    exec("BEGIN IMMEDIATE");
+    writeDepth_ = 1;
+    try {
+        checkForeignWrites();
+    } catch (...) {
+        rollbackWrite();
+        throw;
     }
 }
 
+void Database::checkForeignWrites() {
+    // Holding the write lock, no one else can commit until this transaction
+    // ends: what is read now stays true for the whole save.
+    const qint64 version = dataVersion();
+    if (version != seenDataVersion_) {
+        refreshTables();
+        seenDataVersion_ = version;
+    }
+}
+
+void Database::checkInTransaction() {
+    // Some errors (a full disk, an I/O error) make the engine roll the whole
+    // transaction back; a write after that would go to the file on its own.
+    if (writeDepth_ > 0 && sqlite3_get_autocommit(db_)) {
+        throw Error(QStringLiteral(
+            "The database gave up the save after an earlier error; nothing of it was saved."));
+    }
+}
+
+void Database::endWrite(const Error* cause) {
+    if (writeDepth_ == 0)
+        return;
+    if (--writeDepth_ > 0)
+        return;
+    if (!sqlite3_get_autocommit(db_)) {
+        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        refreshAfterRollback();
+        const QString lost =
+            QStringLiteral("The save could not be written to the file (%1); nothing of it was "
+                           "saved.")
+                .arg(why);
+        throw Error(cause ? cause->message() + u' ' + lost : lost, rc);
+    }
+    // The engine rolled back already: memory holds writes the file lost.
+    refreshAfterRollback();
+    const QString lost =
+        QStringLiteral("The database gave up the save after an error; nothing of it was saved.");
+    throw Error(cause ? cause->message() + u' ' + lost : lost, cause ? cause->engineCode() : 0);
+}
+
+void Database::rollbackWrite() noexcept {
+    if (writeDepth_ == 0)
+        return;
+    writeDepth_ = 0;
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::refreshAfterRollback() {
+    try {
+        refreshTables();
+        seenDataVersion_ = dataVersion();
+    } catch (const Error&) {
+        // The file cannot be read either: keep the error that says why the
+        // save failed; the next save tries again from a changed version.
+        seenDataVersion_ = -1;
+    }
+}
+
+void Database::refreshTables() {
+    for (auto& [name, store] : tables_)
+        store->refresh();
+}
+
+WriteScope::~WriteScope() {
+    if (ended_)
+        return;
+    // Left by an error that is not the core's own: commit what was written,
+    // as the failure rule asks, without throwing from a destructor.
+    try {
+        db_.endWrite();
+    } catch (...) {
+    }
+}
+
+void WriteScope::end() {
+    ended_ = true;
+    db_.endWrite();
+}
+
+void WriteScope::endAfter(const Error& cause) {
+    ended_ = true;
+    db_.endWrite(&cause);
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    if (db_.writing())
+        throw Error(QStringLiteral("An import cannot start while a save is running."));
+    db_.beginWrite();
+}
+
+Transaction::~Transaction() {
+    if (!finished_)
+        db_.rollbackWrite();
+}
+
 void Transaction::commit() {
-    db_.exec("COMMIT");
     finished_ = true;
+    db_.endWrite();
 }
 
 } // namespace lexora

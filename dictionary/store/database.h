@@ -11,13 +11,13 @@ struct sqlite3_stmt;
 namespace lexora {
 
 class Database;
+class Error;
 class RowStore;
 
-// Owns one prepared statement; resets it on every use and finalises it once.
+// Owns one prepared statement and every engine call made through it.
 class Statement {
 public:
     Statement() = default;
-    Statement(sqlite3* db, const char* sql);
     Statement(Database& db, const char* sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -25,24 +25,29 @@ public:
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
 
-    sqlite3_stmt* get() const { return stmt_; }
     explicit operator bool() const { return stmt_ != nullptr; }
 
     void bindText(int index, const QString& value);    // a null QString binds NULL
     void bindUtf8(int index, const QByteArray& value); // a null QByteArray binds NULL
     void bindInt(int index, qint64 value);
     void bindNull(int index);
-    // Runs a statement that returns no rows; throws with the engine's text.
-    void execute();
+    // Runs a statement that returns no rows and resets it; returns the number
+    // of rows it changed. Throws with the engine's text.
+    int run();
     // Steps once; true while a row is available.
     bool step();
+    // Makes the statement ready to run again, with no values bound.
     void reset();
 
     // The columns of the row step() made available.
     bool isNull(int column) const;
     qint64 integer(int column) const;
+    QString text(int column) const; // Null reads as a null QString
     // The column's UTF-8 bytes, valid until the next step; null for Null.
     QByteArrayView utf8(int column) const;
+
+    // The id the database gave the row the last INSERT added.
+    qint64 lastInsertId() const;
 
 private:
     sqlite3* db_ = nullptr;
@@ -65,7 +70,6 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
-    sqlite3* handle() const { return db_; }
 
     // The rows of a table, read whole the first time they are asked for.
     // Raises when the table, one of its columns or its index on zvag is missing.
@@ -74,6 +78,10 @@ public:
     // Checks that a dictionary table is there with its columns and its index
     // on zvag; raises an Error naming what is missing.
     void checkTable(const QString& name);
+
+    // Why the engine refused to write an entry, from its message and the
+    // connection's last error, in words for the user.
+    QString refusalReason(const QString& engineMessage) const;
 
     // Runs statements that return nothing, such as schema changes.
     void exec(const char* sql);
@@ -85,13 +93,65 @@ public:
     static bool isKnownTable(const QString& name);
     static bool isBilingual(const QString& name);
 
+    // ---- Write transactions -------------------------------------------------
+    // A save - a post and every write the synchronisation it starts makes,
+    // across the message-pump pauses - is one write transaction. The
+    // outermost begin takes the write lock (BEGIN IMMEDIATE) and then brings
+    // the rows in memory up to date with what other connections committed
+    // since they were read; a begin inside a running transaction joins it.
+    void beginWrite();
+    // Ends one begin. The outermost commits: one durable commit per save.
+    // After a failure, what was written before it is committed all the same.
+    // If the commit itself fails, or the engine already rolled the
+    // transaction back, the rows in memory are read again from the file and
+    // the error says that nothing of the transaction was saved.
+    void endWrite(const Error* cause = nullptr);
+    // Ends the outermost begin by rolling back: nothing is saved. Used by
+    // all-or-nothing imports, whose store is thrown away afterwards.
+    void rollbackWrite() noexcept;
+    bool writing() const { return writeDepth_ > 0; }
+    // Raises when the engine has rolled the running transaction back after
+    // an error: a write now would go to the file on its own.
+    void checkInTransaction();
+
+    // Reads every open table again and tells the datasets what other
+    // connections added, changed and deleted, by id.
+    void refreshTables();
+
 private:
+    friend class Statement;
+    void checkForeignWrites();
+    void refreshAfterRollback();
+    qint64 dataVersion();
+
     sqlite3* db_ = nullptr;
     QString path_;
     std::map<QString, std::unique_ptr<RowStore>> tables_;
+    int writeDepth_ = 0;
+    qint64 seenDataVersion_ = -1;
 };
 
-// Begins a transaction; commits on commit(), rolls back otherwise.
+// One save: begins or joins the write transaction, and ends it when the
+// save ends - by end() normally, or by the destructor when an error leaves
+// the save, which commits what was written before the error and never
+// throws.
+class WriteScope {
+public:
+    explicit WriteScope(Database& db) : db_(db) { db_.beginWrite(); }
+    ~WriteScope();
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+    void end();
+    // Ends the save after the error that left it; throws a fuller error if
+    // not even the writes before it could be committed.
+    void endAfter(const Error& cause);
+
+private:
+    Database& db_;
+    bool ended_ = false;
+};
+
+// An all-or-nothing transaction: commits on commit(), rolls back otherwise.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -104,12 +164,5 @@ private:
     Database& db_;
     bool finished_ = false;
 };
-
-// Why the engine refused to write an entry, from the connection's last
-// message, in words for the user.
-QString refusalReason(sqlite3* db);
-
-// Throws an Error built from the connection's last message.
-[[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {});
 
 } // namespace lexora

@@ -4,9 +4,11 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/row_store.h"
 #include "dictionary/text_integrity.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace lexora {
 
@@ -265,10 +267,16 @@ void Dataset::edit() {
         insert();
         return;
     }
+    // Rows but no current one: a row added to an empty table through the
+    // filter leaves the whole list so.
+    if (cur_ < 0)
+        throw Error(QStringLiteral("%1: there is no current entry to edit.").arg(store_->table()));
     editRow_ = rowIndexAt(cur_);
     original_ = store_->row(editRow_);
     buffer_ = original_;
     modified_ = false;
+    editChangedBy_ = ChangedBy::Nobody;
+    editLostTo_.clear();
     state_ = State::Edit;
     emit stateChanged();
 }
@@ -379,11 +387,33 @@ void Dataset::setInteger(QStringView column, qint64 value) {
 }
 
 void Dataset::post() {
+    if (state_ == State::Browse && !editLostTo_.isEmpty())
+        throw Error(std::exchange(editLostTo_, QString()));
+    checkEditing();
+    // The post and everything its after-post handler writes - the
+    // synchronisation, and posts other handlers make in its pauses - are
+    // one transaction, committed once.
+    WriteScope save(store_->database());
+    try {
+        postInSave();
+    } catch (const Error& e) {
+        // What was written before the failure stays: it is committed, then
+        // the failure is reported.
+        save.endAfter(e);
+        throw;
+    }
+    save.end();
+}
+
+void Dataset::postInSave() {
+    // Beginning the save may have found the row deleted by another program.
+    if (state_ == State::Browse && !editLostTo_.isEmpty())
+        throw Error(std::exchange(editLostTo_, QString()));
     checkEditing();
     // Every post keeps the folded key in step with the headword, whichever
     // list or table it comes from: a stale key would hide the entry from the
     // filter and the search.
-    buffer_.zvag = myzip(trimControls(buffer_.vag));
+    buffer_.zvag = storedKey(buffer_.vag);
     checkEntryRow(buffer_, store_->table());
     // Once the row is written the edit is over, before any view hears of
     // the row's new place: a view that moves the cursor then must not find
@@ -392,19 +422,51 @@ void Dataset::post() {
         state_ = State::Browse;
         modified_ = false;
         editRow_ = UINT32_MAX;
+        editChangedBy_ = ChangedBy::Nobody;
     };
     if (state_ == State::Insert) {
         // The store tells every view, this one included; ours then moves the
         // row from where it was started to its place in the order.
         store_->insertRow(pendingRow_, buffer_, this, written);
     } else {
-        store_->updateRow(editRow_, original_, buffer_, written);
+        try {
+            store_->updateRow(editRow_, original_, buffer_, written);
+        } catch (const RowConflict&) {
+            refuseConflict();
+        }
     }
     emit stateChanged();
     if (cur_ >= 0)
         emit rowChanged(cur_);
     if (onAfterPost)
         onAfterPost(*this);
+}
+
+QString Dataset::postPending() {
+    if (!active() || !modified_ || (state_ != State::Edit && state_ != State::Insert))
+        return {};
+    try {
+        post();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+void Dataset::refuseConflict() {
+    const QString whose = editChangedBy_ == ChangedBy::ThisProgram
+                              ? QStringLiteral("in this program's other list")
+                              : QStringLiteral("by another program");
+    const QString message =
+        QStringLiteral("%1: the entry \u201C%2\u201D was changed %3 since you began editing it; "
+                       "your change was not saved. Cancel shows the saved text; saving again "
+                       "writes yours over it.")
+            .arg(store_->table(), original_.text(Column::Vag), whose);
+    // The stored values are what the edit starts from now: the user has been
+    // told, and a second post saves the typed text knowingly.
+    original_ = store_->row(editRow_);
+    editChangedBy_ = ChangedBy::Nobody;
+    throw Error(message);
 }
 
 void Dataset::removePendingFromView() {
@@ -421,6 +483,7 @@ void Dataset::removePendingFromView() {
 
 void Dataset::cancel() {
     checkActive();
+    editLostTo_.clear();
     if (state_ == State::Edit) {
         state_ = State::Browse;
         modified_ = false;
@@ -449,8 +512,27 @@ void Dataset::deleteCurrent() {
     if (cur_ < 0)
         throw Error(QStringLiteral("%1: there is no entry to delete.").arg(store_->table()));
     const uint32_t row = rowIndexAt(cur_);
-    const Row original = store_->row(row);
-    store_->deleteRow(row, original);
+    const QString headword = store_->row(row).text(Column::Vag);
+    WriteScope save(store_->database());
+    try {
+        // Read after the save began: another program's change is in memory by then.
+        const Row original = store_->row(row);
+        if (!original.live)
+            throw Error(QStringLiteral("%1: the entry \u201C%2\u201D had already been deleted "
+                                       "by another program.")
+                            .arg(store_->table(), headword));
+        try {
+            store_->deleteRow(row, original);
+        } catch (const RowConflict&) {
+            throw Error(QStringLiteral("%1: the entry \u201C%2\u201D was changed by another "
+                                       "program since it was read; nothing was deleted.")
+                            .arg(store_->table(), original.text(Column::Vag)));
+        }
+    } catch (const Error& e) {
+        save.endAfter(e);
+        throw;
+    }
+    save.end();
 }
 
 void Dataset::appendRecord(const QVariantList& values) {
@@ -534,7 +616,9 @@ void Dataset::storeRowAdded(uint32_t row, const void* origin) {
     emit currentChanged(cur_);
 }
 
-void Dataset::storeRowChanged(uint32_t row, const QString& oldZvag) {
+void Dataset::storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) {
+    if (state_ == State::Edit && row == editRow_)
+        editChangedBy_ = foreign ? ChangedBy::AnotherProgram : ChangedBy::ThisProgram;
     const qsizetype s = rows_.find(row, oldZvag);
     if (s < 0)
         return;
@@ -552,18 +636,25 @@ void Dataset::storeRowChanged(uint32_t row, const QString& oldZvag) {
     emit currentChanged(cur_);
 }
 
-void Dataset::storeRowRemoved(uint32_t row, const QString& zvag) {
-    const qsizetype s = rows_.find(row, zvag);
-    if (s < 0)
-        return;
-    const int vpos = virtualPos(s);
+void Dataset::storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) {
     if (row == editRow_ && state_ == State::Edit) {
-        // The row being edited is gone: there is nothing left to edit.
+        // The row being edited is gone: there is nothing left to edit. A
+        // typed change is lost with it, and the next post says so.
+        if (modified_)
+            editLostTo_ = QStringLiteral("%1: the entry \u201C%2\u201D was deleted %3 while you "
+                                         "were editing it; your change was not saved.")
+                              .arg(store_->table(), original_.text(Column::Vag),
+                                   foreign ? QStringLiteral("by another program")
+                                           : QStringLiteral("in this program's other list"));
         state_ = State::Browse;
         modified_ = false;
         editRow_ = UINT32_MAX;
         emit stateChanged();
     }
+    const qsizetype s = rows_.find(row, zvag);
+    if (s < 0)
+        return;
+    const int vpos = virtualPos(s);
     removeSortedAt(s);
     if (cur_ > vpos)
         --cur_;

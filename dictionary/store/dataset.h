@@ -77,6 +77,10 @@ public:
     void setBool(QStringView column, bool value);
     void setInteger(QStringView column, qint64 value);
     void post();
+    // Posts a changed edit or insert, as a move would; returns why the post
+    // failed, or an empty text when it was saved or there was nothing to
+    // save. For a window that is closing, which asks rather than fails.
+    QString postPending();
     void cancel();
     void deleteCurrent();
     // Starts a new row, gives the values to the columns in their order (the
@@ -115,10 +119,14 @@ protected:
     virtual bool showsMarks() const = 0;
 
     void storeRowAdded(uint32_t row, const void* origin) override;
-    void storeRowChanged(uint32_t row, const QString& oldZvag) override;
-    void storeRowRemoved(uint32_t row, const QString& zvag) override;
+    void storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) override;
+    void storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) override;
 
 private:
+    void postInSave();
+    // An optimistic refusal: says whose change it met, and takes the stored
+    // values as the ones the edit now starts from.
+    [[noreturn]] void refuseConflict();
     Column columnOf(QStringView name) const;
     void checkBrowseMode();
     void checkEditing() const;
@@ -145,6 +153,14 @@ private:
     Row original_;
     uint32_t editRow_ = UINT32_MAX;
     bool modified_ = false;
+    // Who changed the row being edited since the edit began: another program
+    // (found when a save began) or this one (its other list, or the
+    // synchronisation). Decides what a refused write says.
+    enum class ChangedBy { Nobody, ThisProgram, AnotherProgram };
+    ChangedBy editChangedBy_ = ChangedBy::Nobody;
+    // The row being edited was deleted by another program: the typed change
+    // could not be kept, and the next post says so.
+    QString editLostTo_;
 };
 
 // One dictionary table, read whole when opened.

@@ -1,5 +1,6 @@
 #include "dictionary/store/row.h"
 
+#include "dictionary/folding.h"
 #include "dictionary/store/utf8.h"
 
 namespace lexora {
@@ -36,6 +37,10 @@ const char* columnName(Column c) {
         return "cat";
     }
     return "";
+}
+
+QString storedKey(const QString& headword) {
+    return myzip(trimControls(headword));
 }
 
 const QString& Row::key(Column c) const {

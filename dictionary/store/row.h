@@ -13,6 +13,11 @@ enum class Column : uint8_t { Vag, Zvag, Tarjome, Flaq, Cat };
 bool columnFromName(QStringView name, Column* out);
 const char* columnName(Column c);
 
+// The key every write stores for a headword: the headword trimmed and folded.
+// The one place that decides it, so that a post, an import and a re-keying
+// of an old file agree.
+QString storedKey(const QString& headword);
+
 // One entry. A null QString (or QByteArray) is a Null column (SQLite NULL),
 // which reads as the empty text; an empty non-null one is an empty text.
 //

@@ -1,108 +1,15 @@
 #include "dictionary/store/row_store.h"
 
-#include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/utf8.h"
 
-#include <QStringList>
+#include <QByteArrayView>
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
-#include <sqlite3.h>
-#include <sys/mman.h>
+#include <unordered_map>
 
 namespace lexora {
-
-// ---- SortedIndex -----------------------------------------------------------
-
-namespace {
-// Null first, then by code point, then by id.
-inline int compareKeys(const QString& a, const QString& b) {
-    if (a.isNull() || b.isNull())
-        return int(!a.isNull()) - int(!b.isNull());
-    return compareCodePoints(a, b);
-}
-} // namespace
-
-bool SortedIndex::less(uint32_t a, uint32_t b) const {
-    const Row& ra = store_->row(a);
-    const Row& rb = store_->row(b);
-    const int c = compareKeys(ra.key(column_), rb.key(column_));
-    return c != 0 ? c < 0 : ra.id < rb.id;
-}
-
-void SortedIndex::assign(std::vector<uint32_t> rows) {
-    // Sorting a whole table is the larger part of opening it: sort compact
-    // entries that carry the key itself rather than chasing each row.
-    struct Entry {
-        const QChar* key; // nullptr for Null
-        qsizetype size;
-        qint64 id;
-        uint32_t row;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(rows.size());
-    for (uint32_t r : rows) {
-        const Row& row = store_->row(r);
-        const QString& k = row.key(column_);
-        entries.push_back({k.isNull() ? nullptr : k.constData(), k.size(), row.id, r});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (!a.key || !b.key) {
-            if (a.key != b.key)
-                return !a.key;
-            return a.id < b.id;
-        }
-        const int c = compareCodePoints(QStringView(a.key, a.size), QStringView(b.key, b.size));
-        return c != 0 ? c < 0 : a.id < b.id;
-    });
-    rows_.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        rows_[i] = entries[i].row;
-}
-
-qsizetype SortedIndex::insertPos(uint32_t row) const {
-    auto it = std::upper_bound(rows_.begin(), rows_.end(), row,
-                               [this](uint32_t a, uint32_t b) { return less(a, b); });
-    return it - rows_.begin();
-}
-
-qsizetype SortedIndex::insert(uint32_t row) {
-    const qsizetype pos = insertPos(row);
-    insertAt(pos, row);
-    return pos;
-}
-
-qsizetype SortedIndex::find(uint32_t row, const QString& key) const {
-    const qint64 id = store_->row(row).id;
-    auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [&](uint32_t a, uint32_t) {
-        // a < (key, id)?
-        const Row& ra = store_->row(a);
-        const int c = compareKeys(ra.key(column_), key);
-        return c != 0 ? c < 0 : ra.id < id;
-    });
-    if (it != rows_.end() && *it == row)
-        return it - rows_.begin();
-    // The index was sorted under an older key: fall back to a scan.
-    auto scan = std::find(rows_.begin(), rows_.end(), row);
-    return scan == rows_.end() ? -1 : scan - rows_.begin();
-}
-
-qsizetype SortedIndex::find(uint32_t row) const {
-    return find(row, store_->row(row).key(column_));
-}
-
-qsizetype SortedIndex::lowerBound(QStringView text) const {
-    auto it = std::lower_bound(rows_.begin(), rows_.end(), text, [&](uint32_t a, QStringView t) {
-        const QString& k = store_->row(a).key(column_);
-        return k.isNull() || compareCodePoints(k, t) < 0;
-    });
-    return it - rows_.begin();
-}
-
-// ---- RowStore --------------------------------------------------------------
 
 RowStore::RowStore(Database& db, const QString& table, bool bilingual)
     : db_(db), table_(table), bilingual_(bilingual), byZvag_(*this, Column::Zvag),
@@ -111,49 +18,14 @@ RowStore::RowStore(Database& db, const QString& table, bool bilingual)
 RowStore::~RowStore() = default;
 
 namespace {
-// Blocks are aligned to and advised as huge pages: a table's texts are over
-// a hundred megabytes, and faulting them in 4 KiB at a time is a large part
-// of opening it. Left uninitialised: every byte is written before it is read.
-constexpr size_t kHugePage = size_t(2) << 20;
-
-char* allocateBlock(size_t bytes, bool hugePages) {
-    void* p = nullptr;
-    if (posix_memalign(&p, hugePages ? kHugePage : alignof(std::max_align_t), bytes) != 0)
-        throw std::bad_alloc();
-    if (hugePages)
-        madvise(p, bytes, MADV_HUGEPAGE);
-    return static_cast<char*>(p);
-}
-} // namespace
-
-void TextArena::FreeBlock::operator()(char* p) const noexcept {
-    std::free(p);
-}
-
-char* TextArena::allocate(size_t bytes, size_t align) {
-    size_t start = (used_ + align - 1) & ~(align - 1);
-    if (blocks_.empty() || start + bytes > capacity_) {
-        capacity_ = std::max(blockSize(), bytes + align);
-        blocks_.push_back(Block(allocateBlock(capacity_, hugePages_)));
-        start = 0;
-    }
-    used_ = start + bytes;
-    return blocks_.back().get() + start;
-}
-
-void TextArena::shrinkLast(char* end) {
-    used_ = size_t(end - blocks_.back().get());
-}
-
-namespace {
 
 // A text of the file decoded straight into the arena. UTF-8 never needs more
 // UTF-16 units than it has bytes; the unused rest goes back to the arena.
-QString arenaText(TextArena& arena, sqlite3_stmt* st, int col) {
-    const auto* p = static_cast<const unsigned char*>(sqlite3_column_text(st, col));
-    if (!p)
+QString arenaText(TextArena& arena, QByteArrayView text) {
+    if (text.isNull())
         return QString();
-    const int bytes = sqlite3_column_bytes(st, col);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype bytes = text.size();
     if (bytes == 0)
         return QStringLiteral("");
     QChar* begin =
@@ -163,45 +35,62 @@ QString arenaText(TextArena& arena, sqlite3_stmt* st, int col) {
     return QString::fromRawData(begin, end - begin);
 }
 
-QByteArray arenaBytes(TextArena& arena, sqlite3_stmt* st, int col) {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    if (!p)
+QByteArray arenaBytes(TextArena& arena, QByteArrayView text) {
+    if (text.isNull())
         return QByteArray();
-    const int bytes = sqlite3_column_bytes(st, col);
+    const qsizetype bytes = text.size();
     if (bytes == 0)
         return QByteArray("", 0);
     char* copy = arena.allocate(size_t(bytes), 1);
-    std::memcpy(copy, p, size_t(bytes));
+    std::memcpy(copy, text.data(), size_t(bytes));
     return QByteArray::fromRawData(copy, bytes);
+}
+
+} // namespace
+
+namespace {
+
+// A row as the file holds it now, with texts of its own (not in the arena).
+Row readRow(const Statement& st, bool bilingual) {
+    Row r;
+    r.id = st.integer(0);
+    r.vag = st.text(1);
+    r.zvag = st.text(2);
+    const QByteArrayView t = st.utf8(3);
+    r.tarjome = t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("", 0) : t.toByteArray();
+    if (bilingual) {
+        r.flaqNull = st.isNull(4);
+        r.flaq = !r.flaqNull && st.integer(4) != 0;
+        r.catNull = st.isNull(5);
+        r.cat = st.integer(5);
+    }
+    r.live = true;
+    return r;
 }
 
 } // namespace
 
 void RowStore::load() {
     db_.checkTable(table_);
-    const QByteArray sql = bilingual_
-                               ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
-                               : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
     {
         // Counting goes through the small zvag index and saves regrowing the rows.
-        Statement count(db_.handle(), ("SELECT count(*) FROM " + table_.toUtf8()).constData());
+        Statement count(db_, ("SELECT count(*) FROM " + table_.toUtf8()).constData());
         count.step();
-        rows_.reserve(size_t(sqlite3_column_int64(count.get(), 0)));
+        rows_.reserve(size_t(count.integer(0)));
     }
-    Statement st(db_.handle(), sql.constData());
+    Statement st(db_, selectSql().constData());
     rows_.clear();
     while (st.step()) {
-        sqlite3_stmt* s = st.get();
         Row r;
-        r.id = sqlite3_column_int64(s, 0);
-        r.vag = arenaText(arena_, s, 1);
-        r.zvag = arenaText(keyArena_, s, 2);
-        r.tarjome = arenaBytes(arena_, s, 3);
+        r.id = st.integer(0);
+        r.vag = arenaText(arena_, st.utf8(1));
+        r.zvag = arenaText(keyArena_, st.utf8(2));
+        r.tarjome = arenaBytes(arena_, st.utf8(3));
         if (bilingual_) {
-            r.flaqNull = sqlite3_column_type(s, 4) == SQLITE_NULL;
-            r.flaq = !r.flaqNull && sqlite3_column_int64(s, 4) != 0;
-            r.catNull = sqlite3_column_type(s, 5) == SQLITE_NULL;
-            r.cat = sqlite3_column_int64(s, 5);
+            r.flaqNull = st.isNull(4);
+            r.flaq = !r.flaqNull && st.integer(4) != 0;
+            r.catNull = st.isNull(5);
+            r.cat = st.integer(5);
         }
         r.live = true;
         rows_.push_back(std::move(r));
@@ -212,27 +101,44 @@ void RowStore::load() {
     byZvag_.assign(std::move(all));
 }
 
-const SortedIndex& RowStore::byVag() {
-    if (!byVagBuilt_) {
-        byVag_.assign(byZvag_.rows());
-        byVagBuilt_ = true;
+QByteArray RowStore::selectSql() const {
+    return bilingual_ ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
+                      : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
+}
+
+void RowStore::refresh() {
+    // Matched by id: the rows this store holds against the rows the file holds.
+    std::unordered_map<qint64, uint32_t> slotOf;
+    slotOf.reserve(size_t(byZvag_.size()));
+    for (uint32_t r : byZvag_.rows())
+        slotOf.emplace(rows_[r].id, r);
+    Statement st(db_, selectSql().constData());
+    std::vector<Row> added;
+    while (st.step()) {
+        const qint64 id = st.integer(0);
+        const auto it = slotOf.find(id);
+        if (it == slotOf.end()) {
+            added.push_back(readRow(st, bilingual_));
+            continue;
+        }
+        const uint32_t slot = it->second;
+        slotOf.erase(it);
+        Row fresh = readRow(st, bilingual_);
+        if (!fresh.sameValues(rows_[slot]))
+            applyUpdate(slot, fresh, true);
     }
-    return byVag_;
-}
-
-uint32_t RowStore::newPendingRow() {
-    rows_.emplace_back();
-    return uint32_t(rows_.size() - 1);
-}
-
-void RowStore::dropPendingRow(uint32_t index) {
-    // The slot is not reused, so a bookmark can never come to name another row.
-    rows_[index] = Row{};
+    // What is left was deleted by another program.
+    for (const auto& [id, slot] : slotOf)
+        applyRemove(slot, true);
+    for (Row& r : added) {
+        rows_.push_back(std::move(r));
+        applyInsert(uint32_t(rows_.size() - 1), nullptr);
+    }
 }
 
 Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArray& sql) {
     if (!slot)
-        slot = std::make_unique<Statement>(db_.handle(), sql.constData());
+        slot = std::make_unique<Statement>(db_, sql.constData());
     slot->reset();
     return *slot;
 }
@@ -254,26 +160,18 @@ int RowStore::bindValues(Statement& st, const Row& r, int first) const {
     return first;
 }
 
-void RowStore::refused(int code) const {
-    throw Error(table_ + QStringLiteral(": ") + refusalReason(db_.handle()) + u'.', code);
+int RowStore::runWrite(Statement& st) {
+    db_.checkInTransaction();
+    try {
+        return st.run();
+    } catch (const Error& e) {
+        throw Error(table_ + QStringLiteral(": ") + db_.refusalReason(e.message()) + u'.',
+                    e.engineCode());
+    }
 }
 
-void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
-                         const std::function<void()>& written) {
-    const QByteArray sql =
-        bilingual_ ? "INSERT INTO " + table_.toUtf8() +
-                         " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)"
-                   : "INSERT INTO " + table_.toUtf8() + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)";
-    Statement& st = statement(insert_, sql);
-    bindValues(st, values, 1);
-    const int rc = sqlite3_step(st.get());
-    sqlite3_reset(st.get());
-    if (rc != SQLITE_DONE)
-        refused(rc);
-    Row& r = rows_[index];
-    r = values;
-    r.id = sqlite3_last_insert_rowid(db_.handle());
-    r.live = true;
+void RowStore::applyInsert(uint32_t index, const void* origin,
+                           const std::function<void()>& written) {
     byZvag_.insert(index);
     if (byVagBuilt_)
         byVag_.insert(index);
@@ -284,32 +182,8 @@ void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
         l->storeRowAdded(index, origin);
 }
 
-void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
-                         const std::function<void()>& written) {
-    if (!rows_[index].live)
-        throw Error(QStringLiteral("%1: the entry has been deleted.").arg(table_));
-    const QByteArray sql =
-        bilingual_
-            ? "UPDATE " + table_.toUtf8() +
-                  " SET vag=?1, zvag=?2, tarjome=?3, flaq=?4, cat=?5 WHERE id=?6 AND vag IS ?7 "
-                  "AND zvag IS ?8 AND tarjome IS ?9 AND flaq IS ?10 AND cat IS ?11"
-            : "UPDATE " + table_.toUtf8() +
-                  " SET vag=?1, zvag=?2, tarjome=?3 WHERE id=?4 AND vag IS ?5 AND zvag IS ?6 "
-                  "AND tarjome IS ?7";
-    Statement& st = statement(update_, sql);
-    int next = bindValues(st, values, 1);
-    st.bindInt(next++, rows_[index].id);
-    bindValues(st, original, next);
-    const int rc = sqlite3_step(st.get());
-    sqlite3_reset(st.get());
-    if (rc != SQLITE_DONE)
-        refused(rc);
-    // Optimistic writing: the row must still hold what was read, or someone
-    // else changed it and this write would silently undo their change.
-    if (sqlite3_changes(db_.handle()) == 0)
-        throw Error(QStringLiteral("%1: the entry \u201C%2\u201D was changed or deleted by another "
-                                   "program since it was read; nothing was saved.")
-                        .arg(table_, original.vag));
+void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
+                           const std::function<void()>& written) {
     Row& r = rows_[index];
     const QString oldZvag = r.zvag;
     const QString oldVag = r.vag;
@@ -329,7 +203,61 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
         written();
     const auto listeners = listeners_;
     for (RowStoreListener* l : listeners)
-        l->storeRowChanged(index, oldZvag);
+        l->storeRowChanged(index, oldZvag, foreign);
+}
+
+void RowStore::applyRemove(uint32_t index, bool foreign) {
+    const QString zvag = rows_[index].zvag;
+    byZvag_.removeAt(byZvag_.find(index));
+    if (byVagBuilt_)
+        byVag_.removeAt(byVag_.find(index));
+    const auto listeners = listeners_;
+    for (RowStoreListener* l : listeners)
+        l->storeRowRemoved(index, zvag, foreign);
+    Row& r = rows_[index];
+    r = Row{};
+    r.id = -1;
+}
+
+void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
+                         const std::function<void()>& written) {
+    const QByteArray sql =
+        bilingual_ ? "INSERT INTO " + table_.toUtf8() +
+                         " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)"
+                   : "INSERT INTO " + table_.toUtf8() + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)";
+    Statement& st = statement(insert_, sql);
+    bindValues(st, values, 1);
+    runWrite(st);
+    Row& r = rows_[index];
+    r = values;
+    r.id = st.lastInsertId();
+    r.live = true;
+    applyInsert(index, origin, written);
+}
+
+void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
+                         const std::function<void()>& written) {
+    if (!rows_[index].live)
+        throw Error(QStringLiteral("%1: the entry \u201C%2\u201D has been deleted; nothing was "
+                                   "saved.")
+                        .arg(table_, original.vag));
+    const QByteArray sql =
+        bilingual_
+            ? "UPDATE " + table_.toUtf8() +
+                  " SET vag=?1, zvag=?2, tarjome=?3, flaq=?4, cat=?5 WHERE id=?6 AND vag IS ?7 "
+                  "AND zvag IS ?8 AND tarjome IS ?9 AND flaq IS ?10 AND cat IS ?11"
+            : "UPDATE " + table_.toUtf8() +
+                  " SET vag=?1, zvag=?2, tarjome=?3 WHERE id=?4 AND vag IS ?5 AND zvag IS ?6 "
+                  "AND tarjome IS ?7";
+    Statement& st = statement(update_, sql);
+    int next = bindValues(st, values, 1);
+    st.bindInt(next++, rows_[index].id);
+    bindValues(st, original, next);
+    // Optimistic writing: the row must still hold what was read, or someone
+    // else changed it and this write would silently undo their change.
+    if (runWrite(st) == 0)
+        throw RowConflict{index};
+    applyUpdate(index, values, false, written);
 }
 
 void RowStore::deleteRow(uint32_t index, const Row& original) {
@@ -345,24 +273,27 @@ void RowStore::deleteRow(uint32_t index, const Row& original) {
     Statement& st = statement(delete_, sql);
     st.bindInt(1, rows_[index].id);
     bindValues(st, original, 2);
-    const int rc = sqlite3_step(st.get());
-    sqlite3_reset(st.get());
-    if (rc != SQLITE_DONE)
-        refused(rc);
-    if (sqlite3_changes(db_.handle()) == 0)
-        throw Error(QStringLiteral("%1: the entry \u201C%2\u201D was changed or deleted by another "
-                                   "program since it was read; nothing was deleted.")
-                        .arg(table_, original.vag));
-    const QString zvag = rows_[index].zvag;
-    byZvag_.removeAt(byZvag_.find(index));
-    if (byVagBuilt_)
-        byVag_.removeAt(byVag_.find(index));
-    const auto listeners = listeners_;
-    for (RowStoreListener* l : listeners)
-        l->storeRowRemoved(index, zvag);
-    Row& r = rows_[index];
-    r = Row{};
-    r.id = -1;
+    if (runWrite(st) == 0)
+        throw RowConflict{index};
+    applyRemove(index, false);
+}
+
+const SortedIndex& RowStore::byVag() {
+    if (!byVagBuilt_) {
+        byVag_.assign(byZvag_.rows());
+        byVagBuilt_ = true;
+    }
+    return byVag_;
+}
+
+uint32_t RowStore::newPendingRow() {
+    rows_.emplace_back();
+    return uint32_t(rows_.size() - 1);
+}
+
+void RowStore::dropPendingRow(uint32_t index) {
+    // The slot is not reused, so a bookmark can never come to name another row.
+    rows_[index] = Row{};
 }
 
 void RowStore::addListener(RowStoreListener* l) {

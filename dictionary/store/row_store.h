@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dictionary/store/row.h"
+#include "dictionary/store/sorted_index.h"
+#include "dictionary/store/text_arena.h"
 
 #include <QString>
 #include <functional>
@@ -10,82 +12,25 @@
 namespace lexora {
 
 class Database;
-class RowStore;
 class Statement;
-
-// Row indexes of a RowStore kept in ascending order of one text column, ties
-// by id, with Null values first: the order SQLite's ORDER BY gives.
-class SortedIndex {
-public:
-    SortedIndex(const RowStore& store, Column column) : store_(&store), column_(column) {}
-    SortedIndex() = default;
-    void bind(const RowStore* store, Column column) {
-        store_ = store;
-        column_ = column;
-        rows_.clear();
-    }
-
-    qsizetype size() const { return static_cast<qsizetype>(rows_.size()); }
-    uint32_t at(qsizetype pos) const { return rows_[static_cast<size_t>(pos)]; }
-    const std::vector<uint32_t>& rows() const { return rows_; }
-    Column column() const { return column_; }
-
-    // Replaces the content with the given rows and sorts them.
-    void assign(std::vector<uint32_t> rows);
-    // Takes rows already in this index's order.
-    void assignSorted(std::vector<uint32_t> rows) { rows_ = std::move(rows); }
-    // Inserts a row at its place; returns its position.
-    qsizetype insert(uint32_t row);
-    // Where insert would put the row.
-    qsizetype insertPos(uint32_t row) const;
-    void insertAt(qsizetype pos, uint32_t row) { rows_.insert(rows_.begin() + pos, row); }
-    // Position of a row whose key (as it stands in the index) is given; -1 if absent.
-    qsizetype find(uint32_t row, const QString& key) const;
-    qsizetype find(uint32_t row) const;
-    void removeAt(qsizetype pos) { rows_.erase(rows_.begin() + pos); }
-    // First position whose key is not less than the text (Null keys are less).
-    qsizetype lowerBound(QStringView text) const;
-
-private:
-    bool less(uint32_t a, uint32_t b) const;
-
-    const RowStore* store_ = nullptr;
-    Column column_ = Column::Zvag;
-    std::vector<uint32_t> rows_;
-};
-
-// Bump storage for the texts read when a table opens: a few large blocks
-// instead of a heap allocation per text. Blocks never move, so texts can
-// point into them for the store's lifetime.
-class TextArena {
-public:
-    // Huge pages suit the large texts; small arenas would waste most of one.
-    explicit TextArena(bool hugePages) : hugePages_(hugePages) {}
-    char* allocate(size_t bytes, size_t align);
-    // Returns the unused end of the most recent allocation.
-    void shrinkLast(char* end);
-
-private:
-    size_t blockSize() const { return hugePages_ ? size_t(8) << 20 : size_t(1) << 20; }
-    struct FreeBlock {
-        void operator()(char* p) const noexcept;
-    };
-    using Block = std::unique_ptr<char, FreeBlock>;
-    std::vector<Block> blocks_;
-    bool hugePages_;
-    size_t used_ = 0;
-    size_t capacity_ = 0;
-};
 
 // What changed in a RowStore, told to every dataset that shows it.
 class RowStoreListener {
 public:
     virtual ~RowStoreListener() = default;
-    // A new row was written; origin is the dataset that posted it.
+    // A new row was written; origin is the dataset that posted it, null for
+    // a row another program added.
     virtual void storeRowAdded(uint32_t row, const void* origin) = 0;
-    // A row was rewritten; oldZvag is its key before the change.
-    virtual void storeRowChanged(uint32_t row, const QString& oldZvag) = 0;
-    virtual void storeRowRemoved(uint32_t row, const QString& zvag) = 0;
+    // A row was rewritten; oldZvag is its key before the change. foreign: the
+    // change is another program's, found when a save began.
+    virtual void storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) = 0;
+    virtual void storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) = 0;
+};
+
+// An optimistic write found its row no longer holding the values the writer
+// read. The dataset that wrote knows whose change that was and says so.
+struct RowConflict {
+    uint32_t row;
 };
 
 // The rows of one dictionary table, read whole when the table is first opened
@@ -98,6 +43,7 @@ public:
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
+    Database& database() const { return db_; }
     const QString& table() const { return table_; }
     bool bilingual() const { return bilingual_; }
     const Row& row(uint32_t index) const { return rows_[index]; }
@@ -119,7 +65,8 @@ public:
     void insertRow(uint32_t index, const Row& values, const void* origin,
                    const std::function<void()>& written = {});
     // Writes new values over a live row, if the file still holds the values
-    // the caller read (original); raises otherwise and changes nothing.
+    // the caller read (original); throws RowConflict otherwise and changes
+    // nothing.
     void updateRow(uint32_t index, const Row& original, const Row& values,
                    const std::function<void()>& written = {});
     void deleteRow(uint32_t index, const Row& original);
@@ -129,11 +76,21 @@ public:
 
     // Reads the whole table; called once by Database.
     void load();
+    // Reads the table again and takes over, by id, the rows other programs
+    // added, changed and deleted since it was read, telling every dataset.
+    void refresh();
 
 private:
+    QByteArray selectSql() const;
     int bindValues(Statement& st, const Row& r, int first) const;
     Statement& statement(std::unique_ptr<Statement>& slot, const QByteArray& sql);
-    [[noreturn]] void refused(int code) const;
+    // Runs a write; a refusal names the table and says why.
+    int runWrite(Statement& st);
+    // The memory side of a write, shared by posts and refreshes.
+    void applyInsert(uint32_t index, const void* origin, const std::function<void()>& written = {});
+    void applyUpdate(uint32_t index, const Row& values, bool foreign,
+                     const std::function<void()>& written = {});
+    void applyRemove(uint32_t index, bool foreign);
 
     Database& db_;
     QString table_;

@@ -116,12 +116,7 @@ TEST(SampleDatabase, IsAFixedPointOfTheSynchronisation) {
     };
     const QStringList ar = snapshot(store.ADOTable2), fa = snapshot(store.ADOTable3);
     lexora::ReverseSync sync;
-    store.ADOTable2.onAfterPost = [&](lexora::Dataset&) {
-        sync.run(store.ADOTable2, store.ADOTable3);
-    };
-    store.ADOTable3.onAfterPost = [&](lexora::Dataset&) {
-        sync.run(store.ADOTable3, store.ADOTable2);
-    };
+    sync.attach(store.ADOTable2, store.ADOTable3);
     for (lexora::TableDataset* t : {&store.ADOTable2, &store.ADOTable3}) {
         for (int i = 0; i < t->displayCount(); ++i) {
             t->moveTo(i);

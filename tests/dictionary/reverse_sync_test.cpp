@@ -34,12 +34,7 @@ protected:
             if (onPump)
                 onPump();
         });
-        store.ADOTable2.onAfterPost = [this](Dataset&) {
-            sync.run(store.ADOTable2, store.ADOTable3);
-        };
-        store.ADOTable3.onAfterPost = [this](Dataset&) {
-            sync.run(store.ADOTable3, store.ADOTable2);
-        };
+        sync.attach(store.ADOTable2, store.ADOTable3);
     }
 
     void postAr(const QString& headword, const QString& translation) {
@@ -228,6 +223,49 @@ TEST_F(Sync, AFailureKeepsEarlierWritesAndClearsTheFlag) {
     EXPECT_EQ(db.queryText(u"SELECT ifnull(flaq,'-')||ifnull(cat,'-') FROM ar2fa"_s), u"--"_s);
     // The failed append left no half row in memory either.
     EXPECT_EQ(store.ADOTable3.rowCount(), 2);
+}
+
+// The opposite table holds an unposted change when a post is synchronised:
+// the synchronisation's own locate posts it first, which runs a whole
+// synchronisation of its own inside the outer one. Each run must walk its own
+// words, whether the nested translation has fewer words or more.
+TEST_F(Sync, ALocateThatPostsAPendingEditRunsANestedSynchronisationOfItsOwn) {
+    const struct {
+        const char16_t* nested;
+        QStringList nestedWords;
+    } cases[] = {
+        {u"بيتي", {u"بيتي"_s}},
+        {u"بيتي، منزل، دار، سكن، مأوى", {u"بيتي"_s, u"منزل"_s, u"دار"_s, u"سكن"_s, u"مأوى"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.nested).toStdString());
+        store.close();
+        db.exec(u"DELETE FROM ar2fa; DELETE FROM fa2ar; DELETE FROM log"_s);
+        store.open(db.path());
+        seed(store.ADOTable2, u"قلم"_s, u"خودکار"_s);
+        seed(store.ADOTable3, u"خانه"_s, u"بيت"_s);
+        TableDataset& fa = store.ADOTable3;
+        ASSERT_TRUE(fa.locate(u"vag", u"خانه"));
+        fa.edit();
+        fa.setText(u"tarjome", QString::fromUtf16(c.nested));
+
+        postAr(u"قلم"_s, u"خودکار، مداد، خامه"_s);
+
+        const QStringList outerWords = {u"خودکار"_s, u"مداد"_s, u"خامه"_s};
+        for (const QString& w : outerWords)
+            EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='"_s + w + u"'"_s),
+                      u"قلم"_s)
+                << w.toStdString();
+        // Nothing but the outer words names قلم, nothing but the nested ones names خانه.
+        EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar WHERE tarjome='قلم'"_s), u"3"_s);
+        EXPECT_EQ(db.queryRows(u"SELECT vag FROM ar2fa WHERE tarjome='خانه' ORDER BY id"_s),
+                  c.nestedWords);
+        EXPECT_EQ(db.queryText(u"SELECT tarjome||flaq||cat FROM fa2ar WHERE vag='خانه'"_s),
+                  QString::fromUtf16(c.nested) + u"11"_s);
+        EXPECT_EQ(db.queryText(u"SELECT tarjome||flaq||cat FROM ar2fa WHERE vag='قلم'"_s),
+                  u"خودکار، مداد، خامه11"_s);
+        EXPECT_FALSE(sync.Syncing);
+    }
 }
 
 } // namespace

@@ -338,7 +338,10 @@ TEST_F(Store, AStaleEditCannotOverwriteAChangeMadeThroughTheFilter) {
     store.ADOQuery1.edit();
     store.ADOQuery1.setText(u"tarjome"_s, u"query"_s);
     store.ADOQuery1.post();
-    EXPECT_TRUE(errorOf([&] { t.post(); }).contains("changed or deleted"));
+    // The other list is this program's own, not another program.
+    const QString message = errorOf([&] { t.post(); });
+    EXPECT_TRUE(message.contains("changed in this program's other list")) << message.toStdString();
+    EXPECT_TRUE(message.contains("not saved"));
     EXPECT_EQ(db.queryText("SELECT tarjome FROM ar2fa WHERE vag='ب'"), "query");
 }
 
@@ -347,13 +350,40 @@ TEST_F(Store, AnUpdateOfARowAnotherProgramChangedFailsAndOverwritesNothing) {
     db.exec(u"UPDATE fa2ar SET tarjome='elsewhere' WHERE vag='نامه'"_s);
     t.edit();
     t.setText(u"tarjome"_s, u"mine"_s);
-    EXPECT_TRUE(errorOf([&] { t.post(); }).contains("changed or deleted by another program"));
+    const QString message = errorOf([&] { t.post(); });
+    EXPECT_TRUE(message.contains("\u201Cنامه\u201D was changed by another program"))
+        << message.toStdString();
     EXPECT_EQ(t.state(), Dataset::State::Edit);
     EXPECT_EQ(db.queryText("SELECT tarjome FROM fa2ar"), "elsewhere");
 
     db.exec("DELETE FROM fa2ar");
     store.ADOTable3.cancel();
-    EXPECT_TRUE(errorOf([&] { store.ADOTable3.deleteCurrent(); }).contains("changed or deleted"));
+    EXPECT_TRUE(errorOf([&] {
+                    store.ADOTable3.deleteCurrent();
+                }).contains("already been deleted by another program"));
+}
+
+// After a refusal the row's stored values are read again: Cancel shows the
+// other program's text, and saving again writes the user's text knowingly.
+TEST_F(Store, ARefusedEditCanBeCancelledOrSavedKnowingly) {
+    for (const bool saveAgain : {false, true}) {
+        SCOPED_TRACE(saveAgain);
+        TableDataset& t = store.ADOTable3;
+        t.first();
+        db.exec(u"UPDATE fa2ar SET tarjome='elsewhere "_s + QString::number(saveAgain) + u"'"_s);
+        t.edit();
+        t.setText(u"tarjome"_s, u"mine"_s);
+        EXPECT_FALSE(errorOf([&] { t.post(); }).isEmpty());
+        if (saveAgain) {
+            t.post();
+            EXPECT_EQ(db.queryText("SELECT tarjome FROM fa2ar"), "mine");
+        } else {
+            t.cancel();
+            EXPECT_EQ(t.text(u"tarjome"), "elsewhere 0");
+            t.next(); // no longer stuck: a move raises nothing
+        }
+        EXPECT_EQ(t.state(), Dataset::State::Browse);
+    }
 }
 
 TEST_F(Store, DeletingThroughTheTableRemovesTheRowFromTheFilter) {

@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{u",\u0627,,\u0628,", {u"\u0627", u"\u0628"}},
         // parentheses alone, with blanks, and the ampersand forms
         SplitCase{u" ( ) ,(,), () ,(&),( & ),( &),(& )", {}},
+        // three blanks or more are no ampersand remark: a word
+        SplitCase{u"(   ),(    )", {u"(   )", u"(    )"}},
         // semicolons and colons join; digits, hyphen, slash, question marks stay
         SplitCase{u"\u0627;\u0628:\u062C", {u"\u0627\u0628\u062C"}},
         SplitCase{u"\u0661\u0662-3/\u061F!", {u"\u0661\u0662-3/\u061F!"}}));

@@ -1,0 +1,95 @@
+#include "dictionary/store/sorted_index.h"
+
+#include "dictionary/folding.h"
+#include "dictionary/store/row_store.h"
+
+#include <algorithm>
+
+namespace lexora {
+
+namespace {
+// Null first, then by code point, then by id.
+inline int compareKeys(const QString& a, const QString& b) {
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    return compareCodePoints(a, b);
+}
+} // namespace
+
+bool SortedIndex::less(uint32_t a, uint32_t b) const {
+    const Row& ra = store_->row(a);
+    const Row& rb = store_->row(b);
+    const int c = compareKeys(ra.key(column_), rb.key(column_));
+    return c != 0 ? c < 0 : ra.id < rb.id;
+}
+
+void SortedIndex::assign(std::vector<uint32_t> rows) {
+    // Sorting a whole table is the larger part of opening it: sort compact
+    // entries that carry the key itself rather than chasing each row.
+    struct Entry {
+        const QChar* key; // nullptr for Null
+        qsizetype size;
+        qint64 id;
+        uint32_t row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (uint32_t r : rows) {
+        const Row& row = store_->row(r);
+        const QString& k = row.key(column_);
+        entries.push_back({k.isNull() ? nullptr : k.constData(), k.size(), row.id, r});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (!a.key || !b.key) {
+            if (a.key != b.key)
+                return !a.key;
+            return a.id < b.id;
+        }
+        const int c = compareCodePoints(QStringView(a.key, a.size), QStringView(b.key, b.size));
+        return c != 0 ? c < 0 : a.id < b.id;
+    });
+    rows_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        rows_[i] = entries[i].row;
+}
+
+qsizetype SortedIndex::insertPos(uint32_t row) const {
+    auto it = std::upper_bound(rows_.begin(), rows_.end(), row,
+                               [this](uint32_t a, uint32_t b) { return less(a, b); });
+    return it - rows_.begin();
+}
+
+qsizetype SortedIndex::insert(uint32_t row) {
+    const qsizetype pos = insertPos(row);
+    insertAt(pos, row);
+    return pos;
+}
+
+qsizetype SortedIndex::find(uint32_t row, const QString& key) const {
+    const qint64 id = store_->row(row).id;
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [&](uint32_t a, uint32_t) {
+        // a < (key, id)?
+        const Row& ra = store_->row(a);
+        const int c = compareKeys(ra.key(column_), key);
+        return c != 0 ? c < 0 : ra.id < id;
+    });
+    if (it != rows_.end() && *it == row)
+        return it - rows_.begin();
+    // The index was sorted under an older key: fall back to a scan.
+    auto scan = std::find(rows_.begin(), rows_.end(), row);
+    return scan == rows_.end() ? -1 : scan - rows_.begin();
+}
+
+qsizetype SortedIndex::find(uint32_t row) const {
+    return find(row, store_->row(row).key(column_));
+}
+
+qsizetype SortedIndex::lowerBound(QStringView text) const {
+    auto it = std::lower_bound(rows_.begin(), rows_.end(), text, [&](uint32_t a, QStringView t) {
+        const QString& k = store_->row(a).key(column_);
+        return k.isNull() || compareCodePoints(k, t) < 0;
+    });
+    return it - rows_.begin();
+}
+
+} // namespace lexora

@@ -1,0 +1,45 @@
+#include "dictionary/store/text_arena.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
+namespace lexora {
+
+namespace {
+// Blocks are aligned to and advised as huge pages: a table's texts are over
+// a hundred megabytes, and faulting them in 4 KiB at a time is a large part
+// of opening it. Left uninitialised: every byte is written before it is read.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+char* allocateBlock(size_t bytes, bool hugePages) {
+    void* p = nullptr;
+    if (posix_memalign(&p, hugePages ? kHugePage : alignof(std::max_align_t), bytes) != 0)
+        throw std::bad_alloc();
+    if (hugePages)
+        madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<char*>(p);
+}
+} // namespace
+
+void TextArena::FreeBlock::operator()(char* p) const noexcept {
+    std::free(p);
+}
+
+char* TextArena::allocate(size_t bytes, size_t align) {
+    size_t start = (used_ + align - 1) & ~(align - 1);
+    if (blocks_.empty() || start + bytes > capacity_) {
+        capacity_ = std::max(blockSize(), bytes + align);
+        blocks_.push_back(Block(allocateBlock(capacity_, hugePages_)));
+        start = 0;
+    }
+    used_ = start + bytes;
+    return blocks_.back().get() + start;
+}
+
+void TextArena::shrinkLast(char* end) {
+    used_ = size_t(end - blocks_.back().get());
+}
+
+} // namespace lexora

@@ -1,0 +1,107 @@
+// Saving entries from the window: the synchronisation a post starts, and
+// what happens to an edit that is still pending.
+
+#include "tests/app/window_test_support.h"
+
+#include <QRadioButton>
+
+#include <functional>
+
+namespace lexora::app::testing {
+namespace {
+
+// Appends text to the translation of the current entry through the memo,
+// as typing would; nothing is posted.
+void typeIntoTranslation(TMainForm& w, const QString& text) {
+    w.DBMemo2->setFocus();
+    w.DBMemo2->moveCursor(QTextCursor::End);
+    typeText(w.DBMemo2, text);
+}
+
+TEST_F(WindowTest, PostingWhileTheOtherDictionaryHoldsAPendingEditSavesBothAsTyped) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar());
+    TMainForm& w = open(db);
+    w.N12->trigger();
+    ctrl(w.DBGrid1, Qt::Key_F);
+    w.Edit3->setText(QStringLiteral("خانه"));
+    ASSERT_EQ(currentHeadword(), QStringLiteral("خانه"));
+    typeIntoTranslation(w, QStringLiteral("ي"));
+    ASSERT_EQ(w.store.ADOTable3.state(), Dataset::State::Edit);
+
+    ctrl(w.DBGrid1, Qt::Key_A);
+    w.Edit3->setText(QStringLiteral("قلم"));
+    ASSERT_EQ(currentHeadword(), QStringLiteral("قلم"));
+    typeIntoTranslation(w, QStringLiteral("، مداد، خامه"));
+    QTest::mouseClick(child<QToolButton>("nbPost"), Qt::LeftButton);
+
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='قلم'")),
+              QStringLiteral("خودکار، مداد، خامه"));
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='خانه'")),
+              QStringLiteral("بيتي"));
+    EXPECT_EQ(
+        db.queryRows(QStringLiteral("select vag from fa2ar where tarjome='قلم' order by id")),
+        (QStringList{QStringLiteral("خودکار"), QStringLiteral("مداد"), QStringLiteral("خامه")}));
+    EXPECT_EQ(
+        db.queryRows(QStringLiteral("select vag from ar2fa where tarjome='خانه' order by id")),
+        (QStringList{QStringLiteral("بيت"), QStringLiteral("بيتي")}));
+}
+
+// Ctrl+X from the memo, the menu and the close box all save a changed entry
+// first, with its synchronisation.
+TEST_F(WindowTest, ClosingSavesAChangedEntryFirst) {
+    const struct {
+        const char* how;
+        std::function<void(TMainForm&)> close;
+    } ways[] = {
+        {"Ctrl+X in the memo",
+         [](TMainForm& w) { QTest::keyClick(w.DBMemo2, Qt::Key_X, Qt::ControlModifier); }},
+        {"the menu", [](TMainForm& w) { w.FileExitItem->trigger(); }},
+        {"the close box", [](TMainForm& w) { w.close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        TempDatabase db(sampleAr2fa(), sampleFa2ar());
+        TMainForm& w = open(db);
+        w.N12->trigger();
+        w.Edit3->setText(QStringLiteral("قلم"));
+        typeIntoTranslation(w, QStringLiteral("، مداد"));
+        way.close(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='قلم'")),
+                  QStringLiteral("خودکار، مداد"));
+        EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from fa2ar where vag='مداد'")),
+                  QStringLiteral("قلم"));
+        form.reset();
+    }
+}
+
+// A save that fails on closing says why and asks; No, the default, keeps the
+// window and the edit, Yes closes without it.
+TEST_F(WindowTest, ClosingAsksWhenTheSaveFails) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar());
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa "
+                           "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"));
+    TMainForm& w = open(db);
+    w.N12->trigger();
+    w.Edit3->setText(QStringLiteral("قلم"));
+    typeIntoTranslation(w, QStringLiteral("، مداد"));
+
+    Dialogs::queueAnswer(QMessageBox::No);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_FALSE(Dialogs::shown().isEmpty());
+    const Dialogs::Shown& asked = Dialogs::shown().last();
+    EXPECT_EQ(asked.kind, Dialogs::Kind::Question);
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("refused by test")));
+    EXPECT_EQ(shown()->state(), Dataset::State::Edit);
+
+    Dialogs::queueAnswer(QMessageBox::Yes);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='قلم'")),
+              QStringLiteral("خودکار"));
+}
+
+} // namespace
+} // namespace lexora::app::testing

@@ -1,0 +1,165 @@
+// A save - a post and the synchronisation it starts - is one transaction,
+// survives being killed at any moment, and sees what other programs wrote.
+
+#include "dictionary/lexora_error.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
+#include "tests/support/temp_database.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace lexora;
+using namespace Qt::StringLiterals;
+using lexora::testing::TempDatabase;
+
+namespace {
+
+void post(TableDataset& t, const QString& headword, const QString& translation) {
+    if (t.locate(u"vag", headword) && t.text(u"vag") == headword) {
+        t.edit();
+    } else {
+        t.append();
+        t.setText(u"vag", headword);
+    }
+    t.setText(u"tarjome", translation);
+    t.post();
+}
+
+// Both bilingual tables as the file holds them, every column, in id order.
+QStringList contents(const TempDatabase& db) {
+    QStringList out;
+    for (const char* table : {"ar2fa", "fa2ar"})
+        out << db.queryRows(QStringLiteral("SELECT id || ':' || quote(vag), quote(zvag) || ':' || "
+                                           "quote(tarjome) || ':' || quote(flaq) || ':' || "
+                                           "quote(cat) FROM %1 ORDER BY id")
+                                .arg(QLatin1String(table)));
+    return out;
+}
+
+QString longTranslation(int words) {
+    QStringList list;
+    for (int i = 0; i < words; ++i)
+        list << u"واژه"_s + QString::number(i);
+    return list.join(u"، "_s);
+}
+
+TEST(Save, IsOneTransactionHeldAcrossThePumps) {
+    TempDatabase db({}, {{u"نامه"_s, u"رسالة"_s}});
+    DictionaryStore store;
+    store.open(db.path());
+    ReverseSync sync;
+    sync.attach(store.ADOTable2, store.ADOTable3);
+    QStringList seenDuringPauses;
+    sync.setPump([&] { seenDuringPauses << db.queryText(u"SELECT count(*) FROM fa2ar"_s); });
+    post(store.ADOTable2, u"كتاب"_s, u"کتاب، دفتر، نامه"_s);
+    // Another connection sees nothing of the save until it is committed whole.
+    EXPECT_EQ(seenDuringPauses, QStringList(seenDuringPauses.size(), u"1"_s));
+    EXPECT_GE(seenDuringPauses.size(), 3);
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar"_s), u"3"_s);
+    EXPECT_EQ(db.queryText(u"SELECT flaq||cat FROM ar2fa"_s), u"11"_s);
+    EXPECT_FALSE(store.ADOConnection1.writing());
+}
+
+// Another program's rows are taken over when a save begins: found by the
+// synchronisation, shown by the whole list, the current row kept.
+TEST(Save, SeesWhatAnotherProgramWroteBeforeWriting) {
+    TempDatabase db({{u"قلم"_s, u"خودکار"_s}}, {{u"خانه"_s, u"بيت"_s}, {u"نامه"_s, u"رسالة"_s}});
+    DictionaryStore store;
+    store.open(db.path());
+    ReverseSync sync;
+    sync.attach(store.ADOTable2, store.ADOTable3);
+    TableDataset& fa = store.ADOTable3;
+    ASSERT_TRUE(fa.locate(u"vag", u"نامه"));
+
+    db.exec(u"INSERT INTO fa2ar (vag, zvag, tarjome) VALUES ('دفتر', 'دفتر', 'كراسة');"
+            "UPDATE fa2ar SET tarjome='منزل' WHERE vag='خانه';"
+            "DELETE FROM ar2fa WHERE vag='قلم'"_s);
+    post(store.ADOTable2, u"سجل"_s, u"دفتر، خانه"_s);
+
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar WHERE vag='دفتر'"_s), u"1"_s);
+    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='دفتر'"_s), u"كراسة , سجل"_s);
+    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='خانه'"_s), u"منزل , سجل"_s);
+    EXPECT_EQ(fa.rowCount(), 3);
+    EXPECT_EQ(store.ADOTable2.rowCount(), 1);
+    EXPECT_EQ(store.ADOTable2.text(u"vag"), u"سجل"_s);
+}
+
+class KillAndTwoWriters : public ::testing::Test {
+protected:
+    static QString writer() { return QStringLiteral(LEXORA_TEST_WRITER); }
+};
+
+// Killed at random moments of a save with a 150-word synchronisation, the
+// file is whole and holds either everything before the save or everything
+// after it.
+TEST_F(KillAndTwoWriters, AKilledSaveLeavesTheStateBeforeOrAfterIt) {
+    const TempDatabase::Entries ar2fa = {{u"قلم"_s, u"خودکار"_s}};
+    const TempDatabase::Entries fa2ar = {{u"واژه3"_s, u"كلمة"_s}, {u"نامه"_s, u"رسالة"_s}};
+    const QString translation = longTranslation(150);
+    const QString pause = u"200"_s;
+    auto run = [&](const TempDatabase& db, qint64 killAfterUs) {
+        QProcess p;
+        p.start(writer(), {db.path(), u"long"_s, u"كلمة"_s, translation, pause});
+        EXPECT_TRUE(p.waitForReadyRead(10000));
+        QElapsedTimer t;
+        t.start();
+        if (killAfterUs >= 0) {
+            QThread::usleep(quint64(killAfterUs));
+            p.kill();
+        }
+        p.waitForFinished(10000);
+        return t.nsecsElapsed() / 1000;
+    };
+
+    TempDatabase reference(ar2fa, fa2ar);
+    const QStringList before = contents(reference);
+    const qint64 fullUs = run(reference, -1);
+    const QStringList after = contents(reference);
+    ASSERT_NE(before, after);
+
+    int old = 0, saved = 0;
+    for (int i = 0; i < 24; ++i) {
+        TempDatabase db(ar2fa, fa2ar);
+        const qint64 at = QRandomGenerator::global()->bounded(fullUs + fullUs / 5);
+        run(db, at);
+        SCOPED_TRACE(at);
+        EXPECT_EQ(db.queryText(u"PRAGMA integrity_check"_s), u"ok"_s);
+        const QStringList now = contents(db);
+        EXPECT_TRUE(now == before || now == after);
+        old += now == before;
+        saved += now == after;
+    }
+    std::printf("[          ] a save of %lld us killed 24 times: %d left it unsaved, %d saved\n",
+                fullUs, old, saved);
+}
+
+// Two programs saving at once entries that share a translation word: the
+// word becomes one headword, and every save succeeds.
+TEST_F(KillAndTwoWriters, TwoProgramsSavingAtOnceCreateNoHeadwordTwice) {
+    TempDatabase db({}, {{u"نامه"_s, u"رسالة"_s}});
+    const int posts = 25;
+    QProcess a, b;
+    a.start(writer(), {db.path(), u"many"_s, u"الف"_s, QString::number(posts), u"مشترک"_s});
+    b.start(writer(), {db.path(), u"many"_s, u"باء"_s, QString::number(posts), u"مشترک"_s});
+    ASSERT_TRUE(a.waitForFinished(60000));
+    ASSERT_TRUE(b.waitForFinished(60000));
+    EXPECT_EQ(a.exitCode(), 0);
+    EXPECT_EQ(b.exitCode(), 0);
+    // No save was refused, so no message had anything to say.
+    EXPECT_EQ(a.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(b.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar WHERE vag='مشترک'"_s), u"1"_s);
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa"_s), QString::number(2 * posts));
+    // The shared entry names every posted headword once.
+    const QString shared = db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='مشترک'"_s);
+    EXPECT_EQ(shared.split(u" , "_s).size(), 2 * posts);
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE flaq=1 AND cat=1"_s),
+              QString::number(2 * posts));
+}
+
+} // namespace
