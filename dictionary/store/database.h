@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/lexora_error.h"
+
 #include <QString>
 #include <map>
 #include <memory>
@@ -51,10 +53,15 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing database file. A missing file, an Access file, or a
-    // file that is not a database raises an Error that says which.
+    // file that is not a database raises an Error that says which. A file
+    // this user may read but not write (the file, its folder or the mount)
+    // opens read-only: look-ups work, every write raises readOnlyError.
     void open(const QString& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    bool isReadOnly() const { return readOnly_; }
+    // Raises readOnlyError when the database was opened read-only.
+    void requireWritable() const;
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
 
@@ -79,6 +86,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     QString path_;
+    bool readOnly_ = false;
     std::map<QString, std::unique_ptr<RowStore>> tables_;
 };
 
@@ -95,6 +103,14 @@ private:
     Database& db_;
     bool finished_ = false;
 };
+
+// Whether this user may write the database file and create the journal
+// beside it: false for a read-only file, folder or mount.
+bool canWriteDatabase(const QString& path);
+
+// The one wording of a write refused because the database is read-only;
+// the error carries SQLITE_READONLY as its engine code.
+Error readOnlyError(const QString& path);
 
 // Why the engine refused to write an entry, from the connection's last
 // message, in words for the user.
