@@ -151,7 +151,7 @@ void Database::open(const QString& path) {
     // A rollback-journal file (the shipped sample) is read with ordinary
     // locking instead, so a writer elsewhere (the file's owner) is still seen
     // consistently.
-    const bool readOnly = !canWriteDatabase(path);
+    const bool readOnly = !fileAndFolderWritable(path);
     const bool wal = head.size() > 19 && head.at(18) == 2 && head.at(19) == 2;
     QByteArray native = path.toUtf8();
     int flags = SQLITE_OPEN_NOMUTEX;
@@ -214,18 +214,11 @@ void Database::open(const QString& path) {
     readOnly_ = readOnly;
 }
 
-bool canWriteDatabase(const QString& path) {
-    // access() asks with the real user's rights and knows read-only mounts;
-    // the folder must take the journal a write creates beside the file.
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
-}
-
 Error readOnlyError(const QString& path) {
-    return Error(QStringLiteral("The dictionary database %1 is read-only; nothing was saved.")
-                     .arg(QDir::toNativeSeparators(path)),
-                 SQLITE_READONLY);
+    return Error(
+        describeFileTrouble(FileTrouble::ReadOnly, QDir::toNativeSeparators(path), {}).chopped(1) +
+            QStringLiteral("; nothing was saved."),
+        SQLITE_READONLY);
 }
 
 void Database::requireWritable() const {
@@ -293,8 +286,12 @@ void Database::checkTable(const QString& name) {
 }
 
 QString refusalReason(sqlite3* db) {
+    // A connection opened read-only refuses every write; the file is named.
     if (sqlite3_db_readonly(db, "main") == 1)
-        return QStringLiteral("the dictionary database is read-only; nothing was saved");
+        return describeFileTrouble(FileTrouble::ReadOnly,
+                                   QString::fromUtf8(sqlite3_db_filename(db, "main")), {})
+                   .chopped(1) +
+               QStringLiteral("; nothing was saved");
     const QString why = QString::fromUtf8(sqlite3_errmsg(db));
     // A full disk or a locked file is no fault of the entry.
     const FileTrouble trouble =

@@ -104,10 +104,6 @@ private:
     bool finished_ = false;
 };
 
-// Whether this user may write the database file and create the journal
-// beside it: false for a read-only file, folder or mount.
-bool canWriteDatabase(const QString& path);
-
 // The one wording of a write refused because the database is read-only;
 // the error carries SQLITE_READONLY as its engine code.
 Error readOnlyError(const QString& path);
