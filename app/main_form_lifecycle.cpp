@@ -62,6 +62,7 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, QWidget* pa
     buildLayout();
     buildMenus();
     connectHandlers();
+    buildSearchFeatures();
     MainForm = this;
     platform::guarded(this, [this] { FormCreate(); })();
 }
@@ -80,6 +81,10 @@ TMainForm::~TMainForm() {
     DBNavigator1->setDataSource(nullptr);
     DBMemo2->setDataSource(nullptr);
     DBText1->setDataSource(nullptr);
+    // The search's list and index go before the tables and the connection.
+    fullTextSource_.reset();
+    fullTextResults_.reset();
+    fullText_.reset();
     store.ADOTable2.onAfterPost = nullptr;
     store.ADOTable3.onAfterPost = nullptr;
     store.close();
@@ -209,6 +214,8 @@ void TMainForm::readSettings() {
             form.Memo1->setPlainText(file.loadedText());
             form.MojamType = values.MojamType;
             form.FarsiUi = values.FarsiUi;
+            form.Loose = values.loose;
+            form.LooseMatching->setChecked(values.loose);
             // An unchanged font keeps its exact pixel height.
             if (!(values.font == layoutSpec)) {
                 form.FontEdit1Font = settings::toQFont(values.font);
@@ -227,6 +234,7 @@ void TMainForm::writeSettings() {
     settings::Values values;
     values.MojamType = MojamType;
     values.FarsiUi = FarsiUi;
+    values.loose = Loose;
     values.font = settings::fontSpecFrom(FontEdit1Font, FontEdit1Color, screenPixelsPerInch());
     settingsFile_->write(values);
 }

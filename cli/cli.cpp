@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "cli/fulltext_command.h"
 #include "cli/progress_bar.h"
 #include "dictionary/entry_list.h"
 #include "dictionary/entry_text.h"
@@ -23,14 +24,22 @@ namespace lexora::cli {
 namespace {
 
 const char kUsage[] =
-    "Usage: lexora-cli [--db FILE] COMMAND ...\n"
+    "Usage: lexora-cli [--db FILE] [--loose] COMMAND ...\n"
     "Look-ups and edits on a Lexora dictionary database (data/Lexora.mdb beside the\n"
     "program unless --db names another). DICT is ar2fa, fa2ar, Lisan or Sihah.\n"
+    "--loose makes filter and search ignore Arabic marks, tatweel and zero-width\n"
+    "joiners, and treat the hamza forms of alef, waw and yeh, alef maksura and teh\n"
+    "marbuta as their plain letters.\n"
     "\n"
     "  list DICT                         every entry, in list order\n"
     "  filter DICT TEXT                  the entries the filter box shows for TEXT\n"
     "  search DICT TEXT                  the entry the search box moves to\n"
     "                                    (exit status 1 when there is none)\n"
+    "  grep DICT TEXT                    the entries whose translation or definition\n"
+    "                                    contains TEXT (3 letters or more), in list\n"
+    "                                    order (exit status 1 when there is none);\n"
+    "                                    the first grep of a dictionary builds its\n"
+    "                                    full-text index, kept in FILE.fulltext\n"
     "  post DICT HEADWORD TRANSLATION    save an entry as the window does, with the\n"
     "                                    other bilingual dictionary kept in step\n"
     "  import [--replace] [--sync] DICT FILE\n"
@@ -278,11 +287,19 @@ int run(const QStringList& argsIn, const Output& io) {
     QStringList args = argsIn;
     try {
         QString dbPath;
-        if (!args.isEmpty() && args.first() == QLatin1String("--db")) {
-            if (args.size() < 2)
-                throw UsageError{QStringLiteral("--db needs a file name")};
-            dbPath = args[1];
-            args = args.mid(2);
+        bool loose = false;
+        while (!args.isEmpty()) {
+            if (args.first() == QLatin1String("--loose")) {
+                loose = true;
+                args.removeFirst();
+            } else if (args.first() == QLatin1String("--db")) {
+                if (args.size() < 2)
+                    throw UsageError{QStringLiteral("--db needs a file name")};
+                dbPath = args[1];
+                args = args.mid(2);
+            } else {
+                break;
+            }
         }
         if (args.isEmpty())
             throw UsageError{QStringLiteral("no command given; see lexora-cli --help")};
@@ -308,6 +325,9 @@ int run(const QStringList& argsIn, const Output& io) {
             return exportCommand(args, dbPath, io);
         if (command == QLatin1String("import-access"))
             return importAccessCommand(args, dbPath, io);
+        if (command == QLatin1String("grep"))
+            return grepCommand(
+                args, [&] { return prepareDatabase(dbPath, io); }, loose, io);
         static const QStringList kStoreCommands = {QStringLiteral("list"), QStringLiteral("filter"),
                                                    QStringLiteral("search"),
                                                    QStringLiteral("post")};
@@ -335,18 +355,18 @@ int run(const QStringList& argsIn, const Output& io) {
             return 0;
         }
         if (command == QLatin1String("filter")) {
-            const std::optional<QString> pattern = entry_list::filterPattern(args[1]);
+            const std::optional<QString> pattern = entry_list::filterPattern(args[1], loose);
             if (!pattern) {
                 printAll(io, table);
                 return 0;
             }
-            entry_list::runFilter(store.ADOQuery1, kind, *pattern);
+            entry_list::runFilter(store.ADOQuery1, kind, *pattern, loose);
             printAll(io, store.ADOQuery1);
             return 0;
         }
         if (command == QLatin1String("search")) {
             // The search box starts from the list's first row and moves only on a match.
-            if (!entry_list::search(table, args[1]))
+            if (!entry_list::search(table, args[1], loose))
                 return 1;
             printEntry(io, table);
             return 0;

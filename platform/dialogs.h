@@ -24,7 +24,7 @@ QString applicationTitle();
 
 class Dialogs {
 public:
-    enum class Kind { Error, Question, SaveFile, Font };
+    enum class Kind { Error, Question, SaveFile, Font, Text };
 
     // One dialog as it was shown (or, in a test run, would have been).
     struct Shown {
@@ -44,6 +44,9 @@ public:
     static std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
                                                const QString& lastName);
     static std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
+    // A line of text asked for under a label; nullopt when cancelled.
+    static std::optional<QString> text(QWidget* parent, const QString& label,
+                                       const QString& initial);
     // The error box; used by showError.
     static void error(QWidget* parent, const QString& title, const QString& text);
 
@@ -60,6 +63,7 @@ public:
     static void queueAnswer(QMessageBox::StandardButton answer);
     static void queueFileName(std::optional<QString> name);
     static void queueFont(std::optional<QFont> font);
+    static void queueText(std::optional<QString> text);
     static const QList<Shown>& shown();
     // Forgets what was shown and drops queued answers.
     static void reset();

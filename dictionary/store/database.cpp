@@ -4,6 +4,7 @@
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/store/utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +89,24 @@ bool Statement::step() {
     if (rc == SQLITE_DONE)
         return false;
     throwEngineError(db_, rc);
+}
+
+qint64 Statement::columnInt(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
+
+QString Statement::columnText(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p)
+        return QString();
+    return decodeUtf8(QByteArrayView(p, sqlite3_column_bytes(stmt_, column)));
+}
+
+QByteArray Statement::columnUtf8(int column) const {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p)
+        return QByteArray();
+    return QByteArray(p, sqlite3_column_bytes(stmt_, column));
 }
 
 void Statement::reset() {
@@ -275,6 +294,20 @@ void Database::exec(const char* sql) {
             text = describeFileTrouble(trouble, path_, text);
         throw Error(text, rc);
     }
+}
+
+bool Database::isReadOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
+bool Database::inTransaction() const {
+    return db_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+qint64 Database::dataVersion() {
+    Statement st(db_, "PRAGMA data_version");
+    st.step();
+    return st.columnInt(0);
 }
 
 void Database::create(const QString& path) {

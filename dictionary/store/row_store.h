@@ -10,6 +10,7 @@
 namespace lexora {
 
 class Database;
+class LooseKeys;
 class RowStore;
 class Statement;
 
@@ -108,6 +109,9 @@ public:
     // Every live row, in vag order; built the first time it is asked for.
     const SortedIndex& byVag();
 
+    // The loose second keys of the rows; built the first time they are asked for.
+    const LooseKeys& looseKeys();
+
     // A slot for a row being inserted. It is in no index until it is written.
     uint32_t newPendingRow();
     void dropPendingRow(uint32_t index);
@@ -148,6 +152,8 @@ private:
     SortedIndex byVag_;
     bool byVagBuilt_ = false;
     std::vector<RowStoreListener*> listeners_;
+    // After the listeners: it leaves their list when it goes.
+    std::unique_ptr<LooseKeys> looseKeys_;
 };
 
 } // namespace lexora
