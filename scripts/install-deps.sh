@@ -12,6 +12,7 @@ packages=(
   libglib2.0-dev mdbtools-dev
   hunspell-ar myspell-fa
   clang-format clang-tidy
+  clang libclang-rt-14-dev
 )
 
 missing=()
