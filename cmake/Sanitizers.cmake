@@ -19,7 +19,4 @@ if(LEXORA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # ASan reserves terabytes of address space for its shadow memory: code
-  # that caps a process's address space must not do so in this build.
-  add_compile_definitions(LEXORA_ASAN)
 endif()
