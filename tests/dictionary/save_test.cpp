@@ -4,6 +4,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "tests/support/save_entry.h"
 #include "tests/support/temp_database.h"
 
 #include <QElapsedTimer>
@@ -14,21 +15,11 @@
 #include <gtest/gtest.h>
 
 using namespace lexora;
+using lexora::testing::saveEntry;
 using namespace Qt::StringLiterals;
 using lexora::testing::TempDatabase;
 
 namespace {
-
-void post(TableDataset& t, const QString& headword, const QString& translation) {
-    if (t.locate(u"vag", headword) && t.text(u"vag") == headword) {
-        t.edit();
-    } else {
-        t.append();
-        t.setText(u"vag", headword);
-    }
-    t.setText(u"tarjome", translation);
-    t.post();
-}
 
 // Both bilingual tables as the file holds them, every column, in id order.
 QStringList contents(const TempDatabase& db) {
@@ -56,7 +47,7 @@ TEST(Save, IsOneTransactionHeldAcrossThePumps) {
     sync.attach(store.ADOTable2, store.ADOTable3);
     QStringList seenDuringPauses;
     sync.setPump([&] { seenDuringPauses << db.queryText(u"SELECT count(*) FROM fa2ar"_s); });
-    post(store.ADOTable2, u"كتاب"_s, u"کتاب، دفتر، نامه"_s);
+    saveEntry(store.ADOTable2, u"كتاب"_s, u"کتاب، دفتر، نامه"_s);
     // Another connection sees nothing of the save until it is committed whole.
     EXPECT_EQ(seenDuringPauses, QStringList(seenDuringPauses.size(), u"1"_s));
     EXPECT_GE(seenDuringPauses.size(), 3);
@@ -79,7 +70,7 @@ TEST(Save, SeesWhatAnotherProgramWroteBeforeWriting) {
     db.exec(u"INSERT INTO fa2ar (vag, zvag, tarjome) VALUES ('دفتر', 'دفتر', 'كراسة');"
             "UPDATE fa2ar SET tarjome='منزل' WHERE vag='خانه';"
             "DELETE FROM ar2fa WHERE vag='قلم'"_s);
-    post(store.ADOTable2, u"سجل"_s, u"دفتر، خانه"_s);
+    saveEntry(store.ADOTable2, u"سجل"_s, u"دفتر، خانه"_s);
 
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar WHERE vag='دفتر'"_s), u"1"_s);
     EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='دفتر'"_s), u"كراسة , سجل"_s);

@@ -12,6 +12,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "tests/support/save_entry.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -19,21 +20,7 @@
 #include <unistd.h>
 
 using namespace lexora;
-
-namespace {
-
-void post(TableDataset& t, const QString& headword, const QString& translation) {
-    if (t.locate(u"vag", headword) && t.text(u"vag") == headword) {
-        t.edit();
-    } else {
-        t.append();
-        t.setText(u"vag", headword);
-    }
-    t.setText(u"tarjome", translation);
-    t.post();
-}
-
-} // namespace
+using lexora::testing::saveEntry;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -50,7 +37,7 @@ int main(int argc, char** argv) {
             for (int i = 1; i <= count; ++i) {
                 try {
                     const QString head = args[3] + QString::number(i);
-                    post(store.ADOTable2, head, args[5] + QStringLiteral("، ") + head);
+                    saveEntry(store.ADOTable2, head, args[5] + QStringLiteral("، ") + head);
                 } catch (const Error& e) {
                     std::printf("%s\n", e.message().toUtf8().constData());
                 }
@@ -63,7 +50,7 @@ int main(int argc, char** argv) {
             sync.setPump([pause] { usleep(pause); });
             std::printf("ready\n");
             std::fflush(stdout);
-            post(store.ADOTable2, args[3], args[4]);
+            saveEntry(store.ADOTable2, args[3], args[4]);
             std::printf("saved\n");
             std::fflush(stdout);
             return 0;
