@@ -11,21 +11,56 @@
 #include "platform/version_info.h"
 
 #include "app/about/about.h"
+#include "app/settings/settings_file.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// The two options every Linux program answers without opening a window.
+// Anything else on the command line is left alone, as before.
+bool answeredOption(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("lexora %s\n", LEXORA_VERSION);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--help") == 0) {
+            const QString program = lexora::programFolder();
+            const lexora::UserFiles files = lexora::userFiles(program);
+            std::printf("Usage: lexora [--help] [--version]\n"
+                        "A dictionary of Arabic and Persian: Arabic-Persian, Persian-Arabic,\n"
+                        "Lisan al-Arab and al-Sihah.\n\n"
+                        "Settings file: %s\n"
+                        "Database:      %s\n"
+                        "Help page:     %sdata/Help.htm\n",
+                        qPrintable(lexora::settings::SettingsFile(files.settingsFolder).path()),
+                        qPrintable(files.database), qPrintable(program));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // The child that reads an Access file runs no window.
     if (lexora::import::isAccessReaderCall(argc, argv))
         return lexora::import::runAccessReader(argc, argv);
+    if (answeredOption(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     lexora::platform::setApplicationTitle(
         QString::fromUtf16(lexora::app::texts::kApplicationTitle));
-    lexora::platform::installFontSubstitutes();
+    lexora::app::installTahomaSubstitute();
 
-    auto form = std::make_unique<lexora::app::TMainForm>(lexora::programFolder(),
-                                                         lexora::platform::runningProgramPath());
+    const QString program = lexora::programFolder();
+    auto form = std::make_unique<lexora::app::TMainForm>(
+        program, lexora::platform::runningProgramPath(), lexora::userFiles(program));
     form->show();
     auto about = std::make_unique<TAboutBox>(
         form.get(), [](const QUrl& url) { lexora::platform::shellOpener().open(url); });

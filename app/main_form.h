@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/program_paths.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 
@@ -64,6 +65,11 @@ public:
     // resource names the version. Builds the window and runs FormCreate;
     // its errors are shown, not thrown.
     TMainForm(const QString& appPath, const QString& exePath, QWidget* parent = nullptr);
+    // The same, with the user's settings file and database where `files`
+    // says (the XDG folders of an installed program); the program folder
+    // still holds the help page and the shipped database.
+    TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
+              QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // ---- State of the run ------------------------------------------------
@@ -246,8 +252,23 @@ private:
     void readSettings();
     void writeSettings();
 
+    // main_form_desktop.cpp: what the desktop expects of a window beyond its
+    // layout. Accessible names in the interface language, Qt's own dialogs
+    // in it too, text colours that stay readable under a dark palette, and
+    // the once-per-run note on a read-only dictionary.
+    void applyDesktopLanguage();
+    void setBoxBackground(QLineEdit* box, const QColor& background);
+    void noteReadOnlyDictionary();
+    // Refuses edit mode on a read-only dictionary: unchecks N12 and raises.
+    void refuseEditOnReadOnly();
+    bool showMenuHintOfDisabledItem(QObject* watched, QEvent* e);
+    bool readOnlyNoted_ = false;
+
     QString pendingAppPath_;
     QString exePath_;
+    // Where the settings file and the database are; beside the program
+    // unless the start was given other places.
+    UserFiles userFiles_;
     QString lastSaveName_;
     bool activated_ = false;
     bool settingMarks_ = false; // radio buttons are being set from code
@@ -264,6 +285,12 @@ private:
     // was read, which decides whether the stop may write over it.
     std::unique_ptr<settings::SettingsFile> settingsFile_;
 };
+
+// Registers the stand-in for the layout's "Tahoma" whose metrics fit the
+// window's fixed-width captions (labels, radio buttons, the show-all
+// button) in both languages at the screen's resolution. Call once the
+// application object exists, before the window is built.
+QString installTahomaSubstitute();
 
 // The program-wide reference to the main window, set before FormCreate runs.
 extern TMainForm* MainForm;

@@ -339,6 +339,7 @@ void TMainForm::applyEditModeSettings(bool editing) {
 }
 
 void TMainForm::N12Click() {
+    refuseEditOnReadOnly();
     applyEditModeSettings(N12->isChecked());
 }
 
@@ -413,8 +414,11 @@ void TMainForm::chooseFont() {
 }
 
 void TMainForm::FontEdit1Accept() {
-    const QColor color = platform::vclColor(FontEdit1Color);
+    // The memo keeps its fixed light background under any desktop palette,
+    // so a system colour such as window text is taken as it looks on light.
     for (QWidget* w : {static_cast<QWidget*>(DBMemo2), static_cast<QWidget*>(DBGrid1)}) {
+        const QColor color = w == DBMemo2 ? platform::vclColorOnLight(FontEdit1Color)
+                                          : platform::vclColor(FontEdit1Color);
         w->setFont(FontEdit1Font);
         if (color.isValid())
             platform::setWidgetColor(w, QPalette::Text, color);

@@ -24,7 +24,8 @@ namespace {
 void clearPrompt(QLineEdit* box, QStringView prompt) {
     if (box->text() != prompt)
         return;
-    platform::setWidgetColor(box, QPalette::Text, Qt::black);
+    platform::setWidgetColor(box, QPalette::Text,
+                             platform::textColorOn(box->palette().color(QPalette::Base)));
     box->clear();
 }
 
@@ -62,7 +63,7 @@ void TMainForm::NamayeshKolClick() {
     setStatus(2, texts::kAllWords.of(FarsiUi).toString());
     if (showing())
         writeCount();
-    platform::setWidgetColor(Edit2, QPalette::Base, platform::vclColor(platform::clWindow));
+    setBoxBackground(Edit2, platform::vclColor(platform::clWindow));
     if (showing())
         if (Dataset* d = shownDataset())
             d->first();
@@ -74,7 +75,7 @@ void TMainForm::Edit2Change() {
         NamayeshKolClick();
         return;
     }
-    platform::setWidgetColor(Edit2, QPalette::Base, platform::vclColor(platform::kFilterTint));
+    setBoxBackground(Edit2, platform::vclColor(platform::kFilterTint));
     entry_list::runFilter(store.ADOQuery1, MojamType, *pattern);
     DBGrid1->setDataSource(&store.DataSource4);
     bindFollowers();
@@ -145,7 +146,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (handleKeyPreview(watched, e))
+    if (handleKeyPreview(watched, e) || showMenuHintOfDisabledItem(watched, e))
         return true;
     return QMainWindow::eventFilter(watched, e);
 }

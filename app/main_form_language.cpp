@@ -34,6 +34,7 @@ void TMainForm::N9Click() {
     N9->setChecked(true);
     setMenuCaptions(*this, FarsiUi);
     ShowMsgs();
+    applyDesktopLanguage();
 }
 
 void TMainForm::N10Click() {
@@ -41,6 +42,7 @@ void TMainForm::N10Click() {
     N10->setChecked(true);
     setMenuCaptions(*this, FarsiUi);
     ShowMsgs();
+    applyDesktopLanguage();
 }
 
 void TMainForm::ShowMsgs() {

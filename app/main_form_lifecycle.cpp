@@ -1,5 +1,6 @@
 // Start and stop of the main window, and the store's after-post events.
 
+#include "app/desktop_texts.h"
 #include "app/main_form.h"
 #include "app/texts.h"
 
@@ -48,7 +49,14 @@ int screenPixelsPerInch() {
 } // namespace
 
 TMainForm::TMainForm(const QString& appPath, const QString& exePath, QWidget* parent)
-    : QMainWindow(parent), UpdatePageUrl(str(texts::kDefaultUpdatePage)), exePath_(exePath) {
+    : TMainForm(appPath, exePath,
+                UserFiles{appPath.endsWith(u'/') ? appPath : appPath + u'/', QString(), true},
+                parent) {}
+
+TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
+                     QWidget* parent)
+    : QMainWindow(parent), UpdatePageUrl(str(texts::kDefaultUpdatePage)), exePath_(exePath),
+      userFiles_(files) {
     // The path is only remembered here: FormCreate sets AppPath, so a start
     // that fails before that step leaves it empty, as every field starts.
     pendingAppPath_ = appPath.endsWith(u'/') ? appPath : appPath + u'/';
@@ -108,7 +116,10 @@ void TMainForm::FormCreate() {
     N12Click();
     updateActions();
 
-    const QString database = resolveIgnoringCase(AppPath, str(texts::kDatabaseFile));
+    provideUserDatabase(userFiles_, AppPath);
+    const QString database = userFiles_.database.isEmpty()
+                                 ? resolveIgnoringCase(AppPath, str(texts::kDatabaseFile))
+                                 : userFiles_.database;
     convertAccessDatabase(database);
     store.open(database);
 
@@ -168,7 +179,11 @@ void TMainForm::convertAccessDatabase(const QString& database) {
     // the original stays beside it, and a failure leaves it untouched.
     if (!import::isAccessFile(database))
         return;
-    QProgressDialog progress(str(texts::kConvertingAccess), str(texts::kCancel), 0, 1000, this);
+    // The settings are read after the store opens; their language is peeked
+    // at so this dialog and its messages already speak it.
+    const bool farsi = FarsiUi || settings::SettingsFile(userFiles_.settingsFolder).peekFarsiUi();
+    QProgressDialog progress(texts::kConvertingAccessText.of(farsi).toString(),
+                             texts::kCancelText.of(farsi).toString(), 0, 1000, this);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     import::AccessConversion done;
@@ -189,17 +204,15 @@ void TMainForm::convertAccessDatabase(const QString& database) {
         const texts::Pair& text = problem->kind == Kind::Damaged     ? texts::kAccessDamaged
                                   : problem->kind == Kind::Cancelled ? texts::kAccessCancelled
                                                                      : texts::kAccessNotConverted;
-        // The settings are read after the store opens; the message already
-        // speaks the language they name.
-        const bool farsi = FarsiUi || settings::SettingsFile(pendingAppPath_).peekFarsiUi();
         const QString words = text.of(farsi).toString();
         const QString file = QDir::toNativeSeparators(database);
         throw Error(words.contains(QLatin1String("%2")) ? words.arg(file, problem->detail)
                                                         : words.arg(file));
     }
-    platform::Dialogs::question(
-        this, str(texts::kAccessConverted).arg(QDir::toNativeSeparators(done.originalKeptAs)),
-        QMessageBox::Ok, QMessageBox::Ok);
+    platform::Dialogs::question(this,
+                                texts::kAccessConvertedText.of(farsi).toString().arg(
+                                    QDir::toNativeSeparators(done.originalKeptAs)),
+                                QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TMainForm::FormActivate() {
@@ -210,6 +223,7 @@ void TMainForm::FormActivate() {
         return;
     d->first();
     writeCount();
+    noteReadOnlyDictionary();
 }
 
 void TMainForm::FormDestroy() {
@@ -223,7 +237,7 @@ void TMainForm::N3Click() {
 }
 
 void TMainForm::readSettings() {
-    settingsFile_ = std::make_unique<settings::SettingsFile>(AppPath);
+    settingsFile_ = std::make_unique<settings::SettingsFile>(userFiles_.settingsFolder);
     const settings::SettingsFile& file = *settingsFile_;
     settings::Values values;
     values.MojamType = MojamType;
@@ -255,7 +269,7 @@ void TMainForm::writeSettings() {
     // A start that never read the file still knows where it lies; the file
     // object itself declines to overwrite a file it never read.
     if (!settingsFile_)
-        settingsFile_ = std::make_unique<settings::SettingsFile>(pendingAppPath_);
+        settingsFile_ = std::make_unique<settings::SettingsFile>(userFiles_.settingsFolder);
     settings::Values values;
     values.MojamType = MojamType;
     values.FarsiUi = FarsiUi;

@@ -25,12 +25,6 @@ inline constexpr char16_t kDatabaseFile[] = u"data/Lexora.mdb";
 // The maker's update page; a setting of the window (setUpdatePageUrl).
 inline constexpr char16_t kDefaultUpdatePage[] = u"https://lexora.example.org/mojam";
 
-// ---- Converting a dictionary still in the Access format -------------------
-inline constexpr char16_t kConvertingAccess[] = u"Converting the Access dictionary…";
-inline constexpr char16_t kCancel[] = u"Cancel";
-inline constexpr char16_t kAccessConverted[] =
-    u"The dictionary was converted from the Access format. The original file is kept as %1";
-
 // ---- Prompts of the two boxes ---------------------------------------------
 inline constexpr char16_t kFilterPrompt[] = u"Ctrl+D";
 inline constexpr char16_t kSearchPrompt[] = u"Ctrl+S";

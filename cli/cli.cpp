@@ -25,8 +25,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: lexora-cli [--db FILE] COMMAND ...\n"
-    "Look-ups and edits on a Lexora dictionary database (data/Lexora.mdb beside the\n"
-    "program unless --db names another). DICT is ar2fa, fa2ar, Lisan or Sihah.\n"
+    "Look-ups and edits on a Lexora dictionary database. DICT is ar2fa, fa2ar,\n"
+    "Lisan or Sihah. Options may stand anywhere; after -- nothing is an option.\n"
     "\n"
     "  list DICT                         every entry, in list order\n"
     "  filter DICT TEXT                  the entries the filter box shows for TEXT\n"
@@ -49,7 +49,9 @@ const char kUsage[] =
     "                                    text is not in the code page they record\n"
     "  fold TEXT                         the folded key of TEXT\n"
     "  words TEXT                        the words a translation splits into\n"
+    "  --db FILE                         work on FILE instead of the database below\n"
     "  --help                            this text\n"
+    "  --version                         the program's version\n"
     "\n"
     "An entry is printed as one line: headword TAB translation, UTF-8, with TAB,\n"
     "LF, CR and backslash inside a field written as \\t, \\n, \\r and \\\\.\n"
@@ -57,7 +59,25 @@ const char kUsage[] =
     "\n"
     "When the database is an Access file, as dictionaries from earlier versions\n"
     "are, it is first converted into Lexora's own format; the Access file is kept\n"
-    "beside it as NAME.access-original.\n";
+    "beside it as NAME.access-original.\n"
+    "\n"
+    "A database this user may not write (a read-only file, folder or mount) is\n"
+    "read as usual; post and import then fail with exit status 2.\n";
+
+// Where the database is, as this copy of the program finds it.
+QString filesText() {
+    const QString program = programFolder();
+    const UserFiles files = userFiles(program);
+    QString text = QStringLiteral("\nDatabase: %1\n").arg(files.database);
+    if (files.besideProgram)
+        text += QStringLiteral("(the program's folder is writable, so its data/ folder holds "
+                               "the database)\n");
+    else
+        text += QStringLiteral("(copied from %1data/Lexora.mdb at first use; the window "
+                               "keeps its settings in %2)\n")
+                    .arg(program, files.settingsFolder);
+    return text;
+}
 
 struct UsageError {
     QString message;
@@ -291,20 +311,44 @@ int importAccessCommand(const QStringList& args, const QString& dbPath, const Ou
 int run(const QStringList& argsIn, const Output& io) {
     QStringList args = argsIn;
     try {
+        // The options every command shares may stand anywhere; "--" ends
+        // them, so a headword that starts with two hyphens can still be given.
         QString dbPath;
-        if (!args.isEmpty() && args.first() == QLatin1String("--db")) {
-            if (args.size() < 2)
-                throw UsageError{QStringLiteral("--db needs a file name")};
-            dbPath = args[1];
-            args = args.mid(2);
+        bool help = false;
+        bool version = false;
+        QStringList rest;
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString& a = args[i];
+            if (a == QLatin1String("--")) {
+                rest << args.mid(i + 1);
+                break;
+            }
+            if (a == QLatin1String("--db")) {
+                if (i + 1 >= args.size())
+                    throw UsageError{QStringLiteral("--db needs a file name")};
+                dbPath = args[++i];
+            } else if (a.startsWith(QLatin1String("--db="))) {
+                dbPath = a.mid(5);
+            } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+                help = true;
+            } else if (a == QLatin1String("--version")) {
+                version = true;
+            } else {
+                rest << a;
+            }
+        }
+        args = rest;
+        if (help) {
+            io.out(QByteArray(kUsage) + filesText().toUtf8());
+            return 0;
+        }
+        if (version) {
+            io.out("lexora-cli " LEXORA_VERSION "\n");
+            return 0;
         }
         if (args.isEmpty())
             throw UsageError{QStringLiteral("no command given; see lexora-cli --help")};
         const QString command = args.takeFirst();
-        if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-            io.out(kUsage);
-            return 0;
-        }
         if (command == QLatin1String("fold")) {
             needArgs(args, 1, "fold TEXT");
             line(io, escapeField(myzip(args[0])));

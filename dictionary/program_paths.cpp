@@ -1,7 +1,14 @@
 #include "dictionary/program_paths.h"
 
+#include "dictionary/atomic_file.h"
+#include "dictionary/lexora_error.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace lexora {
 
@@ -46,8 +53,65 @@ QString resolveIgnoringCase(const QString& folder, const QString& relative) {
     return path;
 }
 
+namespace {
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// $XDG_..._HOME when set to an absolute path, else its default under $HOME.
+QString xdgHome(const char* variable, const char* fallback) {
+    const QString set = qEnvironmentVariable(variable);
+    if (!set.isEmpty() && QDir::isAbsolutePath(set))
+        return withSlash(set);
+    return withSlash(QDir::homePath() + u'/' + QLatin1String(fallback));
+}
+
+} // namespace
+
+UserFiles userFiles(const QString& programFolder) {
+    const QString folder = withSlash(programFolder);
+    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    if (writable && !QFileInfo::exists(folder + QString::fromUtf16(kInstalledMarker)))
+        return {folder, resolveIgnoringCase(folder, QStringLiteral("data/Lexora.mdb")), true};
+    const QString config = xdgHome("XDG_CONFIG_HOME", ".config") + QStringLiteral("lexora/");
+    const QString data = xdgHome("XDG_DATA_HOME", ".local/share") + QStringLiteral("lexora/");
+    return {config, resolveIgnoringCase(data, QStringLiteral("data/Lexora.mdb")), false};
+}
+
+void provideUserDatabase(const UserFiles& files, const QString& programFolder) {
+    if (files.besideProgram || QFileInfo::exists(files.database))
+        return;
+    const QString shipped = resolveIgnoringCase(programFolder, QStringLiteral("data/Lexora.mdb"));
+    const QString folder = QFileInfo(files.database).absolutePath();
+    auto fail = [&](const QString& why) {
+        throw Error(QStringLiteral("Cannot copy the dictionary database %1 to %2: %3")
+                        .arg(shipped, files.database, why));
+    };
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("the folder %1 cannot be created").arg(folder));
+    QFile in(shipped);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(in.errorString());
+    // Whole or not at all: a first start cut short leaves no half database
+    // that the next start would take for the user's.
+    AtomicFile out(files.database, AtomicFile::Options{QStringLiteral("the dictionary database")});
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError)
+            fail(in.errorString());
+        out.write(chunk);
+    }
+    out.commit();
+}
+
 QString defaultDatabasePath() {
-    return resolveIgnoringCase(programFolder(), QStringLiteral("data/Lexora.mdb"));
+    const QString program = programFolder();
+    const UserFiles files = userFiles(program);
+    provideUserDatabase(files, program);
+    return files.database;
 }
 
 } // namespace lexora

@@ -2,16 +2,17 @@
 
 #include <QWidget>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStyle>
 
 namespace lexora::platform {
 
 namespace {
 
 // The desktop colour table's slots as palette roles of this desktop.
-QColor systemColor(quint32 index) {
-    const QPalette p = QGuiApplication::palette();
+QColor systemColor(quint32 index, const QPalette& p = QGuiApplication::palette()) {
     switch (index) {
     case 0:
         return p.color(QPalette::Button); // scroll bar
@@ -90,6 +91,16 @@ QColor vclColor(quint32 value) {
     // Plain colours keep their low three bytes; any other high byte (a
     // palette index of the old desktop) has no meaning here.
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QColor textColorOn(const QColor& background) {
+    return background.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor vclColorOnLight(quint32 value) {
+    if ((value & 0xFF000000u) == 0xFF000000u && value != clNone && value != clDefault)
+        return systemColor(value & 0xFFu, QApplication::style()->standardPalette());
+    return vclColor(value);
 }
 
 quint32 vclValue(const QColor& color) {

@@ -43,6 +43,16 @@ QColor vclColor(quint32 value);
 // The value a plain colour is stored as (alpha dropped).
 quint32 vclValue(const QColor& color);
 
+// A text colour that reads on this background: black on a light one, white
+// on a dark one. For text over a fixed background colour, which a dark
+// desktop palette does not change.
+QColor textColorOn(const QColor& background);
+
+// A colour value as it looks on a fixed light background: system colours
+// are taken from Qt's standard light palette instead of the desktop's, so
+// "window text" stays dark on a light memo under a dark desktop theme.
+QColor vclColorOnLight(quint32 value);
+
 // Gives a widget one colour of its palette: Base for a box's background,
 // Window for a panel's (which then paints it), Text or WindowText for text.
 void setWidgetColor(QWidget* w, QPalette::ColorRole role, const QColor& color);

@@ -148,6 +148,16 @@ void Dialogs::error(QWidget* parent, const QString& boxTitle, const QString& tex
     box.exec();
 }
 
+void Dialogs::information(QWidget* parent, const QString& text) {
+    if (testing()) {
+        state().shown.append(Shown{Kind::Information, title(), text, QMessageBox::Information});
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.exec();
+}
+
 void Dialogs::setTesting(bool on) {
     state().testing = on;
 }

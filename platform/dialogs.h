@@ -24,7 +24,7 @@ QString applicationTitle();
 
 class Dialogs {
 public:
-    enum class Kind { Error, Question, SaveFile, Font };
+    enum class Kind { Error, Question, SaveFile, Font, Information };
 
     // One dialog as it was shown (or, in a test run, would have been).
     struct Shown {
@@ -44,6 +44,9 @@ public:
     static std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
                                                const QString& lastName);
     static std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
+    // A note with an OK button, titled and read like the others; like an
+    // error box it needs no queued answer in a test run.
+    static void information(QWidget* parent, const QString& text);
     // The error box; used by showError.
     static void error(QWidget* parent, const QString& title, const QString& text);
 

@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace lexora::platform {
 
@@ -13,21 +16,41 @@ QString& chosen() {
 }
 } // namespace
 
-QString installFontSubstitutes() {
+int overflowIn(const QString& family, const QList<TextToFit>& texts) {
+    int overflow = 0;
+    for (const TextToFit& t : texts) {
+        QFont f(family);
+        f.setPixelSize(t.pixelSize);
+        f.setBold(t.bold);
+        overflow += std::max(0, QFontMetrics(f).horizontalAdvance(t.text) - t.width);
+    }
+    return overflow;
+}
+
+QString installFontSubstitutes(const QList<TextToFit>& texts) {
     // Sans faces first: Tahoma is a sans face, and the list and the labels
     // are small. Amiri is a Naskh face that still reads well at list sizes.
     static const char* const kCandidates[] = {"Noto Sans Arabic", "Noto Naskh Arabic",
                                               "Noto Kufi Arabic", "Amiri", "DejaVu Sans"};
     const QStringList installed = QFontDatabase::families();
+    QString best;
+    int bestOverflow = 0;
     for (const char* candidate : kCandidates) {
         const QString family = QString::fromLatin1(candidate);
-        if (installed.contains(family, Qt::CaseInsensitive)) {
-            QFont::insertSubstitution(QStringLiteral("Tahoma"), family);
-            chosen() = family;
-            return family;
+        if (!installed.contains(family, Qt::CaseInsensitive))
+            continue;
+        const int overflow = overflowIn(family, texts);
+        if (best.isEmpty() || overflow < bestOverflow) {
+            best = family;
+            bestOverflow = overflow;
         }
     }
-    return {};
+    if (!best.isEmpty()) {
+        QFont::removeSubstitutions(QStringLiteral("Tahoma"));
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), best);
+        chosen() = best;
+    }
+    return best;
 }
 
 QString tahomaSubstitute() {

@@ -13,6 +13,12 @@ packages=(
   hunspell-ar myspell-fa
   clang-format clang-tidy
   clang libclang-rt-14-dev
+  # Qt's own dialogs in Arabic and Persian; Qt's X11 platform for xvfb-run
+  qt6-translations-l10n qt6-qpa-plugins
+  # the install layout's validators, the man page checker, the .deb's tools
+  desktop-file-utils appstream man-db dpkg-dev
+  # screenshots of the real window under an X server
+  xvfb xauth
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/program_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,9 +16,12 @@ SettingsFile::SettingsFile(QString folder, QByteArray codeSet)
     : folder_(std::move(folder)), codeSet_(std::move(codeSet)) {}
 
 QString SettingsFile::path() const {
-    // resolveIgnoringCase keeps the asked spelling when nothing matches, so a
-    // new file is created as the reader spells it.
-    return resolveIgnoringCase(folder_, QString::fromUtf16(kFileName));
+    // The reader finds the file in any letter case, and an existing file
+    // keeps its name; a new one is created all in lower case.
+    const QString found = resolveIgnoringCase(folder_, QString::fromUtf16(kFileName));
+    if (QFileInfo::exists(found) || QFileInfo(found).isSymLink())
+        return found;
+    return resolveIgnoringCase(folder_, QString::fromUtf16(kFileName).toLower());
 }
 
 void SettingsFile::read(Values& values) {
@@ -58,6 +62,12 @@ bool SettingsFile::write(const Values& values) {
     const QFileInfo existing(file);
     if (!read_ && existing.exists())
         return false;
+
+    // The per-user settings folder may not exist before the first stop.
+    if (!existing.exists() && !QDir().mkpath(existing.absolutePath()))
+        throw Error(QStringLiteral("Cannot write the settings file %1: the folder %2 cannot be "
+                                   "created")
+                        .arg(file, existing.absolutePath()));
 
     // The atomic replace is the normal path; a folder that refuses new
     // files but holds a writable settings file still gets its settings.

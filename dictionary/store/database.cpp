@@ -6,10 +6,13 @@
 #include "dictionary/store/row_store.h"
 #include "dictionary/store/utf8.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace lexora {
 
@@ -183,11 +186,30 @@ void Database::open(const QString& path) {
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) && !head.isEmpty())
         throw Error(QStringLiteral("%1 is not a Lexora dictionary database.").arg(path));
 
+    // A database this user cannot write is opened read-only, so nothing (no
+    // journal, no -wal or -shm) is created beside it. A WAL-mode file cannot
+    // be read without a -shm file next to it; unless a -wal file shows that
+    // commits are waiting there, it is opened immutable, which needs none.
+    // A rollback-journal file (the shipped sample) is read with ordinary
+    // locking instead, so a writer elsewhere (the file's owner) is still seen
+    // consistently.
+    const bool readOnly = !fileAndFolderWritable(path);
+    const bool wal = head.size() > 19 && head.at(18) == 2 && head.at(19) == 2;
+    QByteArray native = path.toUtf8();
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (readOnly) {
+        flags |= SQLITE_OPEN_READONLY;
+        if (wal && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+            flags |= SQLITE_OPEN_URI;
+            native = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+                     "?immutable=1";
+        }
+    } else {
+        flags |= SQLITE_OPEN_READWRITE;
+    }
     sqlite3* db = nullptr;
-    const QByteArray native = path.toUtf8();
     // One connection used from one thread: no need for the engine's per-call locking.
-    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString why =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -224,20 +246,34 @@ void Database::open(const QString& path) {
         throw Error(describeFileTrouble(trouble, path, why), rc);
     }
     // WAL with full sync keeps every post durable at a fraction of the cost
-    // of the rollback journal. A read-only folder cannot take the WAL files;
-    // the database still opens for reading, and a write then says why it fails.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // of the rollback journal.
+    if (!readOnly) {
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    }
     db_ = db;
     path_ = path;
     // Tables read from now on are at least this new; a save that finds the
     // version changed reads them again.
     seenDataVersion_ = dataVersion();
+    readOnly_ = readOnly;
+}
+
+Error readOnlyError(const QString& path) {
+    return Error(QStringLiteral("The dictionary database %1 is read-only; nothing was saved.")
+                     .arg(QDir::toNativeSeparators(path)),
+                 SQLITE_READONLY);
+}
+
+void Database::requireWritable() const {
+    if (readOnly_)
+        throw readOnlyError(path_);
 }
 
 void Database::close() {
     rollbackWrite();
     tables_.clear();
+    readOnly_ = false;
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -295,6 +331,8 @@ void Database::checkTable(const QString& name) {
 
 QString Database::refusalReason(const QString& why) const {
     sqlite3* db = db_;
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return QStringLiteral("the dictionary database is read-only; nothing was saved");
     // A full disk or a locked file is no fault of the entry.
     const FileTrouble trouble =
         classifyFileTrouble(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
@@ -392,6 +430,7 @@ void Database::beginWrite() {
         ++writeDepth_;
         return;
     }
+    requireWritable();
     exec("BEGIN IMMEDIATE");
     writeDepth_ = 1;
     try {

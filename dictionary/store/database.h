@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/lexora_error.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <map>
@@ -65,10 +67,15 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing database file. A missing file, an Access file, or a
-    // file that is not a database raises an Error that says which.
+    // file that is not a database raises an Error that says which. A file
+    // this user may read but not write (the file, its folder or the mount)
+    // opens read-only: look-ups work, every write raises readOnlyError.
     void open(const QString& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    bool isReadOnly() const { return readOnly_; }
+    // Raises readOnlyError when the database was opened read-only.
+    void requireWritable() const;
     const QString& path() const { return path_; }
 
     // The rows of a table, read whole the first time they are asked for.
@@ -126,6 +133,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    bool readOnly_ = false;
     std::map<QString, std::unique_ptr<RowStore>> tables_;
     int writeDepth_ = 0;
     qint64 seenDataVersion_ = -1;
@@ -164,5 +172,9 @@ private:
     Database& db_;
     bool finished_ = false;
 };
+
+// The one wording of a write refused because the database is read-only;
+// the error carries SQLITE_READONLY as its engine code.
+Error readOnlyError(const QString& path);
 
 } // namespace lexora

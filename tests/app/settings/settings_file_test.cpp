@@ -59,8 +59,8 @@ TEST_F(SettingsFileTest, FirstRunThenChangedRunHoldByteForByte) {
     first.read(v);
     EXPECT_EQ(v, (Values{K::ar2fa, false, layoutFont(96)}));
     EXPECT_TRUE(first.write(v));
-    EXPECT_EQ(files(), QStringList{"Lexora.cfg"});
-    EXPECT_EQ(get("Lexora.cfg"), kFirstRun);
+    EXPECT_EQ(files(), QStringList{"lexora.cfg"}) << "a new file gets the lower-case name";
+    EXPECT_EQ(get("lexora.cfg"), kFirstRun);
 
     // The next run reads them back, the user picks Persian, Lisan and a bold
     // italic red 12-point font, and that stop writes those.
@@ -74,7 +74,7 @@ TEST_F(SettingsFileTest, FirstRunThenChangedRunHoldByteForByte) {
     next.font.color = 0x000000FF;
     next.font.style = Bold | Italic;
     EXPECT_TRUE(second.write(next));
-    EXPECT_EQ(get("Lexora.cfg"), "3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n3\r\n");
+    EXPECT_EQ(get("lexora.cfg"), "3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n3\r\n");
 
     Values third = windowValues();
     file().read(third);
@@ -138,7 +138,7 @@ TEST_F(SettingsFileTest, AStopAfterAStartThatNeverReadTheFileLeavesItAlone) {
 TEST_F(SettingsFileTest, AStopAfterAStartThatNeverReadStillCreatesAMissingFile) {
     SettingsFile f = file();
     EXPECT_TRUE(f.write(Values{}));
-    EXPECT_EQ(get("Lexora.cfg"), "1\r\n2\r\n\r\n0\r\nclBlack\r\n0\r\n");
+    EXPECT_EQ(get("lexora.cfg"), "1\r\n2\r\n\r\n0\r\nclBlack\r\n0\r\n");
 }
 
 TEST_F(SettingsFileTest, AWriteCutShortLeavesTheOldFileWhole) {
