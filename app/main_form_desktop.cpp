@@ -16,8 +16,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QScreen>
-#include <QStyle>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -74,8 +74,8 @@ QString installTahomaSubstitute() {
                                                                {&texts::kLisanArab, 96},
                                                                {&texts::kAlSihah, 80}};
     for (auto [action, width] : radios)
-        texts.append({plain(QString::fromUtf16(action->caption)), font,
-                      scaled(width) - radioIndicator});
+        texts.append(
+            {plain(QString::fromUtf16(action->caption)), font, scaled(width) - radioIndicator});
     return platform::installFontSubstitutes(texts);
 }
 
@@ -145,9 +145,9 @@ void TMainForm::noteReadOnlyDictionary() {
     if (readOnlyNoted_ || !store.ADOConnection1.isOpen() || !store.ADOConnection1.isReadOnly())
         return;
     readOnlyNoted_ = true;
-    platform::Dialogs::information(
-        this, texts::kReadOnlyNote.of(FarsiUi).toString().arg(
-                  QDir::toNativeSeparators(store.ADOConnection1.path())));
+    platform::Dialogs::information(this,
+                                   texts::kReadOnlyNote.of(FarsiUi).toString().arg(
+                                       QDir::toNativeSeparators(store.ADOConnection1.path())));
 }
 
 void TMainForm::refuseEditOnReadOnly() {

@@ -26,9 +26,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QScreen>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,8 +143,7 @@ double contrast(const QColor& a, const QColor& b) {
             v /= 255.0;
             return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
         };
-        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) +
-               0.0722 * channel(c.blue());
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
     };
     double l1 = luminance(a), l2 = luminance(b);
     if (l1 < l2)
@@ -243,8 +242,8 @@ TEST_F(WindowOnDesktop, EveryTextReadsUnderADarkPalette) {
 
 // Pictures for the documentation and for checking that every caption fits,
 // under a real X server, run as the user who owns the output folder:
-//   LEXORA_TEST_UNPRIVILEGED=1 LEXORA_SCREENSHOT_DIR=docs QT_QPA_PLATFORM=xcb \
-//     QT_FONT_DPI=96 xvfb-run -a build/tests/desktop_tests --gtest_filter='*Screenshot*'
+//   LEXORA_TEST_UNPRIVILEGED=1 LEXORA_SCREENSHOT_DIR=docs QT_QPA_PLATFORM=xcb
+//   QT_FONT_DPI=96 xvfb-run -a build/tests/desktop_tests --gtest_filter='*Screenshot*'
 // and again with QT_FONT_DPI=120. Writes window-dark.png (at 96 dots per
 // inch) and window-ar-DPI.png, window-fa-DPI.png.
 TEST_F(WindowOnDesktop, ScreenshotsUnderADarkPaletteAndAtTheScreensResolution) {
@@ -422,10 +421,10 @@ TEST_F(UserFilesTest, TheShippedDatabaseIsCopiedOnceAndTheWindowUsesTheCopies) {
     // The stop wrote a new settings file, in lower case, in the config folder.
     EXPECT_EQ(filesIn(config()), QStringList{QStringLiteral("lexora.cfg")});
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("lexora.cfg")));
-    EXPECT_EQ(runCli({QStringLiteral("--db"), shipped, QStringLiteral("list"),
-                      QStringLiteral("ar2fa")})
-                  .out.split(u'\n'),
-              shippedRows);
+    EXPECT_EQ(
+        runCli({QStringLiteral("--db"), shipped, QStringLiteral("list"), QStringLiteral("ar2fa")})
+            .out.split(u'\n'),
+        shippedRows);
     EXPECT_EQ(runCli({QStringLiteral("--db"), userDatabase(), QStringLiteral("list"),
                       QStringLiteral("ar2fa")})
                   .out.count(u'\n'),
@@ -475,14 +474,14 @@ TEST_F(UserFilesTest, LexoraCliOfAnInstalledCopyUsesTheXdgDatabase) {
     const auto [helpStatus, help] = run({QStringLiteral("--help")});
     EXPECT_EQ(helpStatus, 0);
     EXPECT_TRUE(help.contains(userDatabase())) << help.toStdString();
-    const auto [status, out] =
-        run({QStringLiteral("post"), QStringLiteral("ar2fa"), QStringLiteral("بيت"),
-             QStringLiteral("خانه")});
+    const auto [status, out] = run({QStringLiteral("post"), QStringLiteral("ar2fa"),
+                                    QStringLiteral("بيت"), QStringLiteral("خانه")});
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(QFile::exists(userDatabase()));
     const auto [listStatus, list] = run({QStringLiteral("list"), QStringLiteral("ar2fa")});
     EXPECT_EQ(list.count(u'\n'), 3);
-    const auto [versionStatus, version] = run({QStringLiteral("list"), QStringLiteral("--version")});
+    const auto [versionStatus, version] =
+        run({QStringLiteral("list"), QStringLiteral("--version")});
     EXPECT_EQ(version, QStringLiteral("lexora-cli " LEXORA_VERSION "\n"));
 }
 
@@ -508,9 +507,9 @@ TEST(LexoraCliOptions, StandAnywhere) {
                       QStringLiteral("--"), QStringLiteral("--x"), QStringLiteral("y")})
                   .status,
               0);
-    EXPECT_TRUE(runCli({QStringLiteral("--db"), db, QStringLiteral("list"),
-                        QStringLiteral("ar2fa")})
-                    .out.contains(QStringLiteral("--x\ty")));
+    EXPECT_TRUE(
+        runCli({QStringLiteral("--db"), db, QStringLiteral("list"), QStringLiteral("ar2fa")})
+            .out.contains(QStringLiteral("--x\ty")));
     const CliResult version = runCli({QStringLiteral("fold"), QStringLiteral("--version")});
     EXPECT_EQ(version.out, QStringLiteral("lexora-cli " LEXORA_VERSION "\n"));
     const CliResult help = runCli({QStringLiteral("list"), QStringLiteral("--help")});

@@ -43,8 +43,8 @@ public:
         root_ = dir_.path();
         writeReadOnlyFixtures(root_);
         for (const char* mode : {"wal", "journal"}) {
-            const QByteArray data = QFile::encodeName(root_ + u'/' + QLatin1String(mode) +
-                                                      QStringLiteral("/data"));
+            const QByteArray data =
+                QFile::encodeName(root_ + u'/' + QLatin1String(mode) + QStringLiteral("/data"));
             if (kind == File)
                 ::chmod((data + "/Lexora.mdb").constData(), 0444);
             else
@@ -56,15 +56,17 @@ public:
         if (kind_ == Mount)
             return;
         for (const char* mode : {"wal", "journal"}) {
-            const QByteArray data = QFile::encodeName(root_ + u'/' + QLatin1String(mode) +
-                                                      QStringLiteral("/data"));
+            const QByteArray data =
+                QFile::encodeName(root_ + u'/' + QLatin1String(mode) + QStringLiteral("/data"));
             ::chmod(data.constData(), 0755);
             ::chmod((data + "/Lexora.mdb").constData(), 0644);
         }
     }
     bool available() const { return !root_.isEmpty(); }
     QString folder(const char* mode) const { return root_ + u'/' + QLatin1String(mode) + u'/'; }
-    QString database(const char* mode) const { return folder(mode) + QStringLiteral("data/Lexora.mdb"); }
+    QString database(const char* mode) const {
+        return folder(mode) + QStringLiteral("data/Lexora.mdb");
+    }
 
 private:
     Kind kind_;
@@ -108,13 +110,12 @@ void checkLookUpsWorkAndWritesAreRefused(const ReadOnlyPlace& place) {
         }
 
         // lexora-cli: look-ups as usual; writing commands exit with 2 and say why.
-        const CliResult list = runCli({QStringLiteral("--db"), path, QStringLiteral("list"),
-                                       QStringLiteral("ar2fa")});
+        const CliResult list =
+            runCli({QStringLiteral("--db"), path, QStringLiteral("list"), QStringLiteral("ar2fa")});
         EXPECT_EQ(list.status, 0) << list.err.toStdString();
         EXPECT_EQ(list.out.count(u'\n'), 2);
-        const CliResult search = runCli(
-            {QStringLiteral("search"), QStringLiteral("ar2fa"), QStringLiteral("كت"),
-             QStringLiteral("--db"), path});
+        const CliResult search = runCli({QStringLiteral("search"), QStringLiteral("ar2fa"),
+                                         QStringLiteral("كت"), QStringLiteral("--db"), path});
         EXPECT_EQ(search.status, 0) << search.err.toStdString();
         EXPECT_TRUE(search.out.startsWith(QStringLiteral("كتاب\t")));
 
@@ -134,14 +135,13 @@ void checkLookUpsWorkAndWritesAreRefused(const ReadOnlyPlace& place) {
             SCOPED_TRACE(w.join(u' ').toStdString());
             const CliResult r = runCli(QStringList{QStringLiteral("--db"), path} + w);
             EXPECT_EQ(r.status, 2);
-            EXPECT_TRUE(r.err.contains(QLatin1String("is read-only")) &&
-                        r.err.contains(path))
+            EXPECT_TRUE(r.err.contains(QLatin1String("is read-only")) && r.err.contains(path))
                 << r.err.toStdString();
         }
-        EXPECT_EQ(runCli({QStringLiteral("--db"), path, QStringLiteral("list"),
-                          QStringLiteral("ar2fa")})
-                      .out,
-                  list.out);
+        EXPECT_EQ(
+            runCli({QStringLiteral("--db"), path, QStringLiteral("list"), QStringLiteral("ar2fa")})
+                .out,
+            list.out);
 
         // Nothing beside the file: no journal, no -wal, no -shm.
         EXPECT_EQ(filesIn(data), QStringList{QStringLiteral("Lexora.mdb")});
@@ -169,13 +169,14 @@ TEST(ReadOnlyDatabase, AWritableDatabaseStillWrites) {
     QTemporaryDir dir;
     writeReadOnlyFixtures(dir.path());
     const QString path = dir.path() + QStringLiteral("/journal/data/Lexora.mdb");
-    const CliResult r = runCli({QStringLiteral("post"), QStringLiteral("ar2fa"),
-                                QStringLiteral("بيت"), QStringLiteral("خانه"),
-                                QStringLiteral("--db"), path});
+    const CliResult r =
+        runCli({QStringLiteral("post"), QStringLiteral("ar2fa"), QStringLiteral("بيت"),
+                QStringLiteral("خانه"), QStringLiteral("--db"), path});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(runCli({QStringLiteral("--db"), path, QStringLiteral("list"), QStringLiteral("ar2fa")})
-                  .out.count(u'\n'),
-              3);
+    EXPECT_EQ(
+        runCli({QStringLiteral("--db"), path, QStringLiteral("list"), QStringLiteral("ar2fa")})
+            .out.count(u'\n'),
+        3);
 }
 
 // ---- The window -------------------------------------------------------------
@@ -226,8 +227,8 @@ TEST_F(ReadOnlyWindow, SaysSoOnceInTheInterfaceLanguageAndRefusesEditMode) {
         form->N12->trigger();
         const auto errors = shownOf(Dialogs::Kind::Error);
         ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors[0].text.startsWith(
-            app::texts::kReadOnlyEdit.of(farsi).toString().arg(path)))
+        EXPECT_TRUE(
+            errors[0].text.startsWith(app::texts::kReadOnlyEdit.of(farsi).toString().arg(path)))
             << errors[0].text.toStdString();
         EXPECT_FALSE(form->N12->isChecked());
         EXPECT_TRUE(form->DBGrid1->isReadOnly());
