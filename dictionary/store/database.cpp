@@ -260,9 +260,10 @@ void Database::open(const QString& path) {
 }
 
 Error readOnlyError(const QString& path) {
-    return Error(QStringLiteral("The dictionary database %1 is read-only; nothing was saved.")
-                     .arg(QDir::toNativeSeparators(path)),
-                 SQLITE_READONLY);
+    return Error(
+        describeFileTrouble(FileTrouble::ReadOnly, QDir::toNativeSeparators(path), {}).chopped(1) +
+            QStringLiteral("; nothing was saved."),
+        SQLITE_READONLY);
 }
 
 void Database::requireWritable() const {
@@ -331,8 +332,12 @@ void Database::checkTable(const QString& name) {
 
 QString Database::refusalReason(const QString& why) const {
     sqlite3* db = db_;
+    // A connection opened read-only refuses every write; the file is named.
     if (sqlite3_db_readonly(db, "main") == 1)
-        return QStringLiteral("the dictionary database is read-only; nothing was saved");
+        return describeFileTrouble(FileTrouble::ReadOnly,
+                                   QString::fromUtf8(sqlite3_db_filename(db, "main")), {})
+                   .chopped(1) +
+               QStringLiteral("; nothing was saved");
     // A full disk or a locked file is no fault of the entry.
     const FileTrouble trouble =
         classifyFileTrouble(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
