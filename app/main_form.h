@@ -1,8 +1,11 @@
 #pragma once
 
 #include "dictionary/program_paths.h"
+#include "app/entry_history.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/fulltext_index.h"
+#include "dictionary/store/fulltext_results.h"
 
 #include <QColor>
 #include <QFont>
@@ -219,6 +222,25 @@ public:
     // Enabled and checked states of the actions and the items that mirror them.
     void updateActions();
 
+    // ---- History, loose matching, full-text search (main_form_search.cpp) ----
+    QAction* HistoryBack = nullptr;
+    QAction* HistoryForward = nullptr;
+    void HistoryBackExecute();
+    void HistoryForwardExecute();
+    // Loose matching: the filter and the search ignore marks and unite the
+    // hamza forms (kept in the settings file). Its item is in the settings menu.
+    bool Loose = false;
+    QAction* LooseMatching = nullptr;
+    void LooseMatchingExecute();
+    // Full-text search in the current dictionary's translations (Ctrl+Shift+F).
+    QAction* FullTextSearch = nullptr;
+    void FullTextSearchExecute();
+    // Shows what a full-text search for the text finds; the index is built
+    // first (with a progress dialog) when it is missing or stale.
+    void showFullTextResults(const QString& text);
+    lexora::DataSource* fullTextSource() const { return fullTextSource_.get(); }
+    const EntryHistory& history() const { return history_; }
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -226,6 +248,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void buildSearchFeatures();
+    void applySearchTexts();
+    void recordShownEntry();
+    void hintLooseMatches();
+    void highlightFullTextHits();
+    bool buildFullTextIndex(const QString& table);
+    QString fullTextStatus() const;
+    void goToHistoryEntry(const std::optional<EntryHistory::Entry>& entry);
     void buildLayout();
     void buildActions();
     void buildMenus();
@@ -284,6 +314,13 @@ private:
     // The settings file as read at start; it knows whether an existing file
     // was read, which decides whether the stop may write over it.
     std::unique_ptr<settings::SettingsFile> settingsFile_;
+    EntryHistory history_;
+    bool goingThroughHistory_ = false;
+    QString looseHint_; // what hintLooseMatches last wrote into panel 0
+    std::unique_ptr<lexora::FullTextIndex> fullText_;
+    std::unique_ptr<lexora::FullTextResults> fullTextResults_;
+    std::unique_ptr<lexora::DataSource> fullTextSource_;
+    QString fullTextQuery_;
 };
 
 // Registers the stand-in for the layout's "Tahoma" whose metrics fit the

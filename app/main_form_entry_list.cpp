@@ -70,22 +70,23 @@ void TMainForm::NamayeshKolClick() {
 }
 
 void TMainForm::Edit2Change() {
-    const std::optional<QString> pattern = entry_list::filterPattern(Edit2->text());
+    const std::optional<QString> pattern = entry_list::filterPattern(Edit2->text(), Loose);
     if (!pattern) {
         NamayeshKolClick();
         return;
     }
     setBoxBackground(Edit2, platform::vclColor(platform::kFilterTint));
-    entry_list::runFilter(store.ADOQuery1, MojamType, *pattern);
+    entry_list::runFilter(store.ADOQuery1, MojamType, *pattern, Loose);
     DBGrid1->setDataSource(&store.DataSource4);
     bindFollowers();
     setStatus(2, texts::kFilterLabelWhileTyping.of(FarsiUi).toString() + Edit2->text());
     writeCount();
+    hintLooseMatches();
 }
 
 void TMainForm::Edit3Change() {
     if (Dataset* d = shownDataset())
-        entry_list::search(*d, Edit3->text());
+        entry_list::search(*d, Edit3->text(), Loose);
 }
 
 void TMainForm::Edit2Enter() {

@@ -56,9 +56,12 @@ void TMainForm::ShowMsgs() {
     Label2->setText(texts::kLabel2.of(fa).toString());
     Label4->setText(texts::kLabel4.of(fa).toString());
     NamayeshKol->setText(texts::kShowAll.of(fa).toString());
+    applySearchTexts();
 
     if (DBGrid1->dataSource() == &store.DataSource4)
         setStatus(2, texts::kFilterLabelAfterLanguage.of(fa).toString() + Edit2->text());
+    else if (DBGrid1->dataSource() && DBGrid1->dataSource() == fullTextSource())
+        setStatus(2, fullTextStatus());
     else
         setStatus(2, texts::kAllWords.of(fa).toString());
     if (showing())

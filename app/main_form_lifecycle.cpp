@@ -72,6 +72,7 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserF
     buildLayout();
     buildMenus();
     connectHandlers();
+    buildSearchFeatures();
     MainForm = this;
     platform::guarded(this, [this] { FormCreate(); })();
 }
@@ -90,6 +91,10 @@ TMainForm::~TMainForm() {
     DBNavigator1->setDataSource(nullptr);
     DBMemo2->setDataSource(nullptr);
     DBText1->setDataSource(nullptr);
+    // The search's list and index go before the tables and the connection.
+    fullTextSource_.reset();
+    fullTextResults_.reset();
+    fullText_.reset();
     sync.detach(store.ADOTable2, store.ADOTable3);
     store.close();
     if (MainForm == this)
@@ -255,6 +260,8 @@ void TMainForm::readSettings() {
             form.Memo1->setPlainText(file.loadedText());
             form.MojamType = values.MojamType;
             form.FarsiUi = values.FarsiUi;
+            form.Loose = values.loose;
+            form.LooseMatching->setChecked(values.loose);
             // An unchanged font keeps its exact pixel height.
             if (!(values.font == layoutSpec)) {
                 form.FontEdit1Font = settings::toQFont(values.font);
@@ -273,6 +280,7 @@ void TMainForm::writeSettings() {
     settings::Values values;
     values.MojamType = MojamType;
     values.FarsiUi = FarsiUi;
+    values.loose = Loose;
     values.font = settings::fontSpecFrom(FontEdit1Font, FontEdit1Color, screenPixelsPerInch());
     settingsFile_->write(values);
 }

@@ -158,4 +158,47 @@ inline constexpr char16_t kHelpMenuHint[] = u"Help topics";
 inline constexpr char16_t kAboutHint[] =
     u"About|Displays program information, version number, and copyright";
 
+// ---- History, loose matching and full-text search ---------------------------
+// Caption and hint ("short|long") by interface language.
+struct LanguageAction {
+    Pair caption;
+    Pair hint;
+};
+inline constexpr LanguageAction kHistoryBack{
+    {u"رجوع", u"بازگشت"},
+    {u"رجوع|الرجوع إلى المدخل الذي عرض قبل هذا", u"بازگشت|بازگشت به مدخلی که پیش از این دیده شد"}};
+inline constexpr LanguageAction kHistoryForward{
+    {u"تقدم", u"پیش"},
+    {u"تقدم|التقدم إلى المدخل الذي عرض بعد هذا", u"پیش|رفتن به مدخلی که پس از این دیده شد"}};
+
+// The settings menu's check item for loose matching.
+inline constexpr LanguageAction kLooseMatching{
+    {u"تجاهل ال&حركات والهمزات", u"نادیده گرفتن &اعراب و همزه"},
+    {u"تجاهل الحركات والهمزات|البحث دون تمييز الحركات والتطويل وأشكال الهمزة والتاء "
+     u"المربوطة والألف المقصورة",
+     // U+200C (zero-width non-joiner) after the third letter of the second line.
+     u"نادیده گرفتن اعراب و همزه|جستجو بدون توجه به اعراب، کشیده، "
+     u"شکل\u200Cهای همزه، تای گرد و الف مقصوره"}};
+// Status panel 0 when the filter finds nothing that loose matching would
+// find; %1 is the number of entries.
+inline constexpr Pair kLooseWouldFind{u"لا مداخل؛ مع تجاهل الحركات والهمزات: %1",
+                                      u"مدخلی نیست؛ با نادیده گرفتن اعراب و همزه: %1"};
+
+// Full-text search in translations and definitions. The Persian texts hold
+// U+200C (zero-width non-joiner) inside "ترجمه\u200Cها".
+inline constexpr LanguageAction kFullTextSearch{
+    {u"البحث في ال&ترجمات", u"جستجو در &ترجمه\u200Cها"},
+    {u"البحث في الترجمات|البحث عن نص في ترجمات المداخل وشروحها",
+     u"جستجو در ترجمه\u200Cها|جستجوی متن در ترجمه و شرح "
+     u"مدخل\u200Cها"}};
+inline constexpr Pair kFullTextPrompt{u"النص المطلوب في الترجمات (3 أحرف أو أكثر):",
+                                      u"متن مورد نظر در ترجمه\u200Cها (۳ حرف یا بیشتر):"};
+inline constexpr Pair kFullTextTooShort{u"يجب أن يكون نص البحث في الترجمات 3 أحرف أو أكثر",
+                                        u"متن جستجو در ترجمه\u200Cها باید ۳ حرف یا بیشتر باشد"};
+// Status panel 2 while the list shows what a full-text search found.
+inline constexpr Pair kFullTextLabel{u"في الترجمات: ", u"در ترجمه\u200Cها: "};
+inline constexpr Pair kBuildingIndex{u"بناء فهرس البحث في الترجمات…",
+                                     u"ساختن فهرست جستجو در ترجمه\u200Cها…"};
+inline constexpr Pair kCancelBuilding{u"إلغاء", u"لغو"};
+
 } // namespace lexora::app::texts

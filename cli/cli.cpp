@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "cli/fulltext_command.h"
 #include "cli/progress_bar.h"
 #include "dictionary/entry_list.h"
 #include "dictionary/entry_text.h"
@@ -24,14 +25,22 @@ namespace lexora::cli {
 namespace {
 
 const char kUsage[] =
-    "Usage: lexora-cli [--db FILE] COMMAND ...\n"
+    "Usage: lexora-cli [--db FILE] [--loose] COMMAND ...\n"
     "Look-ups and edits on a Lexora dictionary database. DICT is ar2fa, fa2ar,\n"
     "Lisan or Sihah. Options may stand anywhere; after -- nothing is an option.\n"
+    "--loose makes filter and search ignore Arabic marks, tatweel and zero-width\n"
+    "joiners, and treat the hamza forms of alef, waw and yeh, alef maksura and teh\n"
+    "marbuta as their plain letters.\n"
     "\n"
     "  list DICT                         every entry, in list order\n"
     "  filter DICT TEXT                  the entries the filter box shows for TEXT\n"
     "  search DICT TEXT                  the entry the search box moves to\n"
     "                                    (exit status 1 when there is none)\n"
+    "  grep DICT TEXT                    the entries whose translation or definition\n"
+    "                                    contains TEXT (3 letters or more), in list\n"
+    "                                    order (exit status 1 when there is none);\n"
+    "                                    the first grep of a dictionary builds its\n"
+    "                                    full-text index, kept in FILE.fulltext\n"
     "  post DICT HEADWORD TRANSLATION    save an entry as the window does, with the\n"
     "                                    other bilingual dictionary kept in step\n"
     "  import [--replace] [--sync] DICT FILE\n"
@@ -316,6 +325,7 @@ int run(const QStringList& argsIn, const Output& io) {
         QString dbPath;
         bool help = false;
         bool version = false;
+        bool loose = false;
         QStringList rest;
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString& a = args[i];
@@ -331,6 +341,8 @@ int run(const QStringList& argsIn, const Output& io) {
                 dbPath = a.mid(5);
             } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
                 help = true;
+            } else if (a == QLatin1String("--loose")) {
+                loose = true;
             } else if (a == QLatin1String("--version")) {
                 version = true;
             } else {
@@ -366,6 +378,9 @@ int run(const QStringList& argsIn, const Output& io) {
             return exportCommand(args, dbPath, io);
         if (command == QLatin1String("import-access"))
             return importAccessCommand(args, dbPath, io);
+        if (command == QLatin1String("grep"))
+            return grepCommand(
+                args, [&] { return prepareDatabase(dbPath, io); }, loose, io);
         static const QStringList kStoreCommands = {QStringLiteral("list"), QStringLiteral("filter"),
                                                    QStringLiteral("search"),
                                                    QStringLiteral("post")};
@@ -398,14 +413,16 @@ int run(const QStringList& argsIn, const Output& io) {
             if (command == QLatin1String("list")) {
                 reader.forEach(print);
             } else if (command == QLatin1String("filter")) {
-                const std::optional<QString> pattern = entry_list::filterPattern(args[1]);
+                const std::optional<QString> pattern = entry_list::filterPattern(args[1], loose);
                 if (pattern)
-                    reader.forEachMatch(LikePattern(*pattern), print);
+                    reader.forEachMatch(LikePattern(*pattern), print, loose);
                 else
                     reader.forEach(print);
             } else {
                 // The search box moves only on a match.
-                status = reader.firstWithPrefix(myzip(args[1]), print) ? 0 : 1;
+                const bool found = loose ? reader.firstWithLoosePrefix(looseKey(myzip(args[1])), print)
+                                         : reader.firstWithPrefix(myzip(args[1]), print);
+                status = found ? 0 : 1;
             }
             out.flush();
             return status;

@@ -1,29 +1,51 @@
 #include "dictionary/entry_list.h"
 
 #include "dictionary/folding.h"
+#include "dictionary/like_pattern.h"
 #include "dictionary/store/dataset.h"
+#include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/loose_keys.h"
 
 namespace lexora::entry_list {
 
-std::optional<QString> filterPattern(const QString& filterText) {
+std::optional<QString> filterPattern(const QString& filterText, bool loose) {
     if (trimControls(filterText).size() < 2)
         return std::nullopt;
-    return QStringLiteral("%") + myzip(filterText) + QStringLiteral("%");
+    const QString key = loose ? looseKey(myzip(filterText)) : myzip(filterText);
+    return QStringLiteral("%") + key + QStringLiteral("%");
 }
 
 QString fromLine(DictionaryKind kind) {
     return QStringLiteral("from ") + tableName(kind);
 }
 
-void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern) {
+void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern, bool loose) {
     query.close();
+    query.loose = loose;
     query.SQL[1] = fromLine(kind);
     query.ss = pattern;
     query.prepared = true;
     query.open();
 }
 
-bool search(Dataset& shown, const QString& searchText) {
+int looseMatchCount(Database& db, DictionaryKind kind, const QString& filterText) {
+    const std::optional<QString> pattern = filterPattern(filterText, true);
+    if (!pattern)
+        return 0;
+    RowStore& store = db.table(tableName(kind));
+    const LooseKeys& keys = store.looseKeys();
+    const LikePattern like(*pattern);
+    int count = 0;
+    for (uint32_t r = 0; r < store.slotCount(); ++r) {
+        const Row& row = store.row(r);
+        count += row.live && !row.zvag.isNull() && like.matches(keys.key(r));
+    }
+    return count;
+}
+
+bool search(Dataset& shown, const QString& searchText, bool loose) {
+    if (loose)
+        return shown.locateLoose(looseKey(myzip(searchText)));
     return shown.locate(u"zvag", myzip(searchText));
 }
 

@@ -7,6 +7,7 @@
 
 namespace lexora {
 
+class Database;
 class Dataset;
 class QueryDataset;
 
@@ -17,18 +18,26 @@ namespace entry_list {
 // The LIKE pattern for the filter box's text: "%" + folded text + "%", the
 // untrimmed text folded so blanks at its ends stay in the pattern. No pattern
 // (show the whole dictionary) while the trimmed text has fewer than 2 characters.
-std::optional<QString> filterPattern(const QString& filterText);
+// Loose: the folded text's loose key (looseKey) in place of the folded text.
+std::optional<QString> filterPattern(const QString& filterText, bool loose = false);
 
 // Line 1 of the filter query for a dictionary kind.
 QString fromLine(DictionaryKind kind);
 
 // Runs the filter query for a kind: close, name the table, bind the pattern,
-// prepare, open.
-void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern);
+// prepare, open. Loose: the pattern is matched against the rows' loose keys.
+void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern,
+               bool loose = false);
+
+// How many rows of a kind's table a loose filter for the text would keep;
+// 0 while the text is too short to filter. Moves no dataset.
+int looseMatchCount(Database& db, DictionaryKind kind, const QString& filterText);
 
 // Moves the shown list to the first row, in zvag order, whose zvag begins with
 // the folded search text; an empty text looks for an empty key.
-bool search(Dataset& shown, const QString& searchText);
+// Loose: the first row, in the list's order, whose loose key begins with the
+// text's loose key.
+bool search(Dataset& shown, const QString& searchText, bool loose = false);
 
 } // namespace entry_list
 } // namespace lexora

@@ -53,6 +53,73 @@ QString myzip(QStringView text) {
     return out;
 }
 
+namespace {
+// What a character becomes in the loose key: itself, another letter, or
+// nothing (0).
+inline char16_t looseLetter(char16_t c) {
+    if ((c >= 0x064B && c <= 0x065F) || c == 0x0670 || c == 0x0640 || (c >= 0x200C && c <= 0x200F))
+        return 0;
+    switch (c) {
+    case 0x0622: // alef with madda
+    case 0x0623: // alef with hamza above
+    case 0x0625: // alef with hamza below
+    case 0x0671: // alef wasla
+        return 0x0627;
+    case 0x0624: // waw with hamza
+        return 0x0648;
+    case 0x0626: // yeh with hamza
+    case 0x0649: // alef maksura
+        return kYeh;
+    case 0x0629: // teh marbuta
+        return 0x0647;
+    default:
+        return c;
+    }
+}
+} // namespace
+
+QString looseKey(QStringView key) {
+    QString out;
+    out.reserve(key.size());
+    for (QChar qc : key)
+        if (const char16_t c = looseLetter(qc.unicode()))
+            out.append(QChar(c));
+    // An empty key stays an empty text, never a Null one.
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+QString foldForSearch(QStringView text, bool loose, std::vector<qsizetype>* sourceIndex) {
+    QString out;
+    out.reserve(text.size());
+    if (sourceIndex) {
+        sourceIndex->clear();
+        sourceIndex->reserve(size_t(text.size()));
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        char16_t folded[4] = {c, 0, 0, 0};
+        int n = 1;
+        if (c == kKeheh) {
+            folded[0] = kKaf;
+        } else if (c == kFarsiYeh) {
+            folded[0] = kYeh;
+        } else if (char16_t base = persianBase(c)) {
+            folded[0] = base;
+            folded[1] = folded[2] = folded[3] = kYeh;
+            n = 4;
+        } else if (loose) {
+            folded[0] = looseLetter(c);
+            n = folded[0] ? 1 : 0;
+        }
+        for (int k = 0; k < n; ++k) {
+            out.append(QChar(folded[k]));
+            if (sourceIndex)
+                sourceIndex->push_back(i);
+        }
+    }
+    return out;
+}
+
 QChar typedLetter(QChar c) {
     if (c.unicode() == kYeh)
         return QChar(kFarsiYeh);

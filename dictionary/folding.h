@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 namespace lexora {
 
@@ -19,6 +20,25 @@ namespace lexora {
 // concatenation of the keys; prefixes and substrings survive folding, which is
 // what the filter and the search rely on. Folding a key again changes nothing.
 QString myzip(QStringView text);
+
+// The second, looser key that loose matching compares: built in memory from
+// a folded key (or folded typed text), never stored. On top of myzip it
+// drops the Arabic marks U+064B to U+065F, superscript alef U+0670, tatweel
+// U+0640, ZWNJ, ZWJ and the bidi marks U+200E and U+200F, and unites
+// alef with hamza above or below, alef with madda and alef wasla with bare
+// alef, waw with hamza with waw, yeh with hamza and alef maksura with yeh
+// (U+064A, the yeh of myzip), and teh marbuta with heh.
+//
+// Like myzip it works letter by letter, so prefixes and substrings survive,
+// and folding again changes nothing. It commutes with myzip, so it may be
+// given a stored zvag or a raw text alike.
+QString looseKey(QStringView key);
+
+// The folded text a full-text search compares (myzip, then looseKey when
+// loose), with, for each character of the result, the index of the source
+// character it came from: a hit found in the folded text can then be marked
+// in the text as shown.
+QString foldForSearch(QStringView text, bool loose, std::vector<qsizetype>* sourceIndex = nullptr);
 
 // The substitution the two search boxes apply to each typed character: Arabic
 // yeh and kaf arrive in their Persian forms, whatever keyboard produced them.

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QQueue>
 #include <QWidget>
 #include <QtDebug>
@@ -18,6 +19,7 @@ struct TestState {
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<std::optional<QString>> fileNames;
     QQueue<std::optional<QFont>> fonts;
+    QQueue<std::optional<QString>> texts;
     QList<Dialogs::Shown> shown;
 };
 
@@ -138,6 +140,21 @@ std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) 
     return font;
 }
 
+std::optional<QString> Dialogs::text(QWidget* parent, const QString& label,
+                                     const QString& initial) {
+    Shown shown{Kind::Text, title(), label, QMessageBox::NoIcon};
+    if (testing())
+        return queuedAnswer(state().texts, shown).value_or(std::nullopt);
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(shown.title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
 void Dialogs::error(QWidget* parent, const QString& boxTitle, const QString& text) {
     if (testing()) {
         state().shown.append(Shown{Kind::Error, boxTitle, text, QMessageBox::Critical});
@@ -176,6 +193,9 @@ void Dialogs::queueFileName(std::optional<QString> name) {
 void Dialogs::queueFont(std::optional<QFont> font) {
     state().fonts.enqueue(std::move(font));
 }
+void Dialogs::queueText(std::optional<QString> text) {
+    state().texts.enqueue(std::move(text));
+}
 const QList<Dialogs::Shown>& Dialogs::shown() {
     return state().shown;
 }
@@ -185,10 +205,12 @@ void Dialogs::reset() {
     state().answers.clear();
     state().fileNames.clear();
     state().fonts.clear();
+    state().texts.clear();
 }
 
 int Dialogs::pendingAnswers() {
-    return int(state().answers.size() + state().fileNames.size() + state().fonts.size());
+    return int(state().answers.size() + state().fileNames.size() + state().fonts.size() +
+               state().texts.size());
 }
 
 } // namespace lexora::platform

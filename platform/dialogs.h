@@ -24,7 +24,7 @@ QString applicationTitle();
 
 class Dialogs {
 public:
-    enum class Kind { Error, Question, SaveFile, Font, Information };
+    enum class Kind { Error, Question, SaveFile, Font, Information, Text };
 
     // One dialog as it was shown (or, in a test run, would have been).
     struct Shown {
@@ -47,6 +47,9 @@ public:
     // A note with an OK button, titled and read like the others; like an
     // error box it needs no queued answer in a test run.
     static void information(QWidget* parent, const QString& text);
+    // A line of text asked for under a label; nullopt when cancelled.
+    static std::optional<QString> text(QWidget* parent, const QString& label,
+                                       const QString& initial);
     // The error box; used by showError.
     static void error(QWidget* parent, const QString& title, const QString& text);
 
@@ -63,6 +66,7 @@ public:
     static void queueAnswer(QMessageBox::StandardButton answer);
     static void queueFileName(std::optional<QString> name);
     static void queueFont(std::optional<QFont> font);
+    static void queueText(std::optional<QString> text);
     static const QList<Shown>& shown();
     // Forgets what was shown and drops queued answers.
     static void reset();

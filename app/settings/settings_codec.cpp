@@ -265,10 +265,11 @@ void applyLines(const QStringList& lines, Values& values, const QString& where) 
         values.font.color = *color;
     }
     values.font.style = styleFromInteger(integer(6));
+    values.loose = line(7) == u"1";
 }
 
 QStringList writeLines(const Values& values) {
-    return {
+    QStringList lines = {
         codeFromMojamType(values.MojamType),
         values.FarsiUi ? QStringLiteral("1") : QStringLiteral("2"),
         values.font.name,
@@ -276,6 +277,9 @@ QStringList writeLines(const Values& values) {
         colorText(values.font.color),
         QString::number(values.font.style & 15),
     };
+    if (values.loose)
+        lines << QStringLiteral("1");
+    return lines;
 }
 
 QByteArray encode(const Values& values, const QByteArray& codeSet) {

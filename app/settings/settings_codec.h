@@ -33,6 +33,9 @@ struct Values {
     DictionaryKind MojamType = DictionaryKind::fa2ar;
     bool FarsiUi = false;
     FontSpec font;
+    // Loose matching: a seventh line "1" when on. Off writes no seventh line,
+    // so a file stays the six lines older readers and writers know.
+    bool loose = false;
     bool operator==(const Values&) const = default;
 };
 
@@ -71,18 +74,20 @@ QStringList readLines(const QByteArray& bytes, const QByteArray& codeSet = {});
 
 // Sets the values from the lines, in file order, each as soon as its line is
 // read: line 1 the dictionary, 2 the language, 3 the font name (an empty line
-// keeps it), 4 the size, 5 the colour, 6 the style. A missing line reads as
-// empty; lines after the sixth are ignored. Lines 1 to 3 never fail. When line
+// keeps it), 4 the size, 5 the colour, 6 the style, 7 loose matching (exactly
+// "1" is on; a missing line or any other text is off). A missing line reads
+// as empty; lines after the seventh are ignored. Lines 1 to 3 never fail. When line
 // 4, 5 or 6 does not convert, throws lexora::Error naming the line's text and
 // `where` (the file), and the values set from earlier lines stay set.
 void applyLines(const QStringList& lines, Values& values, const QString& where = {});
 
 // ---- Writing -------------------------------------------------------------
 
-// The six lines the file holds for these values.
+// The lines the file holds for these values: six, and a seventh "1" while
+// loose matching is on.
 QStringList writeLines(const Values& values);
 
-// The exact bytes of the file: the six lines, each followed by CR LF, no
+// The exact bytes of the file: the lines, each followed by CR LF, no
 // byte-order mark, in the code set given (empty: the locale's); characters
 // the code set cannot hold become "?".
 QByteArray encode(const Values& values, const QByteArray& codeSet = {});

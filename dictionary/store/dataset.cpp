@@ -5,6 +5,7 @@
 #include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/store/loose_keys.h"
 #include "dictionary/text_integrity.h"
 
 #include <QRegularExpression>
@@ -561,6 +562,25 @@ void Dataset::appendRecord(const QVariantList& values) {
     post();
 }
 
+bool Dataset::locateLoose(QStringView looseText) {
+    checkActive();
+    checkBrowseMode();
+    const LooseKeys& keys = store_->looseKeys();
+    for (qsizetype p = 0; p < rows_.size(); ++p) {
+        const uint32_t r = rows_.at(p);
+        if (store_->row(r).zvag.isNull())
+            continue;
+        const QStringView key = keys.key(r);
+        if (looseText.isEmpty() ? key.isEmpty() : key.startsWith(looseText)) {
+            const int pos = virtualPos(p);
+            setCurrent(pos);
+            emit located(pos);
+            return true;
+        }
+    }
+    return false;
+}
+
 Bookmark Dataset::bookmark() const {
     checkActive();
     if (cur_ < 0)
@@ -709,9 +729,11 @@ void QueryDataset::open() {
         // sort only the few that match.
         const LikePattern pattern(ss);
         std::vector<uint32_t> matches;
+        const LooseKeys* looseKeys = loose ? &store.looseKeys() : nullptr;
         for (uint32_t r = 0; r < store.slotCount(); ++r) {
             const Row& row = store.row(r);
-            if (row.live && !row.zvag.isNull() && pattern.matches(row.zvag))
+            if (row.live && !row.zvag.isNull() &&
+                pattern.matches(looseKeys ? looseKeys->key(r) : QStringView(row.zvag)))
                 matches.push_back(r);
         }
         result.assign(std::move(matches));

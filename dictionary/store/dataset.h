@@ -51,6 +51,10 @@ public:
     // value begins with the text (an empty text: equals it). A Null value
     // never matches. Leaves the cursor alone and returns false when none does.
     bool locate(QStringView column, QStringView text);
+    // The same over the rows' loose keys (looseKey of zvag), for a text
+    // already folded loosely. The list is in zvag order, not in loose-key
+    // order, so this is the first match in the list's own order.
+    bool locateLoose(QStringView looseText);
 
     // The number of rows, not counting a row being inserted.
     int rowCount() const;
@@ -194,6 +198,9 @@ public:
     QStringList SQL;
     QString ss; // the parameter; a null QString is Null and matches nothing
     bool prepared = false;
+    // Matches ss against the rows' loose keys instead of zvag; the result
+    // stays in zvag order.
+    bool loose = false;
 
     void open();
     void close();

@@ -46,9 +46,15 @@ void EntryReader::forEach(const EntryFn& fn) {
         fn(st.utf8(0), st.utf8(1));
 }
 
-void EntryReader::forEachMatch(const LikePattern& pattern, const EntryFn& fn) {
+void EntryReader::forEachMatch(const LikePattern& pattern, const EntryFn& fn, bool loose) {
     std::vector<qint64> ids;
-    if (fileOrderIsListOrder_) {
+    if (loose) {
+        forEachKey([&](qint64 id, const QString& zvag) {
+            if (pattern.matches(QStringView(looseKey(zvag))))
+                ids.push_back(id);
+            return true;
+        });
+    } else if (fileOrderIsListOrder_) {
         // A scan of the index alone: keys and ids, never the translations.
         Statement st(
             db_, statementText("SELECT id, zvag FROM ", table_, " ORDER BY zvag COLLATE BINARY, id")
@@ -93,6 +99,42 @@ bool EntryReader::firstWithPrefix(const QString& key, const EntryFn& fn) {
         return false;
     fn(st.utf8(0), st.utf8(1));
     return true;
+}
+
+bool EntryReader::firstWithLoosePrefix(const QString& looseText, const EntryFn& fn) {
+    qint64 found = -1;
+    forEachKey([&](qint64 id, const QString& zvag) {
+        const QString key = looseKey(zvag);
+        if (looseText.isEmpty() ? key.isEmpty() : key.startsWith(looseText)) {
+            found = id;
+            return false;
+        }
+        return true;
+    });
+    if (found < 0)
+        return false;
+    readById(found, fn);
+    return true;
+}
+
+void EntryReader::forEachKey(const std::function<bool(qint64, const QString&)>& fn) {
+    // Null keys are never matched, so they are left out.
+    if (!fileOrderIsListOrder_) {
+        for (const Key& k : sortedKeys())
+            if (!k.zvag.isNull() && !fn(k.id, k.zvag))
+                return;
+        return;
+    }
+    Statement st(db_, statementText("SELECT id, zvag FROM ", table_,
+                                    " WHERE zvag IS NOT NULL ORDER BY zvag COLLATE BINARY, id")
+                          .constData());
+    QString zvag;
+    while (st.step()) {
+        const QByteArrayView z = st.utf8(1);
+        zvag = z.isEmpty() ? QStringLiteral("") : QString::fromUtf8(z);
+        if (!fn(st.integer(0), zvag))
+            return;
+    }
 }
 
 std::vector<EntryReader::Key> EntryReader::sortedKeys() {

@@ -39,10 +39,15 @@ public:
     // The entries whose zvag matches the LIKE pattern, in list order. The
     // keys are read once from the index and matched in memory by the same
     // matcher the window's filter uses; only the matching rows are read.
-    void forEachMatch(const LikePattern& pattern, const EntryFn& fn);
+    // Loose: the pattern is matched against each key's looseKey.
+    void forEachMatch(const LikePattern& pattern, const EntryFn& fn, bool loose = false);
     // The first entry, in list order, whose zvag begins with the key (an
     // empty key: whose zvag is empty). Returns false when there is none.
     bool firstWithPrefix(const QString& key, const EntryFn& fn);
+    // The first entry, in list order, whose zvag's looseKey begins with the
+    // given loose key: one scan of the index's keys, as loose keys are not
+    // in the index's order.
+    bool firstWithLoosePrefix(const QString& looseText, const EntryFn& fn);
 
 private:
     struct Key {
@@ -52,6 +57,8 @@ private:
     // The ids and keys of every row in list order, sorted here: for files
     // whose own order is not the list's.
     std::vector<Key> sortedKeys();
+    // Each non-Null key with its id, in list order, until fn returns false.
+    void forEachKey(const std::function<bool(qint64 id, const QString& zvag)>& fn);
     void readById(qint64 id, const EntryFn& fn);
 
     Database& db_;

@@ -2,6 +2,7 @@
 
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/loose_keys.h"
 #include "dictionary/store/utf8.h"
 
 #include <QByteArrayView>
@@ -284,6 +285,12 @@ const SortedIndex& RowStore::byVag() {
         byVagBuilt_ = true;
     }
     return byVag_;
+}
+
+const LooseKeys& RowStore::looseKeys() {
+    if (!looseKeys_)
+        looseKeys_ = std::make_unique<LooseKeys>(*this);
+    return *looseKeys_;
 }
 
 uint32_t RowStore::newPendingRow() {

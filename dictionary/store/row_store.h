@@ -12,6 +12,7 @@
 namespace lexora {
 
 class Database;
+class LooseKeys;
 class Statement;
 
 // What changed in a RowStore, told to every dataset that shows it.
@@ -53,6 +54,9 @@ public:
     const SortedIndex& byZvag() const { return byZvag_; }
     // Every live row, in vag order; built the first time it is asked for.
     const SortedIndex& byVag();
+
+    // The loose second keys of the rows; built the first time they are asked for.
+    const LooseKeys& looseKeys();
 
     // A slot for a row being inserted. It is in no index until it is written.
     uint32_t newPendingRow();
@@ -105,6 +109,8 @@ private:
     SortedIndex byVag_;
     bool byVagBuilt_ = false;
     std::vector<RowStoreListener*> listeners_;
+    // After the listeners: it leaves their list when it goes.
+    std::unique_ptr<LooseKeys> looseKeys_;
 };
 
 } // namespace lexora

@@ -2,6 +2,7 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/loose_cases.h"
 #include "tests/support/temp_database.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,56 @@ TEST_F(Cli, PostSavesLikeTheWholeListAndSynchronises) {
     EXPECT_EQ(cli({u"post"_s, u"Sihah"_s, u"قرأ"_s, u"نامه"_s}).status, 0);
     EXPECT_EQ(db.queryText(u"SELECT vag || zvag FROM Sihah"_s), u"قرأقرأ"_s);
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar"_s), u"3"_s);
+}
+
+TEST(CliLoose, TheTableOfLooseCasesThroughFilterAndSearch) {
+    TempDatabase::Entries entries;
+    for (const auto& c : lexora::testing::kLooseCases)
+        entries.push_back({QString::fromUtf16(c.headword), u"-"_s});
+    TempDatabase db(entries);
+    for (const auto& c : lexora::testing::kLooseCases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        const QString line = QString::fromUtf16(c.headword) + u"\t-\n"_s;
+        // --loose before or after --db and its file.
+        const Result loose =
+            run({u"--db"_s, db.path(), u"--loose"_s, u"filter"_s, u"ar2fa"_s, typed});
+        EXPECT_EQ(loose.out.contains(line), c.loose) << typed.toStdString();
+        const Result plain = run({u"--db"_s, db.path(), u"filter"_s, u"ar2fa"_s, typed});
+        EXPECT_EQ(plain.out.contains(line), c.plain) << typed.toStdString();
+    }
+    // The search: أب, not ابن, for اب.
+    TempDatabase two({{u"ابن"_s, u"پسر"_s}, {u"أب"_s, u"پدر"_s}});
+    EXPECT_EQ(run({u"--loose"_s, u"--db"_s, two.path(), u"search"_s, u"ar2fa"_s, u"اب"_s}).out,
+              u"أب\tپدر\n"_s);
+    EXPECT_EQ(run({u"--db"_s, two.path(), u"search"_s, u"ar2fa"_s, u"اب"_s}).out, u"ابن\tپسر\n"_s);
+    EXPECT_EQ(run({u"--db"_s, two.path(), u"--loose"_s, u"search"_s, u"ar2fa"_s, u"اي"_s}).status,
+              1);
+}
+
+TEST(CliGrep, FindsTextInDefinitionsInListOrderAndSaysWhenThereIsNone) {
+    TempDatabase db({{u"ماء"_s, u"آب روان"_s}}, {},
+                    {{u"موه"_s, u"المَاءُ معروف"_s},
+                     {u"بحر"_s, u"الماء الكثير"_s},
+                     {u"عين"_s, u"ينبوع الماء\tالجاري"_s}});
+    auto grep = [&](QStringList extra) { return run(QStringList{u"--db"_s, db.path()} + extra); };
+    // The first grep builds the index; the lines are list's, in list order.
+    const Result hits = grep({u"grep"_s, u"Lisan"_s, u"الماء"_s});
+    EXPECT_EQ(hits.status, 0);
+    EXPECT_EQ(hits.out, u"بحر\tالماء الكثير\nعين\tينبوع الماء\\tالجاري\n"_s);
+    const Result loose = grep({u"--loose"_s, u"grep"_s, u"Lisan"_s, u"الماء"_s});
+    EXPECT_EQ(loose.out.count(u'\n'), 3);
+    EXPECT_TRUE(loose.out.contains(u"موه\t"_s));
+
+    const Result none = grep({u"grep"_s, u"Lisan"_s, u"زززز"_s});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, QString());
+    // In a bilingual dictionary, the translations.
+    EXPECT_EQ(grep({u"grep"_s, u"ar2fa"_s, u"روان"_s}).out, u"ماء\tآب روان\n"_s);
+    const Result tooShort = grep({u"grep"_s, u"Lisan"_s, u"ما"_s});
+    EXPECT_EQ(tooShort.status, 2);
+    EXPECT_TRUE(tooShort.err.contains(u"3 letters"_s));
+    EXPECT_EQ(grep({u"grep"_s, u"Nothing"_s, u"الماء"_s}).status, 2);
+    EXPECT_EQ(grep({u"grep"_s, u"Lisan"_s}).status, 2);
 }
 
 TEST(CliPure, FoldsAndSplits) {

@@ -333,6 +333,35 @@ TEST(SettingsCodec, WrittenBytesReadBackAsTheSameValues) {
     EXPECT_EQ(back, values);
 }
 
+TEST(SettingsCodec, LooseMatchingIsASeventhLineWrittenOnlyWhenOn) {
+    Values on{K::Lisan, true, {"Tahoma", 12, kRed, 0}};
+    on.loose = true;
+    EXPECT_EQ(encode(on, "CP1256"), QByteArray("3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n0\r\n1\r\n"));
+    Values off = on;
+    off.loose = false;
+    EXPECT_EQ(encode(off, "CP1256"), QByteArray("3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n0\r\n"));
+
+    // Both ways: seven lines read back on, six lines read back off, and
+    // whatever follows a seventh line is ignored.
+    const struct {
+        QByteArray bytes;
+        bool loose;
+    } reads[] = {
+        {encode(on, "CP1256"), true},
+        {encode(off, "CP1256"), false},
+        {"3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n0\r\n0\r\n", false},
+        {"3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n0\r\n1 \r\n", false},
+        {"3\r\n1\r\nTahoma\r\n12\r\nclRed\r\n0\r\n1\r\nmore\r\n", true},
+    };
+    for (const auto& r : reads) {
+        Values back = before();
+        back.loose = !r.loose;
+        applyLines(readLines(r.bytes, "CP1256"), back);
+        EXPECT_EQ(back.loose, r.loose) << escaped(QString::fromLatin1(r.bytes));
+        EXPECT_EQ(back.font.size, 12);
+    }
+}
+
 TEST(SettingsCodec, PointsFromPixelHeights) {
     EXPECT_EQ(pointsFromPixelHeight(11, 96), 8);
     EXPECT_EQ(pointsFromPixelHeight(11, 120), 7);

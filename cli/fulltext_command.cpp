@@ -1,0 +1,52 @@
+#include "cli/fulltext_command.h"
+
+#include "cli/progress_bar.h"
+#include "dictionary/entry_text.h"
+#include "dictionary/lexora_error.h"
+#include "dictionary/store/database.h"
+#include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/fulltext_index.h"
+
+namespace lexora::cli {
+
+int grepCommand(const QStringList& args, const std::function<QString()>& database, bool loose,
+                const Output& io) {
+    auto usage = [&](const QString& why) {
+        io.err(QStringLiteral("lexora-cli: %1\n").arg(why).toUtf8());
+        return 2;
+    };
+    if (args.size() != 2)
+        return usage(QStringLiteral("usage: lexora-cli [--db FILE] [--loose] grep DICT TEXT"));
+    const QString dict = args[0];
+    if (!kindOfTable(dict))
+        return usage(QStringLiteral("unknown dictionary \u201C%1\u201D (use ar2fa, fa2ar, Lisan "
+                                    "or Sihah)")
+                         .arg(dict));
+    if (!FullTextIndex::longEnough(args[1]))
+        return usage(QStringLiteral("grep needs at least %1 letters of text")
+                         .arg(FullTextIndex::kMinLetters));
+
+    // Only the connection: the rows come from the index and the file, so the
+    // dictionaries are not read into memory.
+    Database db;
+    db.open(database());
+    db.checkTable(dict);
+    FullTextIndex index(db);
+    if (index.needsBuild(dict, loose)) {
+        // Interrupting the build (Ctrl+C) ends the process inside its one
+        // transaction: nothing of the index is kept, and the next grep starts again.
+        ProgressBar bar(io, QStringLiteral("building the full-text index of %1").arg(dict));
+        index.build(dict, loose, [&bar, &dict](qint64 done, qint64 total) {
+            return bar.update({dict, done, total});
+        });
+        bar.finish();
+    }
+    const std::vector<FullTextIndex::Hit> hits = index.search(dict, args[1], loose);
+    QByteArray out;
+    for (const FullTextIndex::Hit& h : hits)
+        out += (escapeField(h.vag) + u'\t' + escapeField(h.tarjome) + u'\n').toUtf8();
+    io.out(out);
+    return hits.empty() ? 1 : 0;
+}
+
+} // namespace lexora::cli
