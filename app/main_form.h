@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dictionary/program_paths.h"
 #include "app/entry_history.h"
+#include "dictionary/program_paths.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/fulltext_index.h"

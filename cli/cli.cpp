@@ -420,8 +420,9 @@ int run(const QStringList& argsIn, const Output& io) {
                     reader.forEach(print);
             } else {
                 // The search box moves only on a match.
-                const bool found = loose ? reader.firstWithLoosePrefix(looseKey(myzip(args[1])), print)
-                                         : reader.firstWithPrefix(myzip(args[1]), print);
+                const bool found =
+                    loose ? reader.firstWithLoosePrefix(looseKey(myzip(args[1])), print)
+                          : reader.firstWithPrefix(myzip(args[1]), print);
                 status = found ? 0 : 1;
             }
             out.flush();

@@ -108,24 +108,6 @@ bool Statement::step() {
     throw Error(why, rc);
 }
 
-qint64 Statement::columnInt(int column) const {
-    return sqlite3_column_int64(stmt_, column);
-}
-
-QString Statement::columnText(int column) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    if (!p)
-        return QString();
-    return decodeUtf8(QByteArrayView(p, sqlite3_column_bytes(stmt_, column)));
-}
-
-QByteArray Statement::columnUtf8(int column) const {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    if (!p)
-        return QByteArray();
-    return QByteArray(p, sqlite3_column_bytes(stmt_, column));
-}
-
 void Statement::reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
@@ -383,18 +365,8 @@ void Database::exec(const char* sql) {
     }
 }
 
-bool Database::isReadOnly() const {
-    return db_ && sqlite3_db_readonly(db_, "main") == 1;
-}
-
 bool Database::inTransaction() const {
     return db_ && sqlite3_get_autocommit(db_) == 0;
-}
-
-qint64 Database::dataVersion() {
-    Statement st(db_, "PRAGMA data_version");
-    st.step();
-    return st.columnInt(0);
 }
 
 void Database::create(const QString& path) {

@@ -40,11 +40,6 @@ public:
     bool step();
     // Makes the statement ready to run again, with no values bound.
     void reset();
-    // Columns of the current row: a NULL reads as 0, a null QString or a
-    // null QByteArray.
-    qint64 columnInt(int column) const;
-    QString columnText(int column) const;
-    QByteArray columnUtf8(int column) const;
 
     // The columns of the row step() made available.
     bool isNull(int column) const;
@@ -97,8 +92,6 @@ public:
 
     // Runs statements that return nothing, such as schema changes.
     void exec(const char* sql);
-    // Whether the file is open for reading only (a read-only file or folder).
-    bool isReadOnly() const;
     // Whether a transaction is open on the connection.
     bool inTransaction() const;
     // A number that changes whenever another connection commits to the file.
@@ -140,7 +133,6 @@ private:
     friend class Statement;
     void checkForeignWrites();
     void refreshAfterRollback();
-    qint64 dataVersion();
 
     sqlite3* db_ = nullptr;
     QString path_;

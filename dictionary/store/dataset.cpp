@@ -4,8 +4,8 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
-#include "dictionary/store/row_store.h"
 #include "dictionary/store/loose_keys.h"
+#include "dictionary/store/row_store.h"
 #include "dictionary/text_integrity.h"
 
 #include <QRegularExpression>

@@ -85,9 +85,9 @@ void FullTextIndex::attach() {
     if (!db_.isOpen())
         throw Error(QStringLiteral("The dictionary database is not open."));
     auto attachFile = [this](const QString& file) {
-        Statement st(db_.handle(), "ATTACH DATABASE ?1 AS fulltext");
+        Statement st(db_, "ATTACH DATABASE ?1 AS fulltext");
         st.bindText(1, file);
-        st.execute();
+        st.run();
     };
     // A database that cannot be written gets a temporary index: nothing is
     // written beside it, and its files are never touched.
@@ -125,13 +125,13 @@ void FullTextIndex::attach() {
 void FullTextIndex::installChangeLog() {
     {
         // Already there: the table, the token and three triggers per table.
-        Statement st(db_.handle(),
+        Statement st(db_,
                      "SELECT (SELECT count(*) FROM main.sqlite_master WHERE name IN "
                      "('lexora_changes', 'lexora_fulltext_token')) * 100 + (SELECT count(*) FROM "
                      "main.sqlite_master WHERE type='trigger' AND name LIKE 'lexora\\_changes\\_%' "
                      "ESCAPE '\\')");
         st.step();
-        if (st.columnInt(0) == 200 + 3 * qint64(std::size(kTables)))
+        if (st.integer(0) == 200 + 3 * qint64(std::size(kTables)))
             return;
     }
     Work work(db_, "BEGIN IMMEDIATE");
@@ -162,15 +162,15 @@ void FullTextIndex::installChangeLog() {
 QString FullTextIndex::token() {
     if (!writable())
         return QStringLiteral("temporary");
-    Statement st(db_.handle(), "SELECT token FROM main.lexora_fulltext_token");
-    return st.step() ? st.columnText(0) : QString();
+    Statement st(db_, "SELECT token FROM main.lexora_fulltext_token");
+    return st.step() ? st.text(0) : QString();
 }
 
 qint64 FullTextIndex::logPosition() {
     if (!writable())
         return db_.dataVersion();
-    Statement st(db_.handle(), "SELECT seq FROM main.sqlite_sequence WHERE name='lexora_changes'");
-    return st.step() ? st.columnInt(0) : 0;
+    Statement st(db_, "SELECT seq FROM main.sqlite_sequence WHERE name='lexora_changes'");
+    return st.step() ? st.integer(0) : 0;
 }
 
 bool FullTextIndex::needsBuild(const QString& tableName, bool loose) {
@@ -180,19 +180,19 @@ bool FullTextIndex::needsBuild(const QString& tableName, bool loose) {
     QString stateToken;
     qint64 position = 0;
     {
-        Statement st(db_.handle(), "SELECT token, position FROM fulltext.lexora_fulltext_state "
-                                   "WHERE tbl=?1");
+        Statement st(db_, "SELECT token, position FROM fulltext.lexora_fulltext_state "
+                          "WHERE tbl=?1");
         st.bindUtf8(1, ft);
         if (!st.step())
             return true;
-        stateToken = st.columnText(0);
-        position = st.columnInt(1);
+        stateToken = st.text(0);
+        position = st.integer(1);
     }
     {
-        Statement st(db_.handle(), "SELECT count(*) FROM fulltext.sqlite_master WHERE name=?1");
+        Statement st(db_, "SELECT count(*) FROM fulltext.sqlite_master WHERE name=?1");
         st.bindUtf8(1, ft);
         st.step();
-        if (st.columnInt(0) == 0)
+        if (st.integer(0) == 0)
             return true;
     }
     if (!writable())
@@ -200,7 +200,7 @@ bool FullTextIndex::needsBuild(const QString& tableName, bool loose) {
     {
         // The log, its token and its triggers must all still be there: a
         // writer that dropped any of them may have changed rows unlogged.
-        Statement st(db_.handle(),
+        Statement st(db_,
                      "SELECT count(*) FROM main.sqlite_master WHERE name IN ('lexora_changes', "
                      "'lexora_fulltext_token', ?1, ?2, ?3)");
         const QString prefix = QStringLiteral("lexora_changes_") + table;
@@ -208,7 +208,7 @@ bool FullTextIndex::needsBuild(const QString& tableName, bool loose) {
         st.bindText(2, prefix + QStringLiteral("_update"));
         st.bindText(3, prefix + QStringLiteral("_delete"));
         st.step();
-        if (st.columnInt(0) != 5)
+        if (st.integer(0) != 5)
             return true;
     }
     // An index made for another file, or a log that went back (a copy of
@@ -218,15 +218,14 @@ bool FullTextIndex::needsBuild(const QString& tableName, bool loose) {
     // Catching up rewrites each changed row; past a quarter of the table
     // (an import that replaced it, say) building anew is quicker.
     Statement pending(
-        db_.handle(),
-        ("SELECT (SELECT count(*) FROM main.lexora_changes WHERE tbl=?1 AND seq > ?2),"
-         " (SELECT count(*) FROM main." +
-         table.toUtf8() + ")")
-            .constData());
+        db_, ("SELECT (SELECT count(*) FROM main.lexora_changes WHERE tbl=?1 AND seq > ?2),"
+              " (SELECT count(*) FROM main." +
+              table.toUtf8() + ")")
+                 .constData());
     pending.bindText(1, table);
     pending.bindInt(2, position);
     pending.step();
-    return pending.columnInt(0) > std::max<qint64>(1000, pending.columnInt(1) / 4);
+    return pending.integer(0) > std::max<qint64>(1000, pending.integer(1) / 4);
 }
 
 bool FullTextIndex::build(const QString& tableName, bool loose, const Progress& progress) {
@@ -241,9 +240,9 @@ bool FullTextIndex::build(const QString& tableName, bool loose, const Progress& 
     const qint64 position = logPosition();
     qint64 total = 0;
     {
-        Statement st(db_.handle(), ("SELECT count(*) FROM main." + table.toUtf8()).constData());
+        Statement st(db_, ("SELECT count(*) FROM main." + table.toUtf8()).constData());
         st.step();
-        total = st.columnInt(0);
+        total = st.integer(0);
     }
     db_.exec(("DROP TABLE IF EXISTS fulltext." + ft).constData());
     // Case-sensitive trigrams: the folded text is matched exactly, as the
@@ -251,29 +250,29 @@ bool FullTextIndex::build(const QString& tableName, bool loose, const Progress& 
     db_.exec(("CREATE VIRTUAL TABLE fulltext." + ft +
               " USING fts5(body, tokenize='trigram case_sensitive 1', detail=full)")
                  .constData());
-    Statement read(db_.handle(),
+    Statement read(db_,
                    ("SELECT id, tarjome FROM main." + table.toUtf8() + " WHERE tarjome IS NOT NULL")
                        .constData());
-    Statement insert(db_.handle(),
+    Statement insert(db_,
                      ("INSERT INTO fulltext." + ft + " (rowid, body) VALUES (?1, ?2)").constData());
     qint64 done = 0;
     while (read.step()) {
         insert.reset();
-        insert.bindInt(1, read.columnInt(0));
-        insert.bindText(2, indexed(read.columnText(1), loose));
-        insert.execute();
+        insert.bindInt(1, read.integer(0));
+        insert.bindText(2, indexed(read.text(1), loose));
+        insert.run();
         if (++done % 1000 == 0 && progress && !progress(done, total))
             return false;
     }
     if (progress && !progress(total, total))
         return false;
     {
-        Statement st(db_.handle(), "INSERT OR REPLACE INTO fulltext.lexora_fulltext_state "
-                                   "(tbl, token, position) VALUES (?1, ?2, ?3)");
+        Statement st(db_, "INSERT OR REPLACE INTO fulltext.lexora_fulltext_state "
+                          "(tbl, token, position) VALUES (?1, ?2, ?3)");
         st.bindUtf8(1, ft);
         st.bindText(2, token());
         st.bindInt(3, position);
-        st.execute();
+        st.run();
     }
     work.commit();
     return true;
@@ -286,55 +285,53 @@ void FullTextIndex::catchUp(const QString& table, bool loose) {
         return;
     qint64 position = 0;
     {
-        Statement st(db_.handle(),
-                     "SELECT position FROM fulltext.lexora_fulltext_state WHERE tbl=?1");
+        Statement st(db_, "SELECT position FROM fulltext.lexora_fulltext_state WHERE tbl=?1");
         st.bindUtf8(1, ftTable(table, loose));
         st.step();
-        position = st.columnInt(0);
+        position = st.integer(0);
     }
     if (position == logPosition())
         return;
     const QByteArray ft = ftTable(table, loose);
     Work work(db_, "BEGIN IMMEDIATE");
     const qint64 now = logPosition();
-    Statement changed(db_.handle(), "SELECT DISTINCT id FROM main.lexora_changes "
-                                    "WHERE tbl=?1 AND seq > ?2 AND seq <= ?3");
+    Statement changed(db_, "SELECT DISTINCT id FROM main.lexora_changes "
+                           "WHERE tbl=?1 AND seq > ?2 AND seq <= ?3");
     changed.bindText(1, table);
     changed.bindInt(2, position);
     changed.bindInt(3, now);
-    Statement remove(db_.handle(), ("DELETE FROM fulltext." + ft + " WHERE rowid=?1").constData());
-    Statement read(db_.handle(),
+    Statement remove(db_, ("DELETE FROM fulltext." + ft + " WHERE rowid=?1").constData());
+    Statement read(db_,
                    ("SELECT tarjome FROM main." + table.toUtf8() + " WHERE id=?1").constData());
-    Statement insert(db_.handle(),
+    Statement insert(db_,
                      ("INSERT INTO fulltext." + ft + " (rowid, body) VALUES (?1, ?2)").constData());
     while (changed.step()) {
-        const qint64 id = changed.columnInt(0);
+        const qint64 id = changed.integer(0);
         remove.reset();
         remove.bindInt(1, id);
-        remove.execute();
+        remove.run();
         read.reset();
         read.bindInt(1, id);
-        if (read.step() && !read.columnText(0).isNull()) {
-            const QString body = indexed(read.columnText(0), loose);
+        if (read.step() && !read.text(0).isNull()) {
+            const QString body = indexed(read.text(0), loose);
             insert.reset();
             insert.bindInt(1, id);
             insert.bindText(2, body);
-            insert.execute();
+            insert.run();
         }
     }
     {
-        Statement st(db_.handle(),
-                     "UPDATE fulltext.lexora_fulltext_state SET position=?2 WHERE tbl=?1");
+        Statement st(db_, "UPDATE fulltext.lexora_fulltext_state SET position=?2 WHERE tbl=?1");
         st.bindUtf8(1, ft);
         st.bindInt(2, now);
-        st.execute();
+        st.run();
     }
     {
         // What every built table has taken in is needed no more; a table
         // built later reads its rows whole.
-        Statement st(db_.handle(), "DELETE FROM main.lexora_changes WHERE seq <= (SELECT "
-                                   "min(position) FROM fulltext.lexora_fulltext_state)");
-        st.execute();
+        Statement st(db_, "DELETE FROM main.lexora_changes WHERE seq <= (SELECT "
+                          "min(position) FROM fulltext.lexora_fulltext_state)");
+        st.run();
     }
     work.commit();
 }
@@ -357,12 +354,12 @@ std::vector<qint64> FullTextIndex::searchIds(const QString& tableName, const QSt
     const QString table = checkedTable(tableName);
     const QString phrase = prepare(table, text, loose);
     const QByteArray ft = ftTable(table, loose);
-    Statement st(db_.handle(),
+    Statement st(db_,
                  ("SELECT rowid FROM fulltext." + ft + " WHERE " + ft + " MATCH ?1").constData());
     st.bindText(1, phrase);
     std::vector<qint64> ids;
     while (st.step())
-        ids.push_back(st.columnInt(0));
+        ids.push_back(st.integer(0));
     return ids;
 }
 
@@ -371,14 +368,14 @@ std::vector<FullTextIndex::Hit> FullTextIndex::search(const QString& tableName, 
     const QString table = checkedTable(tableName);
     const QString phrase = prepare(table, text, loose);
     const QByteArray ft = ftTable(table, loose);
-    Statement st(db_.handle(), ("SELECT id, vag, tarjome FROM main." + table.toUtf8() +
-                                " WHERE id IN (SELECT rowid FROM fulltext." + ft + " WHERE " + ft +
-                                " MATCH ?1) ORDER BY zvag, id")
-                                   .constData());
+    Statement st(db_, ("SELECT id, vag, tarjome FROM main." + table.toUtf8() +
+                       " WHERE id IN (SELECT rowid FROM fulltext." + ft + " WHERE " + ft +
+                       " MATCH ?1) ORDER BY zvag, id")
+                          .constData());
     st.bindText(1, phrase);
     std::vector<Hit> hits;
     while (st.step())
-        hits.push_back({st.columnInt(0), st.columnText(1), st.columnText(2)});
+        hits.push_back({st.integer(0), st.text(1), st.text(2)});
     return hits;
 }
 

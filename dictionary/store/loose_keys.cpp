@@ -35,11 +35,11 @@ void LooseKeys::storeRowAdded(uint32_t row, const void*) {
     refresh(row);
 }
 
-void LooseKeys::storeRowChanged(uint32_t row, const QString&) {
+void LooseKeys::storeRowChanged(uint32_t row, const QString&, bool) {
     refresh(row);
 }
 
-void LooseKeys::storeRowRemoved(uint32_t row, const QString&) {
+void LooseKeys::storeRowRemoved(uint32_t row, const QString&, bool) {
     // The store empties the row after telling its listeners.
     if (row < start_.size())
         start_[row] = kSameAsZvag;

@@ -34,8 +34,8 @@ public:
 private:
     void refresh(uint32_t row);
     void storeRowAdded(uint32_t row, const void* origin) override;
-    void storeRowChanged(uint32_t row, const QString& oldZvag) override;
-    void storeRowRemoved(uint32_t row, const QString& zvag) override;
+    void storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) override;
+    void storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) override;
 
     static constexpr uint32_t kSameAsZvag = UINT32_MAX;
     RowStore& store_;
