@@ -15,16 +15,11 @@ std::optional<QString> filterPattern(const QString& filterText, bool loose) {
     return QStringLiteral("%") + key + QStringLiteral("%");
 }
 
-QString fromLine(DictionaryKind kind) {
-    return QStringLiteral("from ") + tableName(kind);
-}
-
 void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern, bool loose) {
     query.close();
     query.loose = loose;
-    query.SQL[1] = fromLine(kind);
+    query.kind = kind;
     query.ss = pattern;
-    query.prepared = true;
     query.open();
 }
 

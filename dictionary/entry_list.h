@@ -21,9 +21,6 @@ namespace entry_list {
 // Loose: the folded text's loose key (looseKey) in place of the folded text.
 std::optional<QString> filterPattern(const QString& filterText, bool loose = false);
 
-// Line 1 of the filter query for a dictionary kind.
-QString fromLine(DictionaryKind kind);
-
 // Runs the filter query for a kind: close, name the table, bind the pattern,
 // prepare, open. Loose: the pattern is matched against the rows' loose keys.
 void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern,

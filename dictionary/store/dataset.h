@@ -186,31 +186,4 @@ private:
     QString table_;
 };
 
-// The filter query: the rows of one table whose zvag is LIKE the parameter
-// ss, in zvag order. Its statement is kept as lines; line 1 names the table.
-// The parameter is only ever matched as a value, never spliced into SQL, and
-// the matching runs over the rows already in memory.
-class QueryDataset : public Dataset {
-    Q_OBJECT
-public:
-    explicit QueryDataset(Database& db, QObject* parent = nullptr);
-
-    QStringList SQL;
-    QString ss; // the parameter; a null QString is Null and matches nothing
-    bool prepared = false;
-    // Matches ss against the rows' loose keys instead of zvag; the result
-    // stays in zvag order.
-    bool loose = false;
-
-    void open();
-    void close();
-
-protected:
-    QString closedMessage() const override;
-    bool showsMarks() const override { return false; }
-
-private:
-    Database& db_;
-};
-
 } // namespace lexora

@@ -4,6 +4,7 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/dataset.h"
 #include "dictionary/store/dictionary_kind.h"
+#include "dictionary/store/query_dataset.h"
 
 #include <QObject>
 

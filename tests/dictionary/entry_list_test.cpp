@@ -25,13 +25,6 @@ TEST(FilterPattern, NeedsTwoCharactersAfterTrimmingAndKeepsTheBlanks) {
     EXPECT_EQ(entry_list::filterPattern(u"a_%"_s), u"%a_%%"_s);
 }
 
-TEST(FilterPattern, NamesTheTableOfEachKind) {
-    EXPECT_EQ(entry_list::fromLine(DictionaryKind::fa2ar), u"from fa2ar"_s);
-    EXPECT_EQ(entry_list::fromLine(DictionaryKind::ar2fa), u"from ar2fa"_s);
-    EXPECT_EQ(entry_list::fromLine(DictionaryKind::Sihah), u"from Sihah"_s);
-    EXPECT_EQ(entry_list::fromLine(DictionaryKind::Lisan), u"from Lisan"_s);
-}
-
 class Lists : public ::testing::Test {
 protected:
     Lists()

@@ -148,7 +148,7 @@ TEST_F(Sync, PostsThroughTheFilterOrToLisanAreNotCarriedOver) {
     seed(store.ADOTable2, u"قلم"_s, u""_s);
     const QStringList before = fa2ar();
     QueryDataset& q = store.ADOQuery1;
-    q.SQL[1] = u"from ar2fa"_s;
+    q.kind = DictionaryKind::ar2fa;
     q.ss = u"%قلم%"_s;
     q.open();
     q.edit();

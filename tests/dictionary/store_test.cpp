@@ -292,13 +292,18 @@ TEST_F(Store, FilterKeepsMatchingKeysInOrderAndCountsZeroForNone) {
     QueryDataset& q = store.ADOQuery1;
     entry_list::runFilter(q, DictionaryKind::ar2fa, "%" + myzip(u"ب"_s) + "%");
     EXPECT_EQ(listed(q), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s}));
-    EXPECT_EQ(q.SQL[1], "from ar2fa");
+    EXPECT_EQ(q.SQL()[1], "from ar2fa");
     EXPECT_EQ(q.currentPos(), 0);
     EXPECT_TRUE(errorOf([&] { q.text(u"cat"_s); }).contains("no column cat"));
     entry_list::runFilter(q, DictionaryKind::Lisan, u"%zz%"_s);
-    EXPECT_EQ(q.SQL[1], "from Lisan");
+    EXPECT_EQ(q.SQL()[1], "from Lisan");
     EXPECT_EQ(q.rowCount(), 0);
     EXPECT_EQ(q.text(u"vag"_s), QString());
+    // The statement's table line follows the kind for every dictionary.
+    for (const DictionaryKindInfo& info : kDictionaryKinds) {
+        q.kind = info.kind;
+        EXPECT_EQ(q.SQL()[1], u"from "_s + tableName(info.kind));
+    }
 }
 
 TEST_F(Store, AWriteThroughTheFilterIsWhatTheWholeListShows) {
