@@ -21,6 +21,12 @@ namespace lexora {
 // what the filter and the search rely on. Folding a key again changes nothing.
 QString myzip(QStringView text);
 
+// The version of myzip that a database's stored keys were made with, kept in
+// the file (PRAGMA user_version). Raise it with every change to what myzip
+// returns for any text: a file keyed by an older version is re-keyed when it
+// is opened for writing, instead of its look-ups silently missing.
+inline constexpr int kFoldingVersion = 1;
+
 // The second, looser key that loose matching compares: built in memory from
 // a folded key (or folded typed text), never stored. On top of myzip it
 // drops the Arabic marks U+064B to U+065F, superscript alef U+0670, tatweel

@@ -1,8 +1,10 @@
 #include "dictionary/store/database.h"
 
+#include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/file_trouble.h"
+#include "dictionary/store/row.h"
 #include "dictionary/store/row_store.h"
 #include "dictionary/store/utf8.h"
 
@@ -257,6 +259,67 @@ void Database::open(const QString& path) {
     // version changed reads them again.
     seenDataVersion_ = dataVersion();
     readOnly_ = readOnly;
+    try {
+        bringKeysUpToDate();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::bringKeysUpToDate() {
+    const auto storedVersion = [this] {
+        Statement st(*this, "PRAGMA user_version");
+        st.step();
+        return st.integer(0);
+    };
+    // 0: written before the version was recorded, by an unknown folding.
+    qint64 version = storedVersion();
+    if (version > kFoldingVersion)
+        throw Error(QStringLiteral("%1 was keyed by a newer version of Lexora (key folding %2; "
+                                   "this version knows %3). Open it with that version.")
+                        .arg(QDir::toNativeSeparators(path_))
+                        .arg(version)
+                        .arg(kFoldingVersion));
+    if (version == kFoldingVersion || readOnly_)
+        return; // a read-only file keeps its keys; look-ups use them as they are
+    try {
+        Transaction tx(*this); // all or nothing: half a re-keying is worse than none
+        // Another program may have re-keyed it while this one waited for the lock.
+        version = storedVersion();
+        if (version < kFoldingVersion) {
+            rekeyAllTables();
+            exec(("PRAGMA user_version=" + QByteArray::number(kFoldingVersion)).constData());
+        }
+        tx.commit();
+    } catch (const Error& e) {
+        // A full disk or a locked file must not stop look-ups: the keys stay
+        // as stored, and the next open tries again.
+        if (classifyFileTrouble(e.engineCode(), 0) == FileTrouble::Other)
+            throw;
+    }
+}
+
+void Database::rekeyAllTables() {
+    for (const DictionaryKindInfo& info : kDictionaryKinds) {
+        const QByteArray table = '"' + tableName(info.kind).toUtf8() + '"';
+        try {
+            checkTable(tableName(info.kind));
+        } catch (const Error&) {
+            continue; // reading that table says what is wrong with it
+        }
+        Statement read(
+            *this, ("SELECT id, vag, zvag FROM " + table + " WHERE vag IS NOT NULL").constData());
+        Statement write(*this, ("UPDATE " + table + " SET zvag=?2 WHERE id=?1").constData());
+        while (read.step()) {
+            const QString key = storedKey(read.text(1));
+            if (read.isNull(2) || read.text(2) != key) {
+                write.bindInt(1, read.integer(0));
+                write.bindText(2, key);
+                write.run();
+            }
+        }
+    }
 }
 
 Error readOnlyError(const QString& path) {
@@ -408,8 +471,12 @@ CREATE INDEX Sihah_zvag ON Sihah (zvag);
 COMMIT;
 PRAGMA journal_mode=WAL;
 )sql";
+    // The keys of a new file are made by this version of the folding.
+    const QByteArray stamp = "PRAGMA user_version=" + QByteArray::number(kFoldingVersion);
     char* msg = nullptr;
     rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, stamp.constData(), nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
         QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
         sqlite3_free(msg);

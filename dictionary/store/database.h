@@ -131,6 +131,10 @@ public:
 
 private:
     friend class Statement;
+    // Re-keys a file whose keys an older folding made (or one that does not
+    // say), in one write transaction, and records the version.
+    void bringKeysUpToDate();
+    void rekeyAllTables();
     void checkForeignWrites();
     void refreshAfterRollback();
 

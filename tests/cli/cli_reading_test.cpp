@@ -61,6 +61,14 @@ QString utf16Copy(const QString& source, const QString& folder, const char* enco
         sqlite3_finalize(read);
     }
     sqlite3_finalize(schema);
+    // The folding version the keys were made with goes along with them.
+    sqlite3_stmt* version = nullptr;
+    sqlite3_prepare_v2(from, "PRAGMA user_version", -1, &version, nullptr);
+    EXPECT_EQ(sqlite3_step(version), SQLITE_ROW);
+    const QByteArray stamp =
+        "PRAGMA user_version=" + QByteArray::number(sqlite3_column_int(version, 0));
+    sqlite3_finalize(version);
+    EXPECT_EQ(sqlite3_exec(to, stamp.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(from);
     sqlite3_close(to);
     return path;

@@ -92,6 +92,27 @@ TEST(StoreOpen, StopsAtAMissingTableOrIndexWithTheEarlierTablesOpen) {
     EXPECT_EQ(errorOf([&] { third.open(db.path()); }), "The table fa2ar has no column cat.");
 }
 
+TEST(StoreOpen, KeysMadeByAnotherFoldingAreMadeAgainOrTheFileRefused) {
+    // A file from before the folding was versioned: its keys are not trusted.
+    TempDatabase db({{u"كتاب"_s, u"x"_s}}, {}, {{u"پیکان"_s, u"y"_s}});
+    db.exec(u"UPDATE ar2fa SET zvag='stale'; UPDATE Lisan SET zvag=vag; PRAGMA user_version=0"_s);
+    {
+        DictionaryStore store;
+        store.open(db.path());
+        EXPECT_EQ(store.ADOTable2.text(u"zvag"_s), myzip(u"كتاب"));
+        EXPECT_EQ(store.ADOTable5.text(u"zvag"_s), myzip(u"پیکان"));
+    }
+    EXPECT_EQ(db.queryText(u"PRAGMA user_version"_s), QString::number(kFoldingVersion));
+    EXPECT_EQ(db.queryText(u"SELECT zvag FROM Lisan"_s), myzip(u"پیکان"));
+
+    // A newer program's keys would be misread: refused, the file untouched.
+    db.exec(u"PRAGMA user_version=%1"_s.arg(kFoldingVersion + 1));
+    DictionaryStore newer;
+    EXPECT_TRUE(errorOf([&] { newer.open(db.path()); }).contains("newer version of Lexora"));
+    EXPECT_FALSE(newer.ADOConnection1.isOpen());
+    EXPECT_EQ(db.queryText(u"PRAGMA user_version"_s), QString::number(kFoldingVersion + 1));
+}
+
 TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
     TempDatabase db;
     DictionaryStore store;
