@@ -28,14 +28,9 @@ int looseMatchCount(Database& db, DictionaryKind kind, const QString& filterText
     if (!pattern)
         return 0;
     RowStore& store = db.table(tableName(kind));
-    const LooseKeys& keys = store.looseKeys();
-    const LikePattern like(*pattern);
-    int count = 0;
-    for (uint32_t r = 0; r < store.slotCount(); ++r) {
-        const Row& row = store.row(r);
-        count += row.live && !row.zvag.isNull() && like.matches(keys.key(r));
-    }
-    return count;
+    std::vector<uint32_t> hits;
+    store.looseKeys().packed().scan(LikePattern(*pattern), hits);
+    return int(hits.size());
 }
 
 bool search(Dataset& shown, const QString& searchText, bool loose) {

@@ -5,8 +5,10 @@
 namespace lexora {
 
 LooseKeys::LooseKeys(RowStore& store) : store_(store) {
-    start_.assign(store_.slotCount(), kSameAsZvag);
-    for (uint32_t r = 0; r < start_.size(); ++r)
+    const SortedIndex& order = store_.byZvag();
+    // Packed in the list's order, as the table's own keys are.
+    keys_.reserve(size_t(order.size()), store_.packedKeys().scannedUnits());
+    for (uint32_t r : order.rows())
         refresh(r);
     store_.addListener(this);
 }
@@ -16,33 +18,22 @@ LooseKeys::~LooseKeys() {
 }
 
 void LooseKeys::refresh(uint32_t row) {
-    if (row >= start_.size())
-        start_.resize(store_.slotCount(), kSameAsZvag);
     const QString& zvag = store_.row(row).zvag;
-    const QString loose = looseKey(zvag);
-    if (loose == zvag) {
-        start_[row] = kSameAsZvag;
-        return;
-    }
-    start_[row] = uint32_t(text_.size());
-    const auto length = uint32_t(loose.size());
-    text_.push_back(char16_t(length & 0xFFFF));
-    text_.push_back(char16_t(length >> 16));
-    text_.insert(text_.end(), loose.utf16(), loose.utf16() + loose.size());
+    keys_.set(row, looseKey(zvag), zvag.isNull());
 }
 
 void LooseKeys::storeRowAdded(uint32_t row, const void*) {
     refresh(row);
 }
 
-void LooseKeys::storeRowChanged(uint32_t row, const QString&, bool) {
-    refresh(row);
+void LooseKeys::storeRowChanged(uint32_t row, const QString& oldZvag, bool) {
+    const QString& zvag = store_.row(row).zvag;
+    if (zvag != oldZvag || zvag.isNull() != oldZvag.isNull())
+        refresh(row);
 }
 
 void LooseKeys::storeRowRemoved(uint32_t row, const QString&, bool) {
-    // The store empties the row after telling its listeners.
-    if (row < start_.size())
-        start_[row] = kSameAsZvag;
+    keys_.clear(row);
 }
 
 } // namespace lexora

@@ -1,8 +1,6 @@
 #include "dictionary/store/query_dataset.h"
 
-#include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
-#include "dictionary/store/loose_keys.h"
 #include "dictionary/store/row_store.h"
 
 namespace lexora {
@@ -20,24 +18,12 @@ QStringList QueryDataset::SQL() const {
 
 void QueryDataset::open() {
     RowStore& store = db_.table(lexora::tableName(kind));
-    SortedIndex result(store, Column::Zvag);
-    if (!ss.isNull()) {
-        // Every key is read, so read them in the order they lie in memory and
-        // sort only the few that match.
-        const LikePattern pattern(ss);
-        std::vector<uint32_t> matches;
-        const LooseKeys* looseKeys = loose ? &store.looseKeys() : nullptr;
-        for (uint32_t r = 0; r < store.slotCount(); ++r) {
-            const Row& row = store.row(r);
-            if (row.live && !row.zvag.isNull() &&
-                pattern.matches(looseKeys ? looseKeys->key(r) : QStringView(row.zvag)))
-                matches.push_back(r);
-        }
-        result.assign(std::move(matches));
-    }
+    std::vector<uint32_t> result;
+    if (!ss.isNull())
+        result = filter_.run(store, ss, loose);
     // Rows added through the query stay in its result; rows added elsewhere
     // appear at its next run.
-    attach(store, result.rows(), false);
+    attach(store, std::move(result), false);
 }
 
 void QueryDataset::close() {

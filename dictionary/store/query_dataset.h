@@ -2,6 +2,7 @@
 
 #include "dictionary/store/dataset.h"
 #include "dictionary/store/dictionary_kind.h"
+#include "dictionary/store/key_filter.h"
 
 #include <QStringList>
 
@@ -28,6 +29,9 @@ public:
 
     void open();
     void close();
+    // Whether the last open narrowed the result before it instead of
+    // scanning the table's keys.
+    bool narrowedLastRun() const { return filter_.narrowed(); }
 
 protected:
     QString closedMessage() const override;
@@ -35,6 +39,7 @@ protected:
 
 private:
     Database& db_;
+    KeyFilter filter_;
 };
 
 } // namespace lexora

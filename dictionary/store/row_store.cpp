@@ -7,14 +7,28 @@
 
 #include <QByteArrayView>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 
 namespace lexora {
 
+namespace {
+
+// Generations are unique across stores: a store opened where a closed one
+// was never looks like it.
+uint64_t nextGeneration() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
+} // namespace
+
 RowStore::RowStore(Database& db, const QString& table, bool bilingual)
     : db_(db), table_(table), bilingual_(bilingual), byZvag_(*this, Column::Zvag),
-      byVag_(*this, Column::Vag) {}
+      byVag_(*this, Column::Vag) {
+    generation_ = nextGeneration();
+}
 
 RowStore::~RowStore() = default;
 
@@ -100,6 +114,19 @@ void RowStore::load() {
     for (uint32_t i = 0; i < all.size(); ++i)
         all[i] = i;
     byZvag_.assign(std::move(all));
+    packKeys();
+}
+
+void RowStore::packKeys() {
+    size_t units = 0;
+    for (const Row& r : rows_)
+        units += size_t(r.zvag.size());
+    packedKeys_ = PackedKeys();
+    packedKeys_.reserve(rows_.size(), units);
+    // In zvag order: rows that match a filter then lie together, and its
+    // result is gathered in the order the list shows it.
+    for (uint32_t r : byZvag_.rows())
+        packedKeys_.set(r, rows_[r].zvag, rows_[r].zvag.isNull());
 }
 
 QByteArray RowStore::selectSql() const {
@@ -173,6 +200,8 @@ int RowStore::runWrite(Statement& st) {
 
 void RowStore::applyInsert(uint32_t index, const void* origin,
                            const std::function<void()>& written) {
+    generation_ = nextGeneration();
+    packedKeys_.set(index, rows_[index].zvag, rows_[index].zvag.isNull());
     byZvag_.insert(index);
     if (byVagBuilt_)
         byVag_.insert(index);
@@ -192,9 +221,11 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     r = values;
     r.id = id;
     r.live = true;
+    generation_ = nextGeneration();
     if (oldZvag != r.zvag || oldZvag.isNull() != r.zvag.isNull()) {
         byZvag_.removeAt(byZvag_.find(index, oldZvag));
         byZvag_.insert(index);
+        packedKeys_.set(index, r.zvag, r.zvag.isNull());
     }
     if (byVagBuilt_ && (oldVag != r.vag || oldVag.isNull() != r.vag.isNull())) {
         byVag_.removeAt(byVag_.find(index, oldVag));
@@ -209,6 +240,8 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
 
 void RowStore::applyRemove(uint32_t index, bool foreign) {
     const QString zvag = rows_[index].zvag;
+    generation_ = nextGeneration();
+    packedKeys_.clear(index);
     byZvag_.removeAt(byZvag_.find(index));
     if (byVagBuilt_)
         byVag_.removeAt(byVag_.find(index));

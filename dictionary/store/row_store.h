@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/store/packed_keys.h"
 #include "dictionary/store/row.h"
 #include "dictionary/store/sorted_index.h"
 #include "dictionary/store/text_arena.h"
@@ -57,6 +58,11 @@ public:
 
     // The loose second keys of the rows; built the first time they are asked for.
     const LooseKeys& looseKeys();
+    // Every live row's zvag packed together, by slot, for the filter's scan.
+    const PackedKeys& packedKeys() const { return packedKeys_; }
+    // Changes whenever a row is added, changed or removed: a result worked
+    // out from the rows at one generation holds while it lasts.
+    uint64_t generation() const { return generation_; }
 
     // A slot for a row being inserted. It is in no index until it is written.
     uint32_t newPendingRow();
@@ -86,6 +92,7 @@ public:
 
 private:
     QByteArray selectSql() const;
+    void packKeys();
     int bindValues(Statement& st, const Row& r, int first) const;
     Statement& statement(std::unique_ptr<Statement>& slot, const QByteArray& sql);
     // Runs a write; a refusal names the table and says why.
@@ -101,9 +108,11 @@ private:
     bool bilingual_;
     std::vector<Row> rows_;
     TextArena arena_{true};
-    // The keys apart from the other texts: a filter scans every key, and
-    // packed together they stay in the processor's cache.
+    // The keys apart from the other texts, so the rows' zvag stay close
+    // together for the sorts and locates that compare them.
     TextArena keyArena_{false};
+    PackedKeys packedKeys_;
+    uint64_t generation_ = 0;
     std::unique_ptr<Statement> insert_, update_, delete_;
     SortedIndex byZvag_;
     SortedIndex byVag_;

@@ -71,6 +71,37 @@ TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
     EXPECT_EQ(store.ADOQuery1.text(u"vag"), u"مكتب"_s);
 }
 
+// A narrowed result may only stand in for a scan while the rows it was
+// taken from are unchanged: a row written in between must be found.
+TEST_F(Lists, TypingOnAfterAWriteScansAgain) {
+    QueryDataset& q = store.ADOQuery1;
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کت"_s));
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کتا"_s));
+    EXPECT_TRUE(q.narrowedLastRun());
+    EXPECT_EQ(q.rowCount(), 1);
+
+    // باب becomes كتاب2 through the whole table, outside the filtered list.
+    TableDataset& ar2fa = store.ADOTable2;
+    ASSERT_TRUE(ar2fa.locate(u"vag", u"باب"));
+    ar2fa.edit();
+    ar2fa.setText(u"vag", u"كتاب2"_s);
+    ar2fa.post();
+
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کتاب"_s));
+    EXPECT_FALSE(q.narrowedLastRun());
+    QStringList heads;
+    for (int i = 0; i < q.displayCount(); ++i)
+        heads << q.rowAt(i).text(Column::Vag);
+    EXPECT_EQ(heads, (QStringList{u"كتاب"_s, u"كتاب2"_s}));
+
+    // Another dictionary, or loose matching, is never narrowed from this one.
+    entry_list::runFilter(q, DictionaryKind::fa2ar, *entry_list::filterPattern(u"کتاب"_s));
+    EXPECT_FALSE(q.narrowedLastRun());
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کتاب"_s), true);
+    EXPECT_FALSE(q.narrowedLastRun());
+    EXPECT_EQ(q.rowCount(), 2);
+}
+
 // The filtered list holds exactly the rows, in exactly the order, that the
 // filter query's SQL gives, for many patterns over keys with case, blanks,
 // marks, wildcard characters and Null among them; and so does lexora-cli's
@@ -102,27 +133,43 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
     ASSERT_EQ(sqlite3_prepare_v2(sql, "SELECT vag FROM ar2fa WHERE zvag LIKE ?1 ORDER BY zvag, id",
                                  -1, &st, nullptr),
               SQLITE_OK);
-    for (int i = 0; i < 300; ++i) {
-        const std::optional<QString> filter = entry_list::filterPattern(randomText(2, 4));
-        if (!filter)
-            continue; // blanks around one letter: the whole list, no query
-        const QString& pattern = *filter;
+    auto sqlRows = [&](const QString& pattern) {
         sqlite3_reset(st);
         sqlite3_bind_text16(st, 1, pattern.utf16(), int(pattern.size() * 2), SQLITE_TRANSIENT);
-        QStringList expected;
+        QStringList rows;
         while (sqlite3_step(st) == SQLITE_ROW)
-            expected << QString(static_cast<const QChar*>(sqlite3_column_text16(st, 0)),
-                                sqlite3_column_bytes16(st, 0) / 2);
-        entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, pattern);
-        QStringList got;
-        for (int r = 0; r < store.ADOQuery1.displayCount(); ++r)
-            got << store.ADOQuery1.rowAt(r).text(Column::Vag);
-        ASSERT_EQ(got, expected) << "pattern " << pattern.toStdString();
-        QStringList read;
-        reader.forEachMatch(LikePattern(pattern), [&](QByteArrayView vag, QByteArrayView) {
-            read << QString::fromUtf8(vag);
-        });
-        ASSERT_EQ(read, expected) << "read from the file, pattern " << pattern.toStdString();
+            rows << QString(static_cast<const QChar*>(sqlite3_column_text16(st, 0)),
+                            sqlite3_column_bytes16(st, 0) / 2);
+        return rows;
+    };
+    for (int i = 0; i < 300; ++i) {
+        // Typed a character at a time: each text after the first extends the
+        // one before, and its result narrows the previous one.
+        const QString typed = randomText(2, 5);
+        bool filtered = false;
+        for (qsizetype length = 2; length <= typed.size(); ++length) {
+            const std::optional<QString> filter = entry_list::filterPattern(typed.left(length));
+            if (!filter) {
+                filtered = false;
+                continue; // blanks around one letter: the whole list, no query
+            }
+            const QString& pattern = *filter;
+            const QStringList expected = sqlRows(pattern);
+            entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, pattern);
+            if (filtered) {
+                EXPECT_TRUE(store.ADOQuery1.narrowedLastRun()) << pattern.toStdString();
+            }
+            filtered = true;
+            QStringList got;
+            for (int r = 0; r < store.ADOQuery1.displayCount(); ++r)
+                got << store.ADOQuery1.rowAt(r).text(Column::Vag);
+            ASSERT_EQ(got, expected) << "pattern " << pattern.toStdString();
+            QStringList read;
+            reader.forEachMatch(LikePattern(pattern), [&](QByteArrayView vag, QByteArrayView) {
+                read << QString::fromUtf8(vag);
+            });
+            ASSERT_EQ(read, expected) << "read from the file, pattern " << pattern.toStdString();
+        }
     }
     sqlite3_finalize(st);
     sqlite3_close(sql);

@@ -1,0 +1,208 @@
+#include "dictionary/store/packed_keys.h"
+
+#include "dictionary/like_pattern.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace lexora {
+
+namespace {
+
+bool sameUnits(const char16_t* a, const char16_t* b, size_t n) {
+    return n == 0 || std::memcmp(a, b, n * sizeof(char16_t)) == 0;
+}
+
+// The tail of every search, and the whole of it on processors without the
+// vector units below: one candidate start at a time.
+const char16_t* findPlain(const char16_t* p, const char16_t* lastStart,
+                          std::u16string_view needle) {
+    const size_t len = needle.size();
+    const char16_t first = needle.front();
+    const char16_t last = needle.back();
+    for (; p <= lastStart; ++p)
+        if (p[0] == first && p[len - 1] == last && sameUnits(p + 1, needle.data() + 1, len - 1))
+            return p;
+    return nullptr;
+}
+
+#if defined(__x86_64__)
+// Sixteen candidate starts at a time: a start must hold the needle's first
+// unit and, len - 1 units on, its last one; only where both agree are the
+// units between compared. A needle's two ends are rarely common together,
+// so few places get that far and the loop runs at the speed keys stream in.
+__attribute__((target("avx2"))) const char16_t*
+findAvx2(const char16_t* p, const char16_t* lastStart, std::u16string_view needle) {
+    const size_t len = needle.size();
+    const __m256i wantFirst = _mm256_set1_epi16(short(needle.front()));
+    const __m256i wantLast = _mm256_set1_epi16(short(needle.back()));
+    for (; p + 15 <= lastStart; p += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + len - 1));
+        auto mask = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi16(a, wantFirst), _mm256_cmpeq_epi16(b, wantLast))));
+        while (mask) {
+            const unsigned byte = unsigned(__builtin_ctz(mask));
+            const char16_t* s = p + byte / 2;
+            if (len <= 2 || sameUnits(s + 1, needle.data() + 1, len - 2))
+                return s;
+            mask &= ~(3u << byte);
+        }
+    }
+    return findPlain(p, lastStart, needle);
+}
+
+// The same eight starts at a time, with the vector unit every x86-64 has.
+const char16_t* findSse2(const char16_t* p, const char16_t* lastStart,
+                         std::u16string_view needle) {
+    const size_t len = needle.size();
+    const __m128i wantFirst = _mm_set1_epi16(short(needle.front()));
+    const __m128i wantLast = _mm_set1_epi16(short(needle.back()));
+    for (; p + 7 <= lastStart; p += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 1));
+        auto mask = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, wantFirst), _mm_cmpeq_epi16(b, wantLast))));
+        while (mask) {
+            const unsigned byte = unsigned(__builtin_ctz(mask));
+            const char16_t* s = p + byte / 2;
+            if (len <= 2 || sameUnits(s + 1, needle.data() + 1, len - 2))
+                return s;
+            mask &= ~(3u << byte);
+        }
+    }
+    return findPlain(p, lastStart, needle);
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+const char16_t* PackedKeys::find(const char16_t* p, const char16_t* end,
+                                 std::u16string_view needle) {
+    if (needle.empty())
+        return p <= end ? p : nullptr;
+    if (end < p || size_t(end - p) < needle.size())
+        return nullptr;
+    const char16_t* const lastStart = end - needle.size();
+#if defined(__x86_64__)
+    return kHaveAvx2 ? findAvx2(p, lastStart, needle) : findSse2(p, lastStart, needle);
+#else
+    return findPlain(p, lastStart, needle);
+#endif
+}
+
+void PackedKeys::reserve(size_t keyCount, size_t units) {
+    refs_.reserve(keyCount);
+    runEnd_.reserve(keyCount);
+    runOwner_.reserve(keyCount);
+    units_.reserve(units);
+}
+
+void PackedKeys::set(uint32_t slot, QStringView key, bool isNull) {
+    if (slot >= refs_.size())
+        refs_.resize(size_t(slot) + 1);
+    if (isNull) {
+        refs_[slot] = Ref{};
+        return;
+    }
+    if (units_.size() + size_t(key.size()) >= size_t(kNoKey))
+        throw std::length_error("The keys of one table exceed what a filter can scan.");
+    const auto begin = uint32_t(units_.size());
+    units_.insert(units_.end(), key.utf16(), key.utf16() + key.size());
+    refs_[slot] = Ref{begin, uint32_t(key.size())};
+    runEnd_.push_back(uint32_t(units_.size()));
+    runOwner_.push_back(slot);
+}
+
+void PackedKeys::clear(uint32_t slot) {
+    if (slot < refs_.size())
+        refs_[slot] = Ref{};
+}
+
+QStringView PackedKeys::key(uint32_t slot) const {
+    if (!has(slot))
+        return {};
+    const Ref& r = refs_[slot];
+    return QStringView(units_.data() + r.begin, qsizetype(r.length));
+}
+
+namespace {
+
+// A run found as it stands is the whole answer only when the pattern asks
+// nothing else, and when the run cannot have been found inside a character:
+// LIKE looks for pieces at character starts, and a run that begins with the
+// second half of a surrogate pair could be found in the middle of one.
+bool runDecides(const LikePattern& pattern) {
+    const std::u16string_view run = pattern.requiredRun();
+    return pattern.onlyRequiresRun() && !run.empty() &&
+           !(run.front() >= 0xDC00 && run.front() <= 0xDFFF);
+}
+
+} // namespace
+
+bool PackedKeys::matches(const LikePattern& pattern, uint32_t slot) const {
+    if (!has(slot))
+        return false;
+    const QStringView k = key(slot);
+    if (runDecides(pattern))
+        return find(k.utf16(), k.utf16() + k.size(), pattern.requiredRun()) != nullptr;
+    return pattern.matches(k);
+}
+
+void PackedKeys::scan(const LikePattern& pattern, std::vector<uint32_t>& hits) const {
+    hits.clear();
+    const std::u16string_view run = pattern.requiredRun();
+    if (run.empty()) {
+        // Nothing to search for as it stands ("_", Latin letters): every key
+        // is matched in turn, in the order they lie.
+        for (size_t e = 0; e < runOwner_.size(); ++e) {
+            const uint32_t slot = runOwner_[e];
+            const uint32_t begin = e == 0 ? 0 : runEnd_[e - 1];
+            if (refs_[slot].begin == begin && refs_[slot].length != kNoKey &&
+                pattern.matches(QStringView(units_.data() + begin, qsizetype(runEnd_[e] - begin))))
+                hits.push_back(slot);
+        }
+        return;
+    }
+    const bool decides = runDecides(pattern);
+    // Search the whole array for the run; each place found names the key
+    // that holds it, and the search goes on after that key.
+    const char16_t* const base = units_.data();
+    const char16_t* const end = base + units_.size();
+    const auto ends = runEnd_.begin();
+    size_t e = 0;
+    for (const char16_t* p = base; (p = find(p, end, run));) {
+        const auto at = uint32_t(p - base);
+        // The key holding it: near the last one when hits are dense, so look
+        // a few keys ahead before halving the rest.
+        size_t probe = e;
+        while (probe < e + 8 && probe < runEnd_.size() && runEnd_[probe] <= at)
+            ++probe;
+        if (probe < runEnd_.size() && runEnd_[probe] <= at)
+            probe = size_t(std::upper_bound(ends + long(probe), runEnd_.end(), at) - ends);
+        e = probe;
+        const uint32_t keyEnd = runEnd_[e];
+        const uint32_t keyBegin = e == 0 ? 0 : runEnd_[e - 1];
+        const uint32_t slot = runOwner_[e];
+        if (at + run.size() <= keyEnd && refs_[slot].begin == keyBegin &&
+            refs_[slot].length != kNoKey &&
+            (decides ||
+             pattern.matches(QStringView(base + keyBegin, qsizetype(keyEnd - keyBegin)))))
+            hits.push_back(slot);
+        // A later place in the same key adds nothing, and one that crosses
+        // into the next key would cross again further on: go on from the next.
+        p = base + keyEnd;
+        ++e;
+        if (e >= runEnd_.size())
+            break;
+    }
+}
+
+} // namespace lexora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QStringView>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lexora {
+
+class LikePattern;
+
+// One key per row slot, every key packed after the one before in a single
+// array of UTF-16 code units. A filter reads every key of a table; one
+// contiguous run searched for the pattern's literal part goes at the speed
+// memory streams, where visiting the rows one by one does not. A key that
+// changes is written again at the end; its old place is skipped from then on.
+//
+// Nothing here knows which column the keys are: the loose second keys of the
+// same rows are a second PackedKeys.
+class PackedKeys {
+public:
+    void reserve(size_t keyCount, size_t units);
+    // Sets a slot's key; a null key never matches anything.
+    void set(uint32_t slot, QStringView key, bool isNull);
+    // The slot no longer has a key (a deleted row, a dropped insert).
+    void clear(uint32_t slot);
+
+    bool has(uint32_t slot) const { return slot < refs_.size() && refs_[slot].length != kNoKey; }
+    QStringView key(uint32_t slot) const;
+    size_t slotCount() const { return refs_.size(); }
+    // The code units a full scan reads, stale places included.
+    size_t scannedUnits() const { return units_.size(); }
+
+    // The slots whose key matches the pattern, in the order their keys lie.
+    void scan(const LikePattern& pattern, std::vector<uint32_t>& hits) const;
+    // Whether one slot's key matches.
+    bool matches(const LikePattern& pattern, uint32_t slot) const;
+
+    // The first place at or after p where the needle starts, or null: the
+    // substring search the scan runs, open to its tests and benchmarks.
+    static const char16_t* find(const char16_t* p, const char16_t* end,
+                                std::u16string_view needle);
+
+private:
+    static constexpr uint32_t kNoKey = UINT32_MAX;
+    struct Ref {
+        uint32_t begin = 0;
+        uint32_t length = kNoKey;
+    };
+    std::vector<char16_t> units_;
+    std::vector<Ref> refs_; // by slot
+    // The keys in the order they lie in units_: where each ends and whose it
+    // is. A key starts where the one before it ends.
+    std::vector<uint32_t> runEnd_;
+    std::vector<uint32_t> runOwner_;
+};
+
+} // namespace lexora
