@@ -58,16 +58,15 @@ findAvx2(const char16_t* p, const char16_t* lastStart, std::u16string_view needl
 }
 
 // The same eight starts at a time, with the vector unit every x86-64 has.
-const char16_t* findSse2(const char16_t* p, const char16_t* lastStart,
-                         std::u16string_view needle) {
+const char16_t* findSse2(const char16_t* p, const char16_t* lastStart, std::u16string_view needle) {
     const size_t len = needle.size();
     const __m128i wantFirst = _mm_set1_epi16(short(needle.front()));
     const __m128i wantLast = _mm_set1_epi16(short(needle.back()));
     for (; p + 7 <= lastStart; p += 8) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 1));
-        auto mask = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, wantFirst), _mm_cmpeq_epi16(b, wantLast))));
+        auto mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(a, wantFirst), _mm_cmpeq_epi16(b, wantLast))));
         while (mask) {
             const unsigned byte = unsigned(__builtin_ctz(mask));
             const char16_t* s = p + byte / 2;

@@ -38,8 +38,7 @@ public:
 
     // The first place at or after p where the needle starts, or null: the
     // substring search the scan runs, open to its tests and benchmarks.
-    static const char16_t* find(const char16_t* p, const char16_t* end,
-                                std::u16string_view needle);
+    static const char16_t* find(const char16_t* p, const char16_t* end, std::u16string_view needle);
 
 private:
     static constexpr uint32_t kNoKey = UINT32_MAX;

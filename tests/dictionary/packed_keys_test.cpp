@@ -68,8 +68,8 @@ TEST(PackedKeys, ScanFindsWhatMatchingEachKeyFinds) {
             }
         }
         for (const QString& pattern :
-             {u"%\u0627\u0644%"_s, u"%\u0644\u0627%"_s, u"%\u0628\u0627\u0644%"_s,
-              u"%ab%"_s, u"%\u0627_%"_s, u"\u0643%"_s, u"%\u0628"_s, u"%%"_s}) {
+             {u"%\u0627\u0644%"_s, u"%\u0644\u0627%"_s, u"%\u0628\u0627\u0644%"_s, u"%ab%"_s,
+              u"%\u0627_%"_s, u"\u0643%"_s, u"%\u0628"_s, u"%%"_s}) {
             const LikePattern like(pattern);
             std::vector<uint32_t> hits;
             keys.scan(like, hits);
