@@ -129,8 +129,7 @@ BENCHMARK_CAPTURE(BM_FilterScan, ar2fa_mst, DictionaryKind::ar2fa, kMst)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FilterScan, Lisan_mstshf, DictionaryKind::Lisan, kMstshf)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FilterNarrowing, ar2fa, DictionaryKind::ar2fa)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FilterNarrowing, ar2fa, DictionaryKind::ar2fa)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyBandwidth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemchrBandwidth)->Unit(benchmark::kMillisecond);
 
