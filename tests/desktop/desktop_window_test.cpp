@@ -260,6 +260,9 @@ TEST_F(WindowOnDesktop, ScreenshotsUnderADarkPaletteAndAtTheScreensResolution) {
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         farsi ? form->N10Click() : form->N9Click();
+        // Focus reaches the box, and clears its prompt, only in the active window.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->Edit2->setFocus();
         typeText(form->Edit2, QStringLiteral("ار"));
         form->DBGrid1->setFocus();
@@ -268,7 +271,10 @@ TEST_F(WindowOnDesktop, ScreenshotsUnderADarkPaletteAndAtTheScreensResolution) {
         ASSERT_TRUE(form->grab().save(QDir(outDir).filePath(file)));
         form.reset();
     };
-    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    // Qt scales by the screen's resolution and then reports 96 logical dots
+    // per inch; the resolution asked for is the two multiplied.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = qRound(screen->logicalDotsPerInchX() * screen->devicePixelRatio());
     for (bool farsi : {false, true})
         shoot(farsi, QStringLiteral("window-%1-%2.png").arg(farsi ? "fa" : "ar").arg(dpi));
     if (dpi == 96) {
