@@ -96,6 +96,7 @@ public:
     void FormDestroy();
     void FormKeyPress(QChar key);
 
+    // The show-all button: the whole dictionary in the list again, from its first entry.
     void NamayeshKolClick();
     void Edit2Change();
     void Edit3Change();

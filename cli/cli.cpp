@@ -430,12 +430,12 @@ int run(const QStringList& argsIn, const Output& io) {
         }
         // post: the posted table, and the opposite one its synchronisation writes.
         DictionaryStore store;
-        store.ADOConnection1.open(path);
+        store.database().open(path);
         store.table(kind).open();
         if (kindInfo(kind).bilingual)
             store.table(kindInfo(kind).opposite).open();
         ReverseSync sync;
-        sync.attach(store.ADOTable2, store.ADOTable3);
+        sync.attach(store);
         post(store, kind, args[1], args[2]);
         return 0;
     } catch (const UsageError& e) {

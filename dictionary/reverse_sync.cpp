@@ -3,6 +3,7 @@
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dataset.h"
+#include "dictionary/store/dictionary_store.h"
 #include "dictionary/word_splitter.h"
 
 namespace lexora {
@@ -56,6 +57,10 @@ QStringList ReverseSync::myspilit(const QString& text) {
 void ReverseSync::attach(TableDataset& ar2fa, TableDataset& fa2ar) {
     ar2fa.onAfterPost = [this, &ar2fa, &fa2ar](Dataset&) { run(ar2fa, fa2ar); };
     fa2ar.onAfterPost = [this, &ar2fa, &fa2ar](Dataset&) { run(fa2ar, ar2fa); };
+}
+
+void ReverseSync::attach(DictionaryStore& store) {
+    attach(store.table(DictionaryKind::ar2fa), store.table(DictionaryKind::fa2ar));
 }
 
 void ReverseSync::detach(TableDataset& ar2fa, TableDataset& fa2ar) {

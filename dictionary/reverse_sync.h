@@ -6,6 +6,7 @@
 
 namespace lexora {
 
+class DictionaryStore;
 class TableDataset;
 
 // Keeps ar2fa and fa2ar growing together. After an entry of one is posted,
@@ -31,6 +32,8 @@ public:
     // tables (ADOTable2AfterPost and ADOTable3AfterPost): the one way the
     // window, lexora-cli, the import and the tests bind it.
     void attach(TableDataset& ar2fa, TableDataset& fa2ar);
+    // The same for a store's two bilingual tables.
+    void attach(DictionaryStore& store);
     void detach(TableDataset& ar2fa, TableDataset& fa2ar);
 
     // The after-post work for a post to `posted`, written into `opposite`.

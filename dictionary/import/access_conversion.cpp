@@ -57,7 +57,6 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
                 AccessConversion& result) {
     struct Copy {
         QString dictionary;
-        QByteArray table; // quoted; one of the four fixed dictionary names
         int columns = 0;
         Statement insert;
         qint64 rows = 0;
@@ -74,14 +73,7 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
                             .arg(c.dictionary)
                             .arg(c.columns)
                             .arg(m.accessColumns.size()));
-        c.table = '"' + c.dictionary.toUtf8() + '"';
-        c.insert = Statement(
-            target, bilingual
-                        ? ("INSERT INTO " + c.table +
-                           " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
-                              .constData()
-                        : ("INSERT INTO " + c.table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)")
-                              .constData());
+        c.insert = target.appendStatement(c.dictionary, bilingual);
         copies.push_back(std::move(c));
         requests.push_back(AccessTableRequest{m.accessTable, m.accessColumns});
     }
@@ -144,9 +136,7 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
     };
     callbacks.onTableEnd = [&](int t, qint64 read) {
         Copy& c = copies[size_t(t)];
-        Statement count(target, ("SELECT count(*) FROM " + c.table).constData());
-        count.step();
-        const qint64 written = count.integer(0);
+        const qint64 written = target.rowCount(c.dictionary);
         const qint64 expected = size_t(t) < recorded.size() ? recorded[size_t(t)] : -1;
         if (read != expected || written != read || c.rows != read)
             throw Error(QStringLiteral("The table %1 records %2 rows; %3 were read and %4 written.")

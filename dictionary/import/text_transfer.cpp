@@ -80,12 +80,9 @@ EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, b
     db_->open(databasePath);
     db_->checkTable(dictionary_);
     tx_ = std::make_unique<Transaction>(*db_);
-    // The name is one of the four fixed dictionary names, quoted all the same.
-    const QByteArray table = '"' + dictionary_.toUtf8() + '"';
     if (replace)
-        db_->exec(("DELETE FROM " + table).constData());
-    insert_ = std::make_unique<Statement>(
-        *db_, ("INSERT INTO " + table + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
+        db_->emptyTable(dictionary_);
+    insert_ = std::make_unique<Statement>(db_->appendStatement(dictionary_, false));
 }
 
 EntryBatch::~EntryBatch() {
@@ -154,15 +151,16 @@ qint64 importSynced(const QString& databasePath, const QString& dictionary,
                                    "no opposite dictionary to synchronise.")
                         .arg(dictionary));
     DictionaryStore store;
-    store.ADOConnection1.open(databasePath);
-    Transaction tx(store.ADOConnection1);
+    Database& db = store.database();
+    db.open(databasePath);
+    Transaction tx(db);
     if (replace)
-        store.ADOConnection1.exec(("DELETE FROM \"" + dictionary.toUtf8() + '"').constData());
+        db.emptyTable(dictionary);
     // Opened after the emptying so that their rows are the ones in the file.
-    store.ADOTable2.open();
-    store.ADOTable3.open();
+    store.table(DictionaryKind::ar2fa).open();
+    store.table(DictionaryKind::fa2ar).open();
     ReverseSync sync;
-    sync.attach(store.ADOTable2, store.ADOTable3);
+    sync.attach(store);
     TableDataset& table = store.table(*kindOfTable(dictionary));
     const qint64 total = qint64(entries.size());
     for (qint64 i = 0; i < total; ++i) {

@@ -413,6 +413,37 @@ QString Database::refusalReason(const QString& why) const {
     return QStringLiteral("the database refused the entry: %1").arg(why);
 }
 
+namespace {
+
+QByteArray quotedTable(const QString& table) {
+    if (!Database::isKnownTable(table))
+        throw Error(QStringLiteral("There is no dictionary %1.").arg(table));
+    return '"' + table.toUtf8() + '"';
+}
+
+} // namespace
+
+void Database::emptyTable(const QString& table) {
+    exec(("DELETE FROM " + quotedTable(table)).constData());
+}
+
+Statement Database::appendStatement(const QString& table, bool withMarks) {
+    const QByteArray name = quotedTable(table);
+    return Statement(
+        *this,
+        withMarks
+            ? ("INSERT INTO " + name +
+               " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
+                  .constData()
+            : ("INSERT INTO " + name + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
+}
+
+qint64 Database::rowCount(const QString& table) {
+    Statement count(*this, ("SELECT count(*) FROM " + quotedTable(table)).constData());
+    count.step();
+    return count.integer(0);
+}
+
 void Database::exec(const char* sql) {
     if (!db_)
         throw Error(QStringLiteral("The dictionary database is not open."));

@@ -92,6 +92,16 @@ public:
 
     // Runs statements that return nothing, such as schema changes.
     void exec(const char* sql);
+
+    // Bulk writes of the importers, one of the four dictionary tables each
+    // (the name is checked against them). Every SQL text stays in the store.
+    // Deletes every row of the table.
+    void emptyTable(const QString& table);
+    // A statement that appends one row: ?1 vag, ?2 zvag, ?3 tarjome, and with
+    // marks ?4 flaq, ?5 cat.
+    Statement appendStatement(const QString& table, bool withMarks);
+    // The number of rows the table holds in the file.
+    qint64 rowCount(const QString& table);
     // Whether a transaction is open on the connection.
     bool inTransaction() const;
     // A number that changes whenever another connection commits to the file.

@@ -38,6 +38,7 @@ public:
     // The table dataset and the data source of a kind, by the kind table's
     // look-up: the names above stay the window's, callers ask by kind.
     TableDataset& table(DictionaryKind kind);
+    Database& database() { return ADOConnection1; }
     DataSource& dataSource(DictionaryKind kind);
 };
 
