@@ -120,8 +120,8 @@ void TMainForm::buildMenus() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     bar->setLayoutDirection(Qt::RightToLeft);
 
-    auto submenu = [this](QWidget* in, const char* name, const char16_t* caption,
-                          const char16_t* hint = nullptr) {
+    auto submenu = [](QWidget* in, const char* name, const char16_t* caption,
+                      const char16_t* hint = nullptr) {
         QMenu* m = nullptr;
         if (auto* b = qobject_cast<QMenuBar*>(in))
             m = b->addMenu(str(caption));

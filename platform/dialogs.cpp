@@ -188,13 +188,13 @@ void Dialogs::queueAnswer(QMessageBox::StandardButton answer) {
     state().answers.enqueue(answer);
 }
 void Dialogs::queueFileName(std::optional<QString> name) {
-    state().fileNames.enqueue(std::move(name));
+    state().fileNames.append(std::move(name)); // enqueue() would copy
 }
 void Dialogs::queueFont(std::optional<QFont> font) {
-    state().fonts.enqueue(std::move(font));
+    state().fonts.append(std::move(font));
 }
 void Dialogs::queueText(std::optional<QString> text) {
-    state().texts.enqueue(std::move(text));
+    state().texts.append(std::move(text));
 }
 const QList<Dialogs::Shown>& Dialogs::shown() {
     return state().shown;

@@ -33,10 +33,15 @@ void showCurrentException(QWidget* parent);
 template <class F> auto guarded(QWidget* parent, F f) {
     return [parent, f = std::move(f)](auto&&... args) mutable {
         try {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+            if constexpr (std::is_invocable_v<F&, decltype(args)...>) {
                 f(std::forward<decltype(args)>(args)...);
-            else
-                f();
+            } else {
+                // A handler that ignores the signal's arguments. The call is
+                // made dependent on them so that a compiler checks it only
+                // when this branch is the one taken.
+                using Handler = std::conditional_t<sizeof...(args) >= 0, F, void>;
+                static_cast<Handler&>(f)();
+            }
         } catch (...) {
             showCurrentException(parent);
         }
