@@ -1,5 +1,6 @@
 #include "platform/data_controls.h"
 
+#include "dictionary/lexora_error.h"
 #include "dictionary/store/row.h"
 
 namespace lexora::platform {
@@ -128,7 +129,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     const int c = columns_[index.column()];
     if (c < 0 || !dataset_->hasColumn(lexora::Column(c)))
         return {};
-    return dataset_->rowAt(index.row()).text(lexora::Column(c));
+    try {
+        return dataset_->textAt(index.row(), lexora::Column(c));
+    } catch (const lexora::Error&) {
+        // A definition the file would not give: painting cannot show an
+        // error box, and the entry panel says why when the row is current.
+        return {};
+    }
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {

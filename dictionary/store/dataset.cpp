@@ -118,6 +118,14 @@ int Dataset::positionOf(uint32_t row) const {
     return p < 0 ? -1 : virtualPos(p);
 }
 
+QString Dataset::textAt(int pos, Column c) const {
+    const uint32_t row = rowIndexAt(pos);
+    if ((state_ == State::Edit && row == editRow_) ||
+        (state_ == State::Insert && row == pendingRow_))
+        return buffer_.text(c);
+    return store_->text(row, c);
+}
+
 const Row& Dataset::rowAt(int pos) const {
     // The buffer belongs to a row, not to a position: while a post moves the
     // row, the position of the cursor briefly names another row.
@@ -210,7 +218,9 @@ bool Dataset::locate(QStringView column, QStringView text) {
         QString bestValue;
         for (uint32_t r : rows_.rows()) {
             const Row& row = store_->row(r);
-            const QString v = row.isNull(c) ? QString() : row.text(c);
+            const Row full = c == Column::Tarjome ? store_->fullRow(r) : Row();
+            const Row& values = c == Column::Tarjome ? full : row;
+            const QString v = values.isNull(c) ? QString() : values.text(c);
             if (!matches(v))
                 continue;
             const int cmp = best == UINT32_MAX ? -1 : compareCodePoints(v, bestValue);
@@ -234,7 +244,7 @@ QString Dataset::text(QStringView column) const {
     const Column c = columnOf(column);
     if (cur_ < 0)
         return QStringLiteral("");
-    return rowAt(cur_).text(c);
+    return textAt(cur_, c);
 }
 
 qint64 Dataset::integer(QStringView column) const {
@@ -250,9 +260,10 @@ qint64 Dataset::integer(QStringView column) const {
         return (!r.flaqNull && r.flaq) ? 1 : 0;
     default: {
         bool ok = false;
-        const qint64 v = r.text(c).trimmed().toLongLong(&ok);
-        if (!ok && !r.text(c).isEmpty())
-            throw Error(QStringLiteral("\u201C%1\u201D is not a whole number.").arg(r.text(c)));
+        const QString t = textAt(cur_, c);
+        const qint64 v = t.trimmed().toLongLong(&ok);
+        if (!ok && !t.isEmpty())
+            throw Error(QStringLiteral("\u201C%1\u201D is not a whole number.").arg(t));
         return ok ? v : 0;
     }
     }
@@ -271,7 +282,9 @@ void Dataset::edit() {
     if (cur_ < 0)
         throw Error(QStringLiteral("%1: there is no current entry to edit.").arg(store_->table()));
     editRow_ = rowIndexAt(cur_);
-    original_ = store_->row(editRow_);
+    // The stored values in full, a definition kept in the file included: the
+    // edit starts from them and its write names them.
+    original_ = store_->fullRow(editRow_);
     buffer_ = original_;
     modified_ = false;
     editChangedBy_ = ChangedBy::Nobody;
@@ -463,7 +476,7 @@ void Dataset::refuseConflict() {
             .arg(store_->table(), original_.text(Column::Vag), whose);
     // The stored values are what the edit starts from now: the user has been
     // told, and a second post saves the typed text knowingly.
-    original_ = store_->row(editRow_);
+    original_ = store_->fullRow(editRow_);
     editChangedBy_ = ChangedBy::Nobody;
     throw Error(message);
 }
@@ -515,7 +528,7 @@ void Dataset::deleteCurrent() {
     WriteScope save(store_->database());
     try {
         // Read after the save began: another program's change is in memory by then.
-        const Row original = store_->row(row);
+        const Row original = store_->fullRow(row);
         if (!original.live)
             throw Error(QStringLiteral("%1: the entry \u201C%2\u201D had already been deleted "
                                        "by another program.")

@@ -71,8 +71,11 @@ public:
     // Asking for a column this dataset does not have raises.
     QString text(QStringView column) const;
     qint64 integer(QStringView column) const;
-    // The values shown at a position (the edit buffer for the row being edited).
+    // The values shown at a position (the edit buffer for the row being
+    // edited). A definition kept in the file reads as Null here; textAt reads it.
     const Row& rowAt(int pos) const;
+    // One column at a position as text, a definition kept in the file read.
+    QString textAt(int pos, Column c) const;
 
     void edit();
     void insert();

@@ -25,8 +25,8 @@ uint64_t nextGeneration() {
 } // namespace
 
 RowStore::RowStore(Database& db, const QString& table, bool bilingual)
-    : db_(db), table_(table), bilingual_(bilingual), byZvag_(*this, Column::Zvag),
-      byVag_(*this, Column::Vag) {
+    : db_(db), table_(table), bilingual_(bilingual), deferred_(!bilingual),
+      byZvag_(*this, Column::Zvag), byVag_(*this, Column::Vag) {
     generation_ = nextGeneration();
 }
 
@@ -65,14 +65,19 @@ QByteArray arenaBytes(TextArena& arena, QByteArrayView text) {
 
 namespace {
 
-// A row as the file holds it now, with texts of its own (not in the arena).
-Row readRow(const Statement& st, bool bilingual) {
+QByteArray ownBytes(QByteArrayView t) {
+    return t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("", 0) : t.toByteArray();
+}
+
+// A row as the file holds it now, with texts of its own (not in the arena);
+// without its translation when the table defers them.
+Row readRow(const Statement& st, bool bilingual, bool deferred) {
     Row r;
     r.id = st.integer(0);
     r.vag = st.text(1);
     r.zvag = st.text(2);
-    const QByteArrayView t = st.utf8(3);
-    r.tarjome = t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("", 0) : t.toByteArray();
+    if (!deferred)
+        r.tarjome = ownBytes(st.utf8(3));
     if (bilingual) {
         r.flaqNull = st.isNull(4);
         r.flaq = !r.flaqNull && st.integer(4) != 0;
@@ -100,7 +105,8 @@ void RowStore::load() {
         r.id = st.integer(0);
         r.vag = arenaText(arena_, st.utf8(1));
         r.zvag = arenaText(keyArena_, st.utf8(2));
-        r.tarjome = arenaBytes(arena_, st.utf8(3));
+        if (!deferred_)
+            r.tarjome = arenaBytes(arena_, st.utf8(3));
         if (bilingual_) {
             r.flaqNull = st.isNull(4);
             r.flaq = !r.flaqNull && st.integer(4) != 0;
@@ -130,8 +136,85 @@ void RowStore::packKeys() {
 }
 
 QByteArray RowStore::selectSql() const {
+    if (deferred_)
+        return "SELECT id, vag, zvag FROM " + table_.toUtf8();
     return bilingual_ ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
                       : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
+}
+
+// ---- Deferred translations ---------------------------------------------------
+
+namespace {
+// Enough for the entries around the current one; a definition is about a
+// kilobyte, the longest a few dozen.
+constexpr size_t kCachedTranslations = 32;
+
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    return a == b && a.isNull() == b.isNull();
+}
+} // namespace
+
+const QByteArray* RowStore::cachedTranslation(uint32_t index) const {
+    for (const CachedTranslation& c : cache_)
+        if (c.row == index)
+            return &c.text;
+    return nullptr;
+}
+
+void RowStore::cacheTranslation(uint32_t index, const QByteArray& text) {
+    forgetTranslation(index);
+    if (cache_.size() >= kCachedTranslations)
+        cache_.erase(cache_.begin());
+    cache_.push_back({index, text});
+}
+
+void RowStore::forgetTranslation(uint32_t index) {
+    for (auto it = cache_.begin(); it != cache_.end(); ++it)
+        if (it->row == index) {
+            cache_.erase(it);
+            return;
+        }
+}
+
+QByteArray RowStore::readTranslation(qint64 id) {
+    Statement& st =
+        statement(selectTranslation_, "SELECT tarjome FROM " + table_.toUtf8() + " WHERE id=?1");
+    st.bindInt(1, id);
+    if (!st.step())
+        throw Error(QStringLiteral("%1: the entry is no longer in the file.").arg(table_));
+    QByteArray text = ownBytes(st.utf8(0));
+    st.reset();
+    return text;
+}
+
+QByteArray RowStore::translation(uint32_t index) {
+    if (const QByteArray* cached = cachedTranslation(index)) {
+        // The most recent use goes last, where eviction reaches it latest.
+        const QByteArray text = *cached;
+        cacheTranslation(index, text);
+        return text;
+    }
+    const Row& r = rows_[index];
+    if (!r.live)
+        return r.tarjome;
+    QByteArray text = readTranslation(r.id);
+    cacheTranslation(index, text);
+    return text;
+}
+
+QString RowStore::text(uint32_t index, Column c) {
+    if (c != Column::Tarjome || !deferred_)
+        return rows_[index].text(c);
+    Row r;
+    r.tarjome = translation(index);
+    return r.text(Column::Tarjome);
+}
+
+Row RowStore::fullRow(uint32_t index) {
+    Row r = rows_[index];
+    if (deferred_)
+        r.tarjome = translation(index);
+    return r;
 }
 
 void RowStore::refresh() {
@@ -146,14 +229,26 @@ void RowStore::refresh() {
         const qint64 id = st.integer(0);
         const auto it = slotOf.find(id);
         if (it == slotOf.end()) {
-            added.push_back(readRow(st, bilingual_));
+            added.push_back(readRow(st, bilingual_, deferred_));
             continue;
         }
         const uint32_t slot = it->second;
         slotOf.erase(it);
-        Row fresh = readRow(st, bilingual_);
-        if (!fresh.sameValues(rows_[slot]))
-            applyUpdate(slot, fresh, true);
+        Row fresh = readRow(st, bilingual_, deferred_);
+        bool changed = !fresh.sameValues(rows_[slot]);
+        bool withTranslation = !deferred_;
+        if (deferred_) {
+            // Only a translation someone has read can be out of date in
+            // memory: those are read again and compared.
+            if (const QByteArray* cached = cachedTranslation(slot)) {
+                const QByteArray before = *cached;
+                fresh.tarjome = readTranslation(id);
+                withTranslation = true;
+                changed = changed || !sameBytes(before, fresh.tarjome);
+            }
+        }
+        if (changed)
+            applyUpdate(slot, fresh, true, {}, withTranslation);
     }
     // What is left was deleted by another program.
     for (const auto& [id, slot] : slotOf)
@@ -213,7 +308,7 @@ void RowStore::applyInsert(uint32_t index, const void* origin,
 }
 
 void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
-                           const std::function<void()>& written) {
+                           const std::function<void()>& written, bool withTranslation) {
     Row& r = rows_[index];
     const QString oldZvag = r.zvag;
     const QString oldVag = r.vag;
@@ -221,6 +316,14 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     r = values;
     r.id = id;
     r.live = true;
+    if (deferred_) {
+        // The written translation is the one the entry shows next.
+        if (withTranslation)
+            cacheTranslation(index, values.tarjome);
+        else
+            forgetTranslation(index);
+        r.tarjome = QByteArray();
+    }
     generation_ = nextGeneration();
     if (oldZvag != r.zvag || oldZvag.isNull() != r.zvag.isNull()) {
         byZvag_.removeAt(byZvag_.find(index, oldZvag));
@@ -242,6 +345,7 @@ void RowStore::applyRemove(uint32_t index, bool foreign) {
     const QString zvag = rows_[index].zvag;
     generation_ = nextGeneration();
     packedKeys_.clear(index);
+    forgetTranslation(index);
     byZvag_.removeAt(byZvag_.find(index));
     if (byVagBuilt_)
         byVag_.removeAt(byVag_.find(index));
@@ -266,6 +370,10 @@ void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
     r = values;
     r.id = st.lastInsertId();
     r.live = true;
+    if (deferred_) {
+        cacheTranslation(index, values.tarjome);
+        r.tarjome = QByteArray();
+    }
     applyInsert(index, origin, written);
 }
 

@@ -48,7 +48,19 @@ public:
     Database& database() const { return db_; }
     const QString& table() const { return table_; }
     bool bilingual() const { return bilingual_; }
+    // The row as memory holds it. In a table whose translations are
+    // deferred its tarjome is always Null there: ask text() or fullRow().
     const Row& row(uint32_t index) const { return rows_[index]; }
+    // Whether the translations stay in the file until a row needs one: the
+    // monolingual dictionaries, whose definitions are most of the file and
+    // which neither the list, the filter nor the synchronisation reads.
+    bool translationsDeferred() const { return deferred_; }
+    // A column of a row as text (Null reads as empty); a deferred
+    // translation is read by id, or taken from the last ones read.
+    QString text(uint32_t index, Column c);
+    // The row with every value, a deferred translation read: what an edit
+    // starts from and an optimistic write names.
+    Row fullRow(uint32_t index);
     // Row slots, live or not, in the order they were read or added.
     uint32_t slotCount() const { return uint32_t(rows_.size()); }
     // Every live row, in zvag order (ties by id).
@@ -93,14 +105,22 @@ public:
 private:
     QByteArray selectSql() const;
     void packKeys();
+    // The translation of a deferred row: from the cache, or read by id.
+    QByteArray translation(uint32_t index);
+    QByteArray readTranslation(qint64 id);
+    const QByteArray* cachedTranslation(uint32_t index) const;
+    void cacheTranslation(uint32_t index, const QByteArray& text);
+    void forgetTranslation(uint32_t index);
     int bindValues(Statement& st, const Row& r, int first) const;
     Statement& statement(std::unique_ptr<Statement>& slot, const QByteArray& sql);
     // Runs a write; a refusal names the table and says why.
     int runWrite(Statement& st);
     // The memory side of a write, shared by posts and refreshes.
     void applyInsert(uint32_t index, const void* origin, const std::function<void()>& written = {});
+    // values carries the translation unless withTranslation is false (a
+    // deferred row read again without it).
     void applyUpdate(uint32_t index, const Row& values, bool foreign,
-                     const std::function<void()>& written = {});
+                     const std::function<void()>& written = {}, bool withTranslation = true);
     void applyRemove(uint32_t index, bool foreign);
 
     Database& db_;
@@ -113,7 +133,16 @@ private:
     TextArena keyArena_{false};
     PackedKeys packedKeys_;
     uint64_t generation_ = 0;
-    std::unique_ptr<Statement> insert_, update_, delete_;
+    std::unique_ptr<Statement> insert_, update_, delete_, selectTranslation_;
+    bool deferred_;
+    // The translations of deferred rows read last, the latest at the end: the
+    // current entry and the few before it, so scrolling back and forth and an
+    // edit of the shown entry read the file once.
+    struct CachedTranslation {
+        uint32_t row;
+        QByteArray text;
+    };
+    std::vector<CachedTranslation> cache_;
     SortedIndex byZvag_;
     SortedIndex byVag_;
     bool byVagBuilt_ = false;

@@ -412,6 +412,62 @@ TEST_F(Store, ARefusedEditCanBeCancelledOrSavedKnowingly) {
     }
 }
 
+// The monolingual dictionaries keep their definitions in the file: the shown
+// entry's is read by id, an edit starts from the stored text and names it in
+// its write, and another program's change is seen once a save begins.
+TEST_F(Store, MonolingualDefinitionsAreReadFromTheFileWhenShown) {
+    TableDataset& lisan = store.ADOTable5; // ab "two", abc "one"
+    EXPECT_TRUE(lisan.rowAt(0).tarjome.isNull());
+    EXPECT_EQ(lisan.text(u"tarjome"), u"two"_s);
+    db.exec(u"UPDATE Lisan SET tarjome='deux' WHERE vag='ab';"
+            "UPDATE Lisan SET tarjome='un' WHERE vag='abc'"_s);
+    lisan.next(); // never read before: read now, as the file has it
+    EXPECT_EQ(lisan.text(u"tarjome"), u"un"_s);
+    lisan.edit();
+    lisan.setText(u"tarjome"_s, u"eins"_s);
+    lisan.post();
+    EXPECT_EQ(db.queryText("SELECT tarjome FROM Lisan WHERE vag='abc'"), "eins");
+    lisan.first(); // read before the other program's change; the save read it again
+    EXPECT_EQ(lisan.text(u"tarjome"), u"deux"_s);
+
+    db.exec(u"UPDATE Lisan SET tarjome='zwei' WHERE vag='ab'"_s);
+    lisan.edit();
+    lisan.setText(u"tarjome"_s, u"mine"_s);
+    const QString message = errorOf([&] { lisan.post(); });
+    EXPECT_TRUE(message.contains("was changed by another program")) << message.toStdString();
+    EXPECT_EQ(db.queryText("SELECT tarjome FROM Lisan WHERE vag='ab'"), "zwei");
+    lisan.cancel();
+    EXPECT_EQ(lisan.text(u"tarjome"), u"zwei"_s);
+    EXPECT_TRUE(errorOf([&] { lisan.deleteCurrent(); }).isEmpty());
+    EXPECT_EQ(db.queryText("SELECT count(*) FROM Lisan"), "1");
+}
+
+// More entries than the cache of definitions holds, read forwards and back,
+// with Null and empty definitions among them.
+TEST(StoreTexts, DefinitionsReadByIdSurviveTheCache) {
+    TempDatabase::Entries sihah;
+    for (int i = 0; i < 80; ++i)
+        sihah.push_back({u"w"_s + QString::number(1000 + i), u"def "_s + QString::number(i)});
+    TempDatabase db({}, {}, {}, sihah);
+    db.exec(u"UPDATE Sihah SET tarjome=NULL WHERE vag='w1003';"
+            "UPDATE Sihah SET tarjome='' WHERE vag='w1004'"_s);
+    DictionaryStore store;
+    store.open(db.path());
+    TableDataset& t = store.ADOTable6;
+    auto expected = [](int i) {
+        return i == 3 || i == 4 ? QString() : u"def "_s + QString::number(i);
+    };
+    for (int i = 0; i < 80; ++i, t.next())
+        ASSERT_EQ(t.text(u"tarjome"), expected(i)) << i;
+    for (int i = 79; i >= 0; --i, t.prior())
+        ASSERT_EQ(t.text(u"tarjome"), expected(i)) << i;
+    t.moveTo(3);
+    t.edit();
+    t.setText(u"tarjome"_s, u"written"_s);
+    t.post(); // a Null definition is named as Null in the optimistic write
+    EXPECT_EQ(db.queryText("SELECT tarjome FROM Sihah WHERE vag='w1003'"), "written");
+}
+
 TEST_F(Store, DeletingThroughTheTableRemovesTheRowFromTheFilter) {
     QueryDataset& q = store.ADOQuery1;
     entry_list::runFilter(q, DictionaryKind::ar2fa, u"%ب%"_s);

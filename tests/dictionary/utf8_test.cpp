@@ -116,7 +116,8 @@ TEST(Utf8, EveryColumnOfTheFileDecodesTheSameWay) {
         const Row& r = lisan.rowAt(i);
         const QString vag = r.text(Column::Vag);
         ASSERT_EQ(r.text(Column::Zvag), vag);
-        ASSERT_EQ(r.text(Column::Tarjome), vag);
+        // The definition is read by id when asked for, through the same decoder.
+        ASSERT_EQ(lisan.textAt(i, Column::Tarjome), vag);
         const QByteArray raw = encodeUtf8(vag);
         if (firstInvalidUtf8(raw) < 0 && !vag.contains(QChar(R))) {
             ASSERT_NE(std::find(written.begin(), written.end(), raw), written.end());
