@@ -1,8 +1,11 @@
 // The settings reader: any bytes in the file, read as at start.
 #include "app/settings/settings_codec.h"
 #include "dictionary/lexora_error.h"
+#include "dictionary/store/dictionary_kind.h"
 #include "dictionary/text_integrity.h"
 #include "fuzz/fuzz_input.h"
+
+#include <iterator>
 
 using namespace lexora;
 using namespace lexora::settings;
@@ -23,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Error&) {
         return 0; // a line that does not convert: refused, as it should be
     }
-    require(values.MojamType >= 0 && values.MojamType <= 3, "a dictionary kind");
+    const auto kind = static_cast<unsigned>(values.MojamType);
+    require(kind < std::size(lexora::kDictionaryKinds), "a dictionary kind");
     require(values.font.style >= 0 && values.font.style <= 15, "a style sum");
     // What was read is written back and reads the same, whenever the font's
     // name survives UTF-8 (a lone surrogate from a UTF-16 file cannot).
