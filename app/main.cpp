@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -67,6 +69,23 @@ int main(int argc, char* argv[]) {
     form->AboutBox = about.get();
     form->activateWindow();
     form->raise();
+    // For measuring a start from outside (bench/window_start): "paint"
+    // leaves once the list is first painted, "open" once every dictionary
+    // is open, each after printing the monotonic clock.
+    if (const QByteArray quit = qgetenv("LEXORA_QUIT_AFTER"); !quit.isEmpty()) {
+        const auto leave = [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "start-mark %lld\n",
+                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stderr);
+            std::_Exit(0);
+        };
+        if (quit == "paint")
+            form->onFirstPaint = leave;
+        else
+            form->onAllOpen = leave;
+    }
     const int code = app.exec();
     form->AboutBox = nullptr;
     about.reset();

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -219,6 +220,10 @@ public:
     QString lastSaveName() const { return lastSaveName_; }
     // Whether FormActivate has run (the window is "showing").
     bool showing() const { return activated_; }
+    // Told once the list has first been painted, and once every dictionary
+    // has been opened after it (for measuring a start from outside).
+    std::function<void()> onFirstPaint;
+    std::function<void()> onAllOpen;
 
     // Enabled and checked states of the actions and the items that mirror them.
     void updateActions();
@@ -279,6 +284,9 @@ private:
     bool handleKeyPreview(QObject* watched, QEvent* e);
     void relayout();
     void convertAccessDatabase(const QString& database);
+    // Opens the dictionaries the start left closed, one per turn of the
+    // event loop so that typing and clicks are answered in between.
+    void openRemainingTables();
     bool savePendingEdits();
     void readSettings();
     void writeSettings();
@@ -302,6 +310,7 @@ private:
     UserFiles userFiles_;
     QString lastSaveName_;
     bool activated_ = false;
+    bool firstPaintSeen_ = false;
     bool settingMarks_ = false; // radio buttons are being set from code
     double scale_ = 1.0;
     QActionGroup* languageGroup_ = nullptr;

@@ -340,6 +340,11 @@ void TMainForm::applyEditModeSettings(bool editing) {
 
 void TMainForm::N12Click() {
     refuseEditOnReadOnly();
+    // A save in either bilingual dictionary writes the other one too.
+    if (N12->isChecked() && store.ADOConnection1.isOpen()) {
+        store.ensureOpen(DictionaryKind::ar2fa);
+        store.ensureOpen(DictionaryKind::fa2ar);
+    }
     applyEditModeSettings(N12->isChecked());
 }
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace lexora::app {
 
@@ -136,6 +137,19 @@ bool TMainForm::Edit3KeyPress(QLineEdit* box, QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    if (!firstPaintSeen_ && e->type() == QEvent::Paint && watched == DBGrid1->viewport()) {
+        // Once the list's first page is on the screen, the dictionaries the
+        // start left closed are opened, between the user's events.
+        firstPaintSeen_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (onFirstPaint)
+                onFirstPaint();
+            if (store.ADOConnection1.isOpen())
+                openRemainingTables();
+            else if (onAllOpen)
+                onAllOpen();
+        });
+    }
     if (watched == Edit2 || watched == Edit3) {
         auto* box = static_cast<QLineEdit*>(watched);
         if (e->type() == QEvent::FocusIn) {

@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <iterator>
 
 namespace lexora::app {
@@ -126,7 +127,10 @@ void TMainForm::FormCreate() {
                                  ? resolveIgnoringCase(AppPath, str(texts::kDatabaseFile))
                                  : userFiles_.database;
     convertAccessDatabase(database);
-    store.open(database);
+    // The dictionary the settings file names is opened alone and shown
+    // first; the others open after the list is painted, or when first
+    // switched to.
+    store.openFirst(database, settings::SettingsFile(userFiles_.settingsFolder).peekMojamType());
 
     readSettings();
     chng_MojamType(MojamType);
@@ -223,12 +227,31 @@ void TMainForm::convertAccessDatabase(const QString& database) {
 void TMainForm::FormActivate() {
     sync.Syncing = false;
     DBGrid1->setFocus(Qt::ActiveWindowFocusReason);
+    // A start cut short before the dictionary was chosen leaves the list on
+    // the layout's dictionary, which the start may not have opened.
+    if (store.ADOConnection1.isOpen())
+        for (const KindControls& k : kindControls())
+            if (DBGrid1->dataSource() == &store.dataSource(k.kind))
+                store.ensureOpen(k.kind);
     Dataset* d = shownDataset();
     if (!d)
         return;
     d->first();
     writeCount();
     noteReadOnlyDictionary();
+}
+
+void TMainForm::openRemainingTables() {
+    // A table that fails to open says so and counts as tried: the others
+    // still open.
+    bool tried = true;
+    platform::guarded(this, [this, &tried] { tried = store.openNext(); })();
+    if (tried) {
+        QTimer::singleShot(0, this, [this] { openRemainingTables(); });
+        return;
+    }
+    if (onAllOpen)
+        onAllOpen();
 }
 
 void TMainForm::FormDestroy() {

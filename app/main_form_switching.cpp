@@ -61,6 +61,8 @@ void TMainForm::executeDictionaryAction(const KindControls& k) {
 }
 
 void TMainForm::chng_MojamType(DictionaryKind kind) {
+    // A dictionary not opened yet opens now; the switch waits for it.
+    store.ensureOpen(kind);
     RadioButton1Tag = -1;
     MojamType = kind;
     const KindControls& k = controlsOf(kind);

@@ -19,6 +19,8 @@ packages=(
   desktop-file-utils appstream man-db dpkg-dev
   # screenshots of the real window under an X server
   xvfb xauth
+  # bench/window_start's baseline, a plain Qt window reading through Qt's SQLite driver
+  libqt6sql6-sqlite
 )
 
 missing=()

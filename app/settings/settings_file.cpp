@@ -57,6 +57,14 @@ bool SettingsFile::peekFarsiUi() const {
     return lines.size() > 1 && lines[1] == QLatin1String("1");
 }
 
+DictionaryKind SettingsFile::peekMojamType() const {
+    QFile in(path());
+    if (!in.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(path()) ? Values().MojamType : kFirstRunMojamType;
+    const QStringList lines = splitLines(decodeText(in.readAll(), codeSet_));
+    return mojamTypeFromCode(lines.isEmpty() ? QString() : lines[0]);
+}
+
 bool SettingsFile::write(const Values& values) {
     const QString file = path();
     const QFileInfo existing(file);

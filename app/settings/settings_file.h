@@ -57,6 +57,9 @@ public:
     // without applying anything and without failing: for a message shown
     // before the settings are read, such as a failed conversion at start.
     bool peekFarsiUi() const;
+    // The dictionary the file names, the same way: for opening that one
+    // first, before the settings are read.
+    DictionaryKind peekMojamType() const;
 
     // Whether read() has run to the point of loading the file or finding it
     // missing.

@@ -36,6 +36,31 @@ void DictionaryStore::open(const QString& databaseFile) {
     ADOTable6.open();
 }
 
+void DictionaryStore::openFirst(const QString& databaseFile, DictionaryKind first) {
+    ADOConnection1.open(databaseFile);
+    tried_ = 0;
+    ensureOpen(first);
+}
+
+bool DictionaryStore::openNext() {
+    for (const DictionaryKind kind : {DictionaryKind::ar2fa, DictionaryKind::fa2ar,
+                                      DictionaryKind::Lisan, DictionaryKind::Sihah}) {
+        const unsigned bit = 1u << static_cast<unsigned>(kind);
+        if ((tried_ & bit) || table(kind).active())
+            continue;
+        tried_ |= bit;
+        table(kind).open();
+        return true;
+    }
+    return false;
+}
+
+void DictionaryStore::ensureOpen(DictionaryKind kind) {
+    TableDataset& t = table(kind);
+    if (!t.active())
+        t.open();
+}
+
 void DictionaryStore::close() {
     // Datasets first, then the connection; pending edits are dropped.
     ADOQuery1.close();

@@ -33,6 +33,15 @@ public:
     // Opens the connection, then ar2fa, fa2ar, Lisan and Sihah in that order.
     // A failure stops at that step; what opened before stays open.
     void open(const QString& databaseFile);
+    // Opens the connection and the one table a window shows first; the
+    // others wait for openNext() or ensureOpen().
+    void openFirst(const QString& databaseFile, DictionaryKind first);
+    // Opens the next table not yet tried, in the order open() takes them;
+    // false once every table has been tried. A table that failed to open is
+    // not tried again here (ensureOpen tries it again, and says why).
+    bool openNext();
+    // Opens a kind's table unless it is open.
+    void ensureOpen(DictionaryKind kind);
     void close();
 
     // The table dataset and the data source of a kind, by the kind table's
@@ -40,6 +49,10 @@ public:
     TableDataset& table(DictionaryKind kind);
     Database& database() { return ADOConnection1; }
     DataSource& dataSource(DictionaryKind kind);
+
+private:
+    // Tables openNext() has tried, by MojamType bit.
+    unsigned tried_ = 0;
 };
 
 } // namespace lexora

@@ -536,6 +536,41 @@ TEST_F(WindowTest, StartingOnASavedMonolingualDictionaryNarrowsTheList) {
     EXPECT_TRUE(cfg.readAll().startsWith("2\r\n1\r\nTahoma\r\n9\r\n"));
 }
 
+// The settings file's dictionary is opened and painted first; the other
+// three open after the first paint, or at once when switched to first.
+TEST_F(WindowTest, TheSettingsDictionaryOpensFirstAndTheOthersAfterThePaint) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
+    {
+        QFile cfg(db.folder() + QStringLiteral("Lexora.cfg"));
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write("3\r\n1\r\nTahoma\r\n9\r\nclWindowText\r\n1\r\n");
+    }
+    {
+        TMainForm unshown(db.folder(), QCoreApplication::applicationFilePath());
+        EXPECT_TRUE(unshown.store.ADOTable5.active());
+        EXPECT_FALSE(unshown.store.ADOTable2.active());
+        EXPECT_FALSE(unshown.store.ADOTable3.active());
+        EXPECT_FALSE(unshown.store.ADOTable6.active());
+        // Switched to before it was opened: opened and shown at once.
+        unshown.FarsiArabi->trigger();
+        EXPECT_EQ(unshown.DBGrid1->dataSource(), &unshown.store.DataSource3);
+        EXPECT_EQ(unshown.store.ADOTable3.rowCount(), int(sampleFa2ar().size()));
+        // Edit mode opens both bilingual dictionaries: a save writes both.
+        EXPECT_FALSE(unshown.store.ADOTable2.active());
+        unshown.N12->trigger();
+        EXPECT_TRUE(unshown.store.ADOTable2.active());
+        EXPECT_FALSE(unshown.store.ADOTable6.active());
+    }
+    EXPECT_EQ(errorBoxes(), 0);
+    // That window's stop wrote fa2ar into the settings file.
+    TMainForm& w = open(db);
+    EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource3);
+    QTRY_VERIFY(w.store.ADOTable2.active() && w.store.ADOTable5.active() &&
+                w.store.ADOTable6.active());
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(w.store.ADOTable6.rowCount(), int(sampleSihah().size()));
+}
+
 TEST_F(WindowTest, BrokenSettingsFileKeepsTheLayoutAndWhatWasReadBeforeIt) {
     TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
     {

@@ -1,0 +1,150 @@
+// The real window's start as a whole process under a real X server, side by
+// side with a plain Qt window painting one table's first page, in one run,
+// interleaved, medians of the rounds:
+//   - start to first painted row: from just before the program is started
+//     to the moment it has painted its list, wall and processor time;
+//   - memory after start: the peak resident set (VmHWM) once every
+//     dictionary is open, divided by the UTF-8 size of the database's text.
+// Run it under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/window_start 11 [DATABASE]
+// The database defaults to the benchmark corpus. lexora is started from a
+// folder of its own whose data/Lexora.mdb is the database, with no settings
+// file, so it shows ar2fa as at a first start.
+#include "bench/corpus.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Run {
+    double startMs = 0; // start to the program's mark
+    double cpuMs = 0;   // user + system time of the whole process
+    double peakKiB = 0; // VmHWM
+};
+
+long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Starts the program, reads its mark from its standard error and waits for it.
+Run runOnce(const std::vector<std::string>& argv, const char* quitAfter) {
+    int err[2];
+    if (pipe(err) != 0)
+        throw std::runtime_error("pipe");
+    const long long started = monotonicNs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        if (quitAfter)
+            setenv("LEXORA_QUIT_AFTER", quitAfter, 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(err[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, size_t(n));
+    close(err[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const size_t at = output.rfind("start-mark ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
+        throw std::runtime_error(argv[0] + " gave no mark: " + output);
+    Run r;
+    r.startMs = double(std::stoll(output.substr(at + 11)) - started) / 1e6;
+    r.cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+              (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+    r.peakKiB = double(usage.ru_maxrss);
+    return r;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2]
+                                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    try {
+        const QString database = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                          : lexora::bench::corpusPath();
+        const QString here = QCoreApplication::applicationDirPath();
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath(QStringLiteral("data"));
+        const QString lexora = folder.path() + QStringLiteral("/lexora");
+        if (!QFile::copy(here + QStringLiteral("/../lexora"), lexora))
+            throw std::runtime_error("cannot copy build/lexora");
+        QFile::link(QFileInfo(database).absoluteFilePath(),
+                    folder.path() + QStringLiteral("/data/Lexora.mdb"));
+        const std::vector<std::string> lexoraArgs = {lexora.toStdString()};
+        const std::vector<std::string> plainArgs = {
+            (here + QStringLiteral("/plain_window")).toStdString(), database.toStdString()};
+
+        std::vector<double> lexStart, lexCpu, lexPeak, plainStart, plainCpu, plainPeak;
+        for (int i = 0; i < rounds; ++i) {
+            // Which goes first alternates, so neither always finds the
+            // file's pages warmer.
+            auto lexoraRound = [&] {
+                const Run painted = runOnce(lexoraArgs, "paint");
+                lexStart.push_back(painted.startMs);
+                lexCpu.push_back(painted.cpuMs);
+                lexPeak.push_back(runOnce(lexoraArgs, "open").peakKiB);
+            };
+            auto plainRound = [&] {
+                const Run r = runOnce(plainArgs, nullptr);
+                plainStart.push_back(r.startMs);
+                plainCpu.push_back(r.cpuMs);
+                plainPeak.push_back(r.peakKiB);
+            };
+            if (i % 2) {
+                plainRound();
+                lexoraRound();
+            } else {
+                lexoraRound();
+                plainRound();
+            }
+        }
+        const double text = double(lexora::bench::textBytes(database));
+        std::printf("%d rounds; database %s, %.1f MB of UTF-8 text\n", rounds,
+                    qPrintable(database), text / 1e6);
+        std::printf("| program | start to first painted row | CPU | VmHWM | VmHWM / text |\n");
+        std::printf("|---|---|---|---|---|\n");
+        std::printf("| lexora | %.0f ms | %.0f ms | %.1f MiB (all four open) | %.2f |\n",
+                    median(lexStart), median(lexCpu), median(lexPeak) / 1024,
+                    median(lexPeak) * 1024 / text);
+        std::printf("| plain Qt window, one page | %.0f ms | %.0f ms | %.1f MiB | %.2f |\n",
+                    median(plainStart), median(plainCpu), median(plainPeak) / 1024,
+                    median(plainPeak) * 1024 / text);
+        std::printf("ratios lexora / plain: start %.2f, CPU %.2f\n",
+                    median(lexStart) / median(plainStart), median(lexCpu) / median(plainCpu));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "window_start: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
