@@ -81,8 +81,9 @@ Run runOnce(const std::vector<std::string>& argv, const char* quitAfter) {
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2]
-                                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 } // namespace
@@ -91,8 +92,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     try {
-        const QString database = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                          : lexora::bench::corpusPath();
+        const QString database =
+            argc > 2 ? QString::fromLocal8Bit(argv[2]) : lexora::bench::corpusPath();
         const QString here = QCoreApplication::applicationDirPath();
         QTemporaryDir folder;
         QDir(folder.path()).mkpath(QStringLiteral("data"));
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
             }
         }
         const double text = double(lexora::bench::textBytes(database));
-        std::printf("%d rounds; database %s, %.1f MB of UTF-8 text\n", rounds,
-                    qPrintable(database), text / 1e6);
+        std::printf("%d rounds; database %s, %.1f MB of UTF-8 text\n", rounds, qPrintable(database),
+                    text / 1e6);
         std::printf("| program | start to first painted row | CPU | VmHWM | VmHWM / text |\n");
         std::printf("|---|---|---|---|---|\n");
         std::printf("| lexora | %.0f ms | %.0f ms | %.1f MiB (all four open) | %.2f |\n",
