@@ -7,6 +7,7 @@
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/program_paths.h"
+#include "dictionary/translate.h"
 #include "platform/code_page.h"
 #include "platform/colors.h"
 #include "platform/data_controls.h"
@@ -401,7 +402,7 @@ void TMainForm::FileSaveAs1Accept(const QString& dialogFileName) {
     }
     Dataset* d = shownDataset();
     if (!d)
-        throw Error(QStringLiteral("The list shows no data."));
+        throw Error(lexora::tr("The list shows no data."));
     // Both columns come from the edit buffer, so a change not yet posted is
     // saved as shown; the memo writes every keystroke into it.
     const QString text = d->text(u"vag") + str(texts::kEntrySeparator) + d->text(u"tarjome");

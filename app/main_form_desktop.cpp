@@ -81,7 +81,7 @@ QString installTahomaSubstitute() {
 
 void TMainForm::applyDesktopLanguage() {
     const bool fa = FarsiUi;
-    platform::useQtTranslations(fa ? QStringLiteral("fa") : QStringLiteral("ar"));
+    platform::useInterfaceLanguage(fa ? QStringLiteral("fa") : QStringLiteral("ar"));
 
     // Each box is announced by the label beside it.
     Label1->setBuddy(Edit2);

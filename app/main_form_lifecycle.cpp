@@ -8,6 +8,7 @@
 #include "platform/data_controls.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
+#include "platform/translations.h"
 #include "platform/version_info.h"
 
 #include "dictionary/import/access_conversion.h"
@@ -80,6 +81,9 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserF
 
 TMainForm::~TMainForm() {
     platform::guarded(this, [this] { FormDestroy(); })();
+    // The catalogues belong to this window's language: without it, messages
+    // are English again.
+    platform::useInterfaceLanguage(QString());
     // Children die after this body; focus moving away from them must not
     // reach handlers of a window that is half gone.
     qApp->removeEventFilter(this);
@@ -122,6 +126,12 @@ void TMainForm::FormCreate() {
     N12Click();
     updateActions();
 
+    // Messages of the steps below (a database that cannot be copied,
+    // converted or opened) are made in the language the settings file names;
+    // the settings themselves are read only after the store opens.
+    platform::useInterfaceLanguage(settings::SettingsFile(userFiles_.settingsFolder).peekFarsiUi()
+                                       ? QStringLiteral("fa")
+                                       : QStringLiteral("ar"));
     provideUserDatabase(userFiles_, AppPath);
     const QString database = userFiles_.database.isEmpty()
                                  ? resolveIgnoringCase(AppPath, str(texts::kDatabaseFile))

@@ -1,6 +1,7 @@
 #include "dictionary/atomic_file.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,12 +49,12 @@ QString systemErrorText(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("the disk is full (%1)")
+        return lexora::tr("the disk is full (%1)")
             .arg(QString::fromLocal8Bit(std::strerror(error)));
     case EIO:
-        return QStringLiteral("the disk reported an input/output error");
+        return lexora::tr("the disk reported an input/output error");
     case EROFS:
-        return QStringLiteral("the file system is read-only");
+        return lexora::tr("the file system is read-only");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -94,10 +95,10 @@ AtomicFile::~AtomicFile() {
 void AtomicFile::fail(int error) const {
     QString text = error == EACCES && QFileInfo::exists(target_) && !inPlace_ &&
                            ::access(native(target_).constData(), W_OK) != 0
-                       ? QStringLiteral("the file is read-only")
+                       ? lexora::tr("the file is read-only")
                        : systemErrorText(error);
     const QString name = options_.what.isEmpty() ? target_ : options_.what + u' ' + target_;
-    throw Error(QStringLiteral("Cannot write %1: %2").arg(name, text));
+    throw Error(lexora::tr("Cannot write %1: %2").arg(name, text));
 }
 
 void AtomicFile::openTemporary() {
@@ -170,7 +171,7 @@ void replaceFile(const QString& target, const QByteArray& bytes) {
 void moveIntoPlace(const QString& from, const QString& target, unsigned permissions) {
     const QByteArray src = native(from);
     auto fail = [&](int error) {
-        throw Error(QStringLiteral("Cannot put %1 in place of %2: %3")
+        throw Error(lexora::tr("Cannot put %1 in place of %2: %3")
                         .arg(from, target, systemErrorText(error)));
     };
     const int fd = ::open(src.constData(), O_RDONLY | O_CLOEXEC);

@@ -2,6 +2,7 @@
 
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
+#include "dictionary/translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,17 +88,17 @@ void provideUserDatabase(const UserFiles& files, const QString& programFolder) {
     const QString shipped = resolveIgnoringCase(programFolder, QStringLiteral("data/Lexora.mdb"));
     const QString folder = QFileInfo(files.database).absolutePath();
     auto fail = [&](const QString& why) {
-        throw Error(QStringLiteral("Cannot copy the dictionary database %1 to %2: %3")
+        throw Error(lexora::tr("Cannot copy the dictionary database %1 to %2: %3")
                         .arg(shipped, files.database, why));
     };
     if (!QDir().mkpath(folder))
-        fail(QStringLiteral("the folder %1 cannot be created").arg(folder));
+        fail(lexora::tr("the folder %1 cannot be created").arg(folder));
     QFile in(shipped);
     if (!in.open(QIODevice::ReadOnly))
         fail(in.errorString());
     // Whole or not at all: a first start cut short leaves no half database
     // that the next start would take for the user's.
-    AtomicFile out(files.database, AtomicFile::Options{QStringLiteral("the dictionary database")});
+    AtomicFile out(files.database, AtomicFile::Options{lexora::tr("the dictionary database")});
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (in.error() != QFileDevice::NoError)

@@ -4,6 +4,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dataset.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/translate.h"
 #include "dictionary/word_splitter.h"
 
 namespace lexora {
@@ -80,9 +81,9 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     // stopped, for a message that says truthfully what was saved.
     const auto failed = [&](const QString& word, const Error& e) -> Error {
         return Error(
-            QStringLiteral("The entry %1 was saved in %2, but %3 could not be kept in "
-                           "step with it: the entry %4 was refused (%5). Words before it "
-                           "were carried over; it and the words after it were not.")
+            lexora::tr("The entry %1 was saved in %2, but %3 could not be kept in "
+                       "step with it: the entry %4 was refused (%5). Words before it "
+                       "were carried over; it and the words after it were not.")
                 .arg(quoted(H), posted.table(), opposite.table(), quoted(word), e.message()),
             e.engineCode());
     };
@@ -139,8 +140,8 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     try {
         ownWrite(posted, [&] { writeMarks(posted); });
     } catch (const Error& e) {
-        throw Error(QStringLiteral("The entry %1 was saved in %2 and %3 was kept in step with it, "
-                                   "but its marks could not be written (%4).")
+        throw Error(lexora::tr("The entry %1 was saved in %2 and %3 was kept in step with it, "
+                               "but its marks could not be written (%4).")
                         .arg(quoted(H), posted.table(), opposite.table(), e.message()),
                     e.engineCode());
     }

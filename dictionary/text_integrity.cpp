@@ -3,6 +3,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/row.h"
 #include "dictionary/store/utf8.h"
+#include "dictionary/translate.h"
 
 namespace lexora {
 
@@ -12,12 +13,13 @@ namespace {
     const QString where = QString::number(at + 1);
     QString message =
         unit == 0
-            ? QStringLiteral("the %1 holds a NUL character (U+0000) at character %2, where the "
-                             "database would cut it")
-                  .arg(QLatin1String(field), where)
-            : QStringLiteral("the %1 holds half of a surrogate pair (U+%2) without its other half "
-                             "at character %3, which is not text")
-                  .arg(QLatin1String(field), QString::number(unit, 16).toUpper(), where);
+            ? lexora::tr("the %1 holds a NUL character (U+0000) at character %2, where the "
+                         "database would cut it")
+                  .arg(QCoreApplication::translate("lexora", field), where)
+            : lexora::tr("the %1 holds half of a surrogate pair (U+%2) without its other half "
+                         "at character %3, which is not text")
+                  .arg(QCoreApplication::translate("lexora", field),
+                       QString::number(unit, 16).toUpper(), where);
     if (!context.isEmpty())
         message = context.toString() + QStringLiteral(": ") + message;
     throw Error(message);
@@ -50,12 +52,12 @@ qsizetype firstUnstorable(QStringView text) noexcept {
 }
 
 void checkEntryText(QStringView headword, QStringView translation, QStringView context) {
-    check(headword, context, "headword");
-    check(translation, context, "translation");
+    check(headword, context, QT_TRANSLATE_NOOP("lexora", "headword"));
+    check(translation, context, QT_TRANSLATE_NOOP("lexora", "translation"));
 }
 
 void checkEntryRow(const Row& row, QStringView context) {
-    check(row.vag, context, "headword");
+    check(row.vag, context, QT_TRANSLATE_NOOP("lexora", "headword"));
     // The translation is UTF-8 here: a NUL is a zero byte, a lone surrogate
     // the three bytes ED A0..BF xx that encodeUtf8 leaves for it.
     const QByteArrayView t(row.tarjome);
@@ -66,7 +68,8 @@ void checkEntryRow(const Row& row, QStringView context) {
             continue;
         const char16_t unit =
             surrogate ? char16_t(0xD000 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F)) : u'\0';
-        refuse(context, "translation", unit, decodeUtf8(t.first(i)).size());
+        refuse(context, QT_TRANSLATE_NOOP("lexora", "translation"), unit,
+               decodeUtf8(t.first(i)).size());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/code_page.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/translate.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -16,7 +17,7 @@ public:
         : cd_(iconv_open(to.constData(), from.constData())) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             const QByteArray unknown = to.startsWith("UTF-16") ? from : to;
-            throw Error(QStringLiteral("The character set \"%1\" is not known to this system")
+            throw Error(lexora::tr("The character set \"%1\" is not known to this system")
                             .arg(QString::fromLatin1(unknown)));
         }
     }

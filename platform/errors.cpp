@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 
+#include "dictionary/translate.h"
+
 #include "platform/dialogs.h"
 
 #include <QApplication>
@@ -26,7 +28,7 @@ void showCurrentException(QWidget* parent) {
     } catch (const std::exception& e) {
         showError(parent, QString::fromUtf8(e.what()));
     } catch (...) {
-        showError(parent, QStringLiteral("An unknown error occurred"));
+        showError(parent, lexora::tr("An unknown error occurred"));
     }
 }
 

@@ -15,6 +15,8 @@ packages=(
   clang libclang-rt-14-dev
   # Qt's own dialogs in Arabic and Persian; Qt's X11 platform for xvfb-run
   qt6-translations-l10n qt6-qpa-plugins
+  # lrelease compiles our message catalogues; lupdate checks them
+  qt6-l10n-tools
   # the install layout's validators, the man page checker, the .deb's tools
   desktop-file-utils appstream man-db dpkg-dev
   # screenshots of the real window under an X server

@@ -1,6 +1,7 @@
 #include "app/settings/settings_codec.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/translate.h"
 #include "platform/code_page.h"
 
 #include <QStringDecoder>
@@ -82,10 +83,10 @@ int hexDigit(QChar c) {
 QString notAnInteger(const QString& text, int line, const QString& where) {
     // The quotes show blanks at the ends, the usual cause of a hand-edited
     // line failing; they also end the text, so no full stop gets added.
-    return QStringLiteral("\"%1\" on line %2 of %3 is not a valid integer")
+    return lexora::tr("\"%1\" on line %2 of %3 is not a valid integer")
         .arg(text)
         .arg(line)
-        .arg(where.isEmpty() ? QStringLiteral("the settings file") : where);
+        .arg(where.isEmpty() ? lexora::tr("the settings file") : where);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/program_paths.h"
+#include "dictionary/translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,11 @@ void SettingsFile::read(Values& values) {
 
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open the settings file %1 for reading: %2")
+        throw Error(lexora::tr("Cannot open the settings file %1 for reading: %2")
                         .arg(file, in.errorString()));
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        throw Error(
-            QStringLiteral("Cannot read the settings file %1: %2").arg(file, in.errorString()));
+        throw Error(lexora::tr("Cannot read the settings file %1: %2").arg(file, in.errorString()));
 
     loadedText_ = decodeText(bytes, codeSet_);
     // From here on the file is ours to rewrite, whatever its lines hold.
@@ -73,14 +73,14 @@ bool SettingsFile::write(const Values& values) {
 
     // The per-user settings folder may not exist before the first stop.
     if (!existing.exists() && !QDir().mkpath(existing.absolutePath()))
-        throw Error(QStringLiteral("Cannot write the settings file %1: the folder %2 cannot be "
-                                   "created")
+        throw Error(lexora::tr("Cannot write the settings file %1: the folder %2 cannot be "
+                               "created")
                         .arg(file, existing.absolutePath()));
 
     // The atomic replace is the normal path; a folder that refuses new
     // files but holds a writable settings file still gets its settings.
     replaceFile(file, encode(values, codeSet_),
-                AtomicFile::Options{QStringLiteral("the settings file"), true});
+                AtomicFile::Options{lexora::tr("the settings file"), true});
     return true;
 }
 

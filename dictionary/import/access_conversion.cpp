@@ -8,6 +8,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
 #include "dictionary/text_integrity.h"
+#include "dictionary/translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,7 +28,7 @@ constexpr int kPlacesKept = 5;
 
 void report(const ProgressFn& progress, const QString& table, qint64 done, qint64 total) {
     if (progress && !progress(Progress{table, done, total}))
-        throw CancelledError(QStringLiteral("The conversion was cancelled."));
+        throw CancelledError(lexora::tr("The conversion was cancelled."));
 }
 
 void removeDatabaseFiles(const QString& path) {
@@ -69,7 +70,7 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
         const bool bilingual = Database::isBilingual(c.dictionary);
         c.columns = bilingual ? 5 : 3;
         if (m.accessColumns.size() != c.columns)
-            throw Error(QStringLiteral("%1 takes %2 columns, not %3.")
+            throw Error(lexora::tr("%1 takes %2 columns, not %3.")
                             .arg(c.dictionary)
                             .arg(c.columns)
                             .arg(m.accessColumns.size()));
@@ -95,12 +96,12 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
         current = c.dictionary;
         const qint64 rows = ++c.rows;
         const auto place = [&](int column) {
-            return QStringLiteral("%1, row %2, column %3")
+            return lexora::tr("%1, row %2, column %3")
                 .arg(m.accessTable)
                 .arg(rows)
                 .arg(m.accessColumns[column]);
         };
-        checkEntryText(v[0], v[2], QStringLiteral("%1, row %2").arg(m.accessTable).arg(rows));
+        checkEntryText(v[0], v[2], lexora::tr("%1, row %2").arg(m.accessTable).arg(rows));
         Statement& insert = c.insert;
         insert.reset();
         for (int col = 0; col < 3; ++col)
@@ -112,7 +113,7 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
             }
             const std::optional<qint64> n = integerOf(v[size_t(col)]);
             if (!n)
-                throw Error(QStringLiteral("%1: \u201C%2\u201D is not a number.")
+                throw Error(lexora::tr("%1: \u201C%2\u201D is not a number.")
                                 .arg(place(col), v[size_t(col)]));
             // flaq is a Yes/No mark: any non-zero number means yes.
             insert.bindInt(col + 1, col == 3 ? qint64(*n != 0) : *n);
@@ -123,12 +124,11 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
             const QString& why = e.message();
             const int rc = e.engineCode();
             if (why.contains(QLatin1String("headword_length")))
-                throw Error(QStringLiteral("%1: the headword is longer than the 255 characters "
-                                           "the database takes.")
+                throw Error(lexora::tr("%1: the headword is longer than the 255 characters "
+                                       "the database takes.")
                                 .arg(place(0)),
                             rc);
-            throw Error(QStringLiteral("%1: the database refused the row: %2").arg(place(0), why),
-                        rc);
+            throw Error(lexora::tr("%1: the database refused the row: %2").arg(place(0), why), rc);
         }
         ++done;
         if (done % kProgressStep == 0)
@@ -139,7 +139,7 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
         const qint64 written = target.rowCount(c.dictionary);
         const qint64 expected = size_t(t) < recorded.size() ? recorded[size_t(t)] : -1;
         if (read != expected || written != read || c.rows != read)
-            throw Error(QStringLiteral("The table %1 records %2 rows; %3 were read and %4 written.")
+            throw Error(lexora::tr("The table %1 records %2 rows; %3 were read and %4 written.")
                             .arg(tables[size_t(t)].accessTable)
                             .arg(expected)
                             .arg(read)
@@ -153,7 +153,7 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
     AccessReadReport readReport;
     readAccessInChild(path, jet3CodePage, requests, true, callbacks, &readReport);
     if (result.rows.size() != copies.size())
-        throw Error(QStringLiteral("the reader did not read every table"));
+        throw Error(lexora::tr("the reader did not read every table"));
     result.unconvertedChars = readReport.unconvertedChars;
     result.unconvertedPlaces = readReport.unconvertedPlaces;
 }
@@ -175,7 +175,7 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
     try {
         {
             if (!isAccessFile(path))
-                throw Error(QStringLiteral("it is not an Access database"));
+                throw Error(lexora::tr("it is not an Access database"));
             // A file of that name can only be left from a conversion that died.
             removeDatabaseFiles(temp);
             Database::create(temp);
@@ -186,14 +186,14 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
             tx.commit();
         }
         if (QFileInfo::exists(temp + QStringLiteral("-wal")))
-            throw Error(QStringLiteral("the new database was not closed cleanly"));
+            throw Error(lexora::tr("the new database was not closed cleanly"));
         // The new file takes the place of the old one, and its permissions.
         struct stat st {};
         const unsigned mode =
             ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0644;
         result.originalKeptAs = keptOriginalPath(path);
         if (!QFile::rename(path, result.originalKeptAs))
-            throw Error(QStringLiteral("it cannot be renamed to %1").arg(result.originalKeptAs));
+            throw Error(lexora::tr("it cannot be renamed to %1").arg(result.originalKeptAs));
         try {
             moveIntoPlace(temp, path, mode);
         } catch (const Error&) {
@@ -203,7 +203,7 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
     } catch (const Error& e) {
         removeDatabaseFiles(temp);
         const QString text =
-            QStringLiteral("The Access database %1 was not converted and is left as it was: %2")
+            lexora::tr("The Access database %1 was not converted and is left as it was: %2")
                 .arg(path, e.message());
         // The kind survives the added words: the window names it in its language.
         if (dynamic_cast<const AccessReadError*>(&e))
@@ -264,7 +264,7 @@ AccessTableImport importAccessTable(const QString& accessPath, const QString& ta
         try {
             batch.add(v[0], v[1]);
         } catch (const Error& e) {
-            throw Error(QStringLiteral("%1, row %2: %3; nothing was imported.")
+            throw Error(lexora::tr("%1, row %2: %3; nothing was imported.")
                             .arg(table)
                             .arg(rows)
                             .arg(e.message()),
@@ -281,7 +281,7 @@ AccessTableImport importAccessTable(const QString& accessPath, const QString& ta
                       callbacks, &readReport);
     if (read != total || rows != read)
         throw Error(
-            QStringLiteral("The table %1 records %2 rows but %3 were read; nothing was imported.")
+            lexora::tr("The table %1 records %2 rows but %3 were read; nothing was imported.")
                 .arg(table)
                 .arg(total)
                 .arg(read));

@@ -1,6 +1,7 @@
 #include "dictionary/import/access_file.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,8 +122,8 @@ qsizetype checkConverted(const QString& converted, const QByteArray& raw, bool j
         }
     }
     if (converted.size() != chars)
-        throw Error(QStringLiteral("%1: the value came through with %2 of its %3 characters; "
-                                   "nothing was converted.")
+        throw Error(lexora::tr("%1: the value came through with %2 of its %3 characters; "
+                               "nothing was converted.")
                         .arg(where)
                         .arg(converted.size())
                         .arg(chars));
@@ -157,13 +158,13 @@ struct AccessFile::Impl {
             if (QString::fromUtf8(e->object_name).compare(name, Qt::CaseInsensitive) == 0)
                 return e;
         if (tables.empty())
-            throw Error(QStringLiteral("%1 lists no tables at all: the file looks damaged or cut "
-                                       "short.")
+            throw Error(lexora::tr("%1 lists no tables at all: the file looks damaged or cut "
+                                   "short.")
                             .arg(path));
         QStringList names;
         for (MdbCatalogEntry* e : tables)
             names << QString::fromUtf8(e->object_name);
-        throw Error(QStringLiteral("%1 has no table \u201C%2\u201D (its tables: %3).")
+        throw Error(lexora::tr("%1 has no table \u201C%2\u201D (its tables: %3).")
                         .arg(path, name, names.join(QStringLiteral(", "))));
     }
 
@@ -171,8 +172,7 @@ struct AccessFile::Impl {
         MdbCatalogEntry* e = findTable(name);
         auto def = std::make_unique<TableDef>(mdb_read_table(e));
         if (!def->t)
-            throw Error(
-                QStringLiteral("%1: the table \u201C%2\u201D cannot be read.").arg(path, name));
+            throw Error(lexora::tr("%1: the table \u201C%2\u201D cannot be read.").arg(path, name));
         mdb_read_columns(def->t);
         return def;
     }
@@ -185,14 +185,13 @@ struct AccessFile::Impl {
         if (col->col_type == MDB_TEXT)
             return QByteArray(reinterpret_cast<const char*>(row), len);
         if (len < kMemoHeader)
-            throw Error(QStringLiteral("%1: the memo value is damaged.").arg(where));
+            throw Error(lexora::tr("%1: the memo value is damaged.").arg(where));
         const quint32 header = le32(row);
         const quint32 declared = header & 0x3fffffff;
         QByteArray out;
         auto readPgRow = [&](quint32 pgRow, void** buf, int* off, size_t* size) {
             if (mdb_find_pg_row(mdb, int(pgRow), buf, off, size) != 0)
-                throw Error(
-                    QStringLiteral("%1: a page of the memo value cannot be read.").arg(where));
+                throw Error(lexora::tr("%1: a page of the memo value cannot be read.").arg(where));
         };
         if (header & 0x80000000u) {
             out = QByteArray(reinterpret_cast<const char*>(row + kMemoHeader), len - kMemoHeader);
@@ -211,20 +210,19 @@ struct AccessFile::Impl {
                 readPgRow(pgRow, &buf, &off, &size);
                 const auto* p = static_cast<const unsigned char*>(buf) + off;
                 if (size < 4 || quint64(out.size()) + size - 4 > declared)
-                    throw Error(QStringLiteral("%1: the memo value is damaged.").arg(where));
+                    throw Error(lexora::tr("%1: the memo value is damaged.").arg(where));
                 out.append(reinterpret_cast<const char*>(p + 4), qsizetype(size - 4));
                 pgRow = le32(p);
             }
         } else {
-            throw Error(QStringLiteral("%1: the memo value has a form this reader does not know.")
-                            .arg(where));
+            throw Error(
+                lexora::tr("%1: the memo value has a form this reader does not know.").arg(where));
         }
         if (quint32(out.size()) != declared)
-            throw Error(
-                QStringLiteral("%1: the memo value holds %2 bytes where its header says %3.")
-                    .arg(where)
-                    .arg(out.size())
-                    .arg(declared));
+            throw Error(lexora::tr("%1: the memo value holds %2 bytes where its header says %3.")
+                            .arg(where)
+                            .arg(out.size())
+                            .arg(declared));
         return out;
     }
 };
@@ -234,9 +232,9 @@ AccessFile::AccessFile(const QString& path, int jet3CodePage)
     d_->path = path;
     const QFileInfo info(path);
     if (!info.exists())
-        throw Error(QStringLiteral("The Access database %1 does not exist.").arg(path));
+        throw Error(lexora::tr("The Access database %1 does not exist.").arg(path));
     if (!isAccessFile(path))
-        throw Error(QStringLiteral("%1 is not an Access database.").arg(path));
+        throw Error(lexora::tr("%1 is not an Access database.").arg(path));
     const QByteArray head = fileHead(path, kVersionOffset + 1);
     const bool jet3 = head.size() > kVersionOffset && head[kVersionOffset] == 0;
     std::optional<QByteArray> charset;
@@ -247,14 +245,13 @@ AccessFile::AccessFile(const QString& path, int jet3CodePage)
     ScopedEnv env("MDB_JET3_CHARSET", charset);
     d_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!d_->mdb)
-        throw Error(QStringLiteral("The Access database %1 cannot be opened.").arg(path));
+        throw Error(lexora::tr("The Access database %1 cannot be opened.").arg(path));
     if (jet3 && jet3CodePage > 0 &&
         d_->mdb->iconv_in == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)))
-        throw Error(
-            QStringLiteral("The code page %1 is not known on this system.").arg(jet3CodePage));
+        throw Error(lexora::tr("The code page %1 is not known on this system.").arg(jet3CodePage));
     mdb_set_boolean_fmt_numbers(d_->mdb);
     if (!mdb_read_catalog(d_->mdb, MDB_ANY))
-        throw Error(QStringLiteral("%1: the list of tables cannot be read.").arg(path));
+        throw Error(lexora::tr("%1: the list of tables cannot be read.").arg(path));
 }
 
 AccessFile::~AccessFile() = default;
@@ -308,15 +305,13 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
             }
         }
         if (!found)
-            throw Error(
-                QStringLiteral("The table \u201C%1\u201D of %2 has no column \u201C%3\u201D.")
-                    .arg(tableName, path_, name));
+            throw Error(lexora::tr("The table \u201C%1\u201D of %2 has no column \u201C%3\u201D.")
+                            .arg(tableName, path_, name));
         if (found->col_type == MDB_OLE || found->col_type == MDB_BINARY ||
             found->col_type == MDB_COMPLEX)
-            throw Error(
-                QStringLiteral("The column \u201C%1\u201D of \u201C%2\u201D holds binary data, "
-                               "not text.")
-                    .arg(QString::fromUtf8(found->name), tableName));
+            throw Error(lexora::tr("The column \u201C%1\u201D of \u201C%2\u201D holds binary data, "
+                                   "not text.")
+                            .arg(QString::fromUtf8(found->name), tableName));
         cols.push_back(found);
     }
 
@@ -348,7 +343,7 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
                 continue;
             }
             const auto where = [&] {
-                return QStringLiteral("%1, row %2, column %3")
+                return lexora::tr("%1, row %2, column %3")
                     .arg(tableName)
                     .arg(rows)
                     .arg(QString::fromUtf8(col->name));
@@ -380,8 +375,8 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
             // The room above makes a cut impossible; the check is what
             // guarantees it, whatever the library does.
             if (size_t(bytes) + 1 >= room)
-                throw Error(QStringLiteral("%1: the value does not fit the room it was given.")
-                                .arg(where()));
+                throw Error(
+                    lexora::tr("%1: the value does not fit the room it was given.").arg(where()));
             const qsizetype lost =
                 checkConverted(values[i], raw, mdb->f->jet_version == MDB_VER_JET3, where());
             if (lost > 0 && report) {

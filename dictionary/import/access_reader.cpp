@@ -1,6 +1,7 @@
 #include "dictionary/import/access_reader.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/translate.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -115,17 +116,17 @@ void setLimit(int resource, rlim_t soft, rlim_t hard) {
 QString signalName(int sig) {
     switch (sig) {
     case SIGSEGV:
-        return QStringLiteral("a memory access fault");
+        return lexora::tr("a memory access fault");
     case SIGBUS:
-        return QStringLiteral("a bus error");
+        return lexora::tr("a bus error");
     case SIGABRT:
-        return QStringLiteral("an abort");
+        return lexora::tr("an abort");
     case SIGFPE:
-        return QStringLiteral("an arithmetic fault");
+        return lexora::tr("an arithmetic fault");
     case SIGTRAP:
-        return QStringLiteral("a trap");
+        return lexora::tr("a trap");
     default:
-        return QStringLiteral("signal %1").arg(sig);
+        return lexora::tr("signal %1").arg(sig);
     }
 }
 
@@ -153,13 +154,13 @@ public:
         : limits_(l) {
         int out[2], err[2];
         if (::pipe2(out, O_CLOEXEC) != 0)
-            throw Error(QStringLiteral("cannot start the reader: %1")
+            throw Error(lexora::tr("cannot start the reader: %1")
                             .arg(QString::fromLocal8Bit(std::strerror(errno))));
         if (::pipe2(err, O_CLOEXEC) != 0) {
             const int e = errno;
             ::close(out[0]);
             ::close(out[1]);
-            throw Error(QStringLiteral("cannot start the reader: %1")
+            throw Error(lexora::tr("cannot start the reader: %1")
                             .arg(QString::fromLocal8Bit(std::strerror(e))));
         }
         posix_spawn_file_actions_t fa;
@@ -205,7 +206,7 @@ public:
         err_ = err[0];
         if (rc != 0) {
             pid_ = -1;
-            throw Error(QStringLiteral("cannot start the reader %1: %2")
+            throw Error(lexora::tr("cannot start the reader %1: %2")
                             .arg(program, QString::fromLocal8Bit(std::strerror(rc))));
         }
         clock_.start();
@@ -324,7 +325,7 @@ int runAccessReader(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     FrameWriter writer(out);
     if (argc < 8) {
-        writer.send(kFailure, body(QStringLiteral("the reader was started without its request")));
+        writer.send(kFailure, body(lexora::tr("the reader was started without its request")));
         writer.flush();
         return 3;
     }
@@ -362,7 +363,7 @@ int runAccessReader(int argc, char** argv) {
                     missing << r.table;
             if (!missing.isEmpty())
                 throw Error(
-                    QStringLiteral("it has no table %1").arg(missing.join(QStringLiteral(", "))));
+                    lexora::tr("it has no table %1").arg(missing.join(QStringLiteral(", "))));
         }
         QList<qint64> counts;
         for (const AccessTableRequest& r : tables)
@@ -387,8 +388,8 @@ int runAccessReader(int argc, char** argv) {
         writer.flush();
         return 3;
     } catch (const std::bad_alloc&) {
-        writer.send(kFailure, body(QStringLiteral("the file looks damaged: reading it needed more "
-                                                  "than the %1 MiB of memory a reader may use")
+        writer.send(kFailure, body(lexora::tr("the file looks damaged: reading it needed more "
+                                              "than the %1 MiB of memory a reader may use")
                                        .arg(qint64(addressSpace >> 20))));
         writer.flush();
         return 3;
@@ -402,9 +403,9 @@ void readAccessInChild(const QString& path, int jet3CodePage,
     // The same checks the reader makes first, here so that the common
     // mistakes cost no process.
     if (!QFileInfo::exists(path))
-        throw Error(QStringLiteral("The Access database %1 does not exist.").arg(path));
+        throw Error(lexora::tr("The Access database %1 does not exist.").arg(path));
     if (!isAccessFile(path))
-        throw Error(QStringLiteral("%1 is not an Access database.").arg(path));
+        throw Error(lexora::tr("%1 is not an Access database.").arg(path));
     const AccessReadLimits derived = limitsFor(QFileInfo(path).size());
     if (limits.cpuSeconds <= 0)
         limits.cpuSeconds = derived.cpuSeconds;
@@ -437,7 +438,7 @@ void readAccessInChild(const QString& path, int jet3CodePage,
     bool cancelled = false;
     QString failure;
     auto malformed = [] {
-        return AccessReadError(QStringLiteral("the reader sent data that is not ours"));
+        return AccessReadError(lexora::tr("the reader sent data that is not ours"));
     };
     bool open = true;
     while (open && !done && failure.isEmpty()) {
@@ -494,7 +495,7 @@ void readAccessInChild(const QString& path, int jet3CodePage,
             case kFailure:
                 s >> failure;
                 if (failure.isEmpty())
-                    failure = QStringLiteral("the reader failed");
+                    failure = lexora::tr("the reader failed");
                 break;
             case kDone:
                 done = true;
@@ -520,7 +521,7 @@ void readAccessInChild(const QString& path, int jet3CodePage,
     const bool timedOut = child.timedOut();
     const int status = child.finish(cancelled || timedOut || (!done && failure.isEmpty() && open));
     if (cancelled)
-        throw CancelledError(QStringLiteral("The conversion was cancelled."));
+        throw CancelledError(lexora::tr("The conversion was cancelled."));
     if (!failure.isEmpty())
         throw AccessReadError(failure);
     if (done && WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -530,25 +531,25 @@ void readAccessInChild(const QString& path, int jet3CodePage,
     QString why;
     const QByteArray& said = child.messages();
     if (timedOut) {
-        why = QStringLiteral("reading it took longer than %1 seconds").arg(limits.wallSeconds);
+        why = lexora::tr("reading it took longer than %1 seconds").arg(limits.wallSeconds);
     } else if (WIFSIGNALED(status) &&
                (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL)) {
-        why = QStringLiteral("reading it took more than %1 seconds of processor time")
+        why = lexora::tr("reading it took more than %1 seconds of processor time")
                   .arg(limits.cpuSeconds);
     } else if (said.contains("failed to allocate") || said.contains("out of memory") ||
                said.contains("allocation-size-too-big") || said.contains("rss-limit-exceeded")) {
-        why = QStringLiteral("reading it needed more than the %1 MiB of memory a reader may use")
+        why = lexora::tr("reading it needed more than the %1 MiB of memory a reader may use")
                   .arg(limits.addressSpaceBytes >> 20);
     } else if (WIFSIGNALED(status)) {
-        why = QStringLiteral("the reader stopped on %1").arg(signalName(WTERMSIG(status)));
+        why = lexora::tr("the reader stopped on %1").arg(signalName(WTERMSIG(status)));
     } else {
-        why = QStringLiteral("the reader stopped without finishing (exit status %1)")
+        why = lexora::tr("the reader stopped without finishing (exit status %1)")
                   .arg(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     }
     const QString last = lastMessage(said);
     if (!last.isEmpty())
-        why += QStringLiteral(" (the library said: \u201C%1\u201D)").arg(last);
-    throw AccessReadError(QStringLiteral("the file looks damaged: %1").arg(why));
+        why += lexora::tr(" (the library said: \u201C%1\u201D)").arg(last);
+    throw AccessReadError(lexora::tr("the file looks damaged: %1").arg(why));
 }
 
 } // namespace lexora::import

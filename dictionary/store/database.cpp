@@ -7,6 +7,7 @@
 #include "dictionary/store/row.h"
 #include "dictionary/store/row_store.h"
 #include "dictionary/store/utf8.h"
+#include "dictionary/translate.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ namespace {
 
 Statement::Statement(Database& db, const char* sql) : db_(db.db_) {
     if (!db_)
-        throw Error(QStringLiteral("The dictionary database is not open."));
+        throw Error(lexora::tr("The dictionary database is not open."));
     const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr);
     if (rc != SQLITE_OK)
         throwEngineError(db_, rc);
@@ -171,22 +172,22 @@ void Database::open(const QString& path) {
     close();
     QFileInfo info(path);
     if (!info.exists())
-        throw Error(QStringLiteral("The dictionary database %1 does not exist.").arg(path));
+        throw Error(lexora::tr("The dictionary database %1 does not exist.").arg(path));
     if (info.isDir())
-        throw Error(QStringLiteral("%1 is a folder, not a dictionary database.").arg(path));
+        throw Error(lexora::tr("%1 is a folder, not a dictionary database.").arg(path));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("The dictionary database %1 cannot be read: %2")
+        throw Error(lexora::tr("The dictionary database %1 cannot be read: %2")
                         .arg(path, file.errorString()));
     const QByteArray head = file.read(100);
     file.close();
     if (looksLikeAccess(head))
-        throw Error(QStringLiteral("%1 is a Microsoft Access database. Lexora keeps its "
-                                   "dictionaries in its own format and cannot open it as it is.")
+        throw Error(lexora::tr("%1 is a Microsoft Access database. Lexora keeps its "
+                               "dictionaries in its own format and cannot open it as it is.")
                         .arg(path));
     if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) && !head.isEmpty())
-        throw Error(QStringLiteral("%1 is not a Lexora dictionary database.").arg(path));
+        throw Error(lexora::tr("%1 is not a Lexora dictionary database.").arg(path));
 
     // A database this user cannot write is opened read-only, so nothing (no
     // journal, no -wal or -shm) is created beside it. A WAL-mode file cannot
@@ -276,8 +277,8 @@ void Database::bringKeysUpToDate() {
     // 0: written before the version was recorded, by an unknown folding.
     qint64 version = storedVersion();
     if (version > kFoldingVersion)
-        throw Error(QStringLiteral("%1 was keyed by a newer version of Lexora (key folding %2; "
-                                   "this version knows %3). Open it with that version.")
+        throw Error(lexora::tr("%1 was keyed by a newer version of Lexora (key folding %2; "
+                               "this version knows %3). Open it with that version.")
                         .arg(QDir::toNativeSeparators(path_))
                         .arg(version)
                         .arg(kFoldingVersion));
@@ -325,7 +326,7 @@ void Database::rekeyAllTables() {
 Error readOnlyError(const QString& path) {
     return Error(
         describeFileTrouble(FileTrouble::ReadOnly, QDir::toNativeSeparators(path), {}).chopped(1) +
-            QStringLiteral("; nothing was saved."),
+            lexora::tr("; nothing was saved."),
         SQLITE_READONLY);
 }
 
@@ -346,7 +347,7 @@ void Database::close() {
 
 RowStore& Database::table(const QString& name) {
     if (!db_)
-        throw Error(QStringLiteral("The dictionary database is not open."));
+        throw Error(lexora::tr("The dictionary database is not open."));
     auto it = tables_.find(name);
     if (it != tables_.end())
         return *it->second;
@@ -357,15 +358,15 @@ RowStore& Database::table(const QString& name) {
 
 void Database::checkTable(const QString& name) {
     if (!isKnownTable(name))
-        throw Error(QStringLiteral("There is no dictionary named %1.").arg(name));
+        throw Error(lexora::tr("There is no dictionary named %1.").arg(name));
     if (!db_)
-        throw Error(QStringLiteral("The dictionary database is not open."));
+        throw Error(lexora::tr("The dictionary database is not open."));
     {
         Statement st(*this, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
         st.bindText(1, name);
         st.step();
         if (st.integer(0) == 0)
-            throw Error(QStringLiteral("The database has no table %1.").arg(name));
+            throw Error(lexora::tr("The database has no table %1.").arg(name));
     }
     QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
     if (isBilingual(name))
@@ -378,7 +379,7 @@ void Database::checkTable(const QString& name) {
             have << st.text(0);
         for (const QString& c : needed)
             if (!have.contains(c))
-                throw Error(QStringLiteral("The table %1 has no column %2.").arg(name, c));
+                throw Error(lexora::tr("The table %1 has no column %2.").arg(name, c));
     }
     {
         // The rows come in the order of the folded key, which the table
@@ -389,7 +390,7 @@ void Database::checkTable(const QString& name) {
         st.bindText(1, name);
         st.step();
         if (st.integer(0) == 0)
-            throw Error(QStringLiteral("The table %1 has no index on zvag.").arg(name));
+            throw Error(lexora::tr("The table %1 has no index on zvag.").arg(name));
     }
 }
 
@@ -400,7 +401,7 @@ QString Database::refusalReason(const QString& why) const {
         return describeFileTrouble(FileTrouble::ReadOnly,
                                    QString::fromUtf8(sqlite3_db_filename(db, "main")), {})
                    .chopped(1) +
-               QStringLiteral("; nothing was saved");
+               lexora::tr("; nothing was saved");
     // A full disk or a locked file is no fault of the entry.
     const FileTrouble trouble =
         classifyFileTrouble(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
@@ -409,8 +410,8 @@ QString Database::refusalReason(const QString& why) const {
                                    why)
             .chopped(1); // the caller ends the sentence
     if (why.contains(QLatin1String("headword_length")))
-        return QStringLiteral("the database refuses a headword longer than 255 characters");
-    return QStringLiteral("the database refused the entry: %1").arg(why);
+        return lexora::tr("the database refuses a headword longer than 255 characters");
+    return lexora::tr("the database refused the entry: %1").arg(why);
 }
 
 namespace {
@@ -446,7 +447,7 @@ qint64 Database::rowCount(const QString& table) {
 
 void Database::exec(const char* sql) {
     if (!db_)
-        throw Error(QStringLiteral("The dictionary database is not open."));
+        throw Error(lexora::tr("The dictionary database is not open."));
     char* msg = nullptr;
     const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
     if (rc != SQLITE_OK) {
@@ -465,7 +466,7 @@ bool Database::inTransaction() const {
 
 void Database::create(const QString& path) {
     if (QFileInfo::exists(path))
-        throw Error(QStringLiteral("%1 already exists.").arg(path));
+        throw Error(lexora::tr("%1 already exists.").arg(path));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -473,7 +474,7 @@ void Database::create(const QString& path) {
         QString why =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw Error(QStringLiteral("Cannot create %1: %2").arg(path, why), rc);
+        throw Error(lexora::tr("Cannot create %1: %2").arg(path, why), rc);
     }
     // Opening reads every table whole; 16 KiB pages read a dictionary with a
     // quarter of the reads 4 KiB pages take, and still write little per post.
@@ -516,7 +517,7 @@ PRAGMA journal_mode=WAL;
             text = describeFileTrouble(trouble, QFileInfo(path).absolutePath(), text).chopped(1);
         sqlite3_close(db);
         QFile::remove(path);
-        throw Error(QStringLiteral("Cannot create %1: %2").arg(path, text), rc);
+        throw Error(lexora::tr("Cannot create %1: %2").arg(path, text), rc);
     }
     sqlite3_close(db);
 }
@@ -531,7 +532,7 @@ qint64 Database::dataVersion() {
 
 void Database::beginWrite() {
     if (!db_)
-        throw Error(QStringLiteral("The dictionary database is not open."));
+        throw Error(lexora::tr("The dictionary database is not open."));
     if (writeDepth_ > 0) {
         checkInTransaction();
         ++writeDepth_;
@@ -562,7 +563,7 @@ void Database::checkInTransaction() {
     // Some errors (a full disk, an I/O error) make the engine roll the whole
     // transaction back; a write after that would go to the file on its own.
     if (writeDepth_ > 0 && sqlite3_get_autocommit(db_)) {
-        throw Error(QStringLiteral(
+        throw Error(lexora::tr(
             "The database gave up the save after an earlier error; nothing of it was saved."));
     }
 }
@@ -580,15 +581,15 @@ void Database::endWrite(const Error* cause) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         refreshAfterRollback();
         const QString lost =
-            QStringLiteral("The save could not be written to the file (%1); nothing of it was "
-                           "saved.")
+            lexora::tr("The save could not be written to the file (%1); nothing of it was "
+                       "saved.")
                 .arg(why);
         throw Error(cause ? cause->message() + u' ' + lost : lost, rc);
     }
     // The engine rolled back already: memory holds writes the file lost.
     refreshAfterRollback();
     const QString lost =
-        QStringLiteral("The database gave up the save after an error; nothing of it was saved.");
+        lexora::tr("The database gave up the save after an error; nothing of it was saved.");
     throw Error(cause ? cause->message() + u' ' + lost : lost, cause ? cause->engineCode() : 0);
 }
 
@@ -639,7 +640,7 @@ void WriteScope::endAfter(const Error& cause) {
 
 Transaction::Transaction(Database& db) : db_(db) {
     if (db_.writing())
-        throw Error(QStringLiteral("An import cannot start while a save is running."));
+        throw Error(lexora::tr("An import cannot start while a save is running."));
     db_.beginWrite();
 }
 

@@ -6,6 +6,7 @@
 #include "dictionary/store/loose_keys.h"
 #include "dictionary/store/row_store.h"
 #include "dictionary/text_integrity.h"
+#include "dictionary/translate.h"
 
 #include <utility>
 
@@ -82,9 +83,8 @@ bool Dataset::hasColumn(QStringView name) const {
 Column Dataset::columnOf(QStringView name) const {
     Column c;
     if (!columnFromName(name, &c) || !hasColumn(c))
-        throw Error(
-            QStringLiteral("%1 has no column %2.")
-                .arg(store_ ? store_->table() : QStringLiteral("The list"), name.toString()));
+        throw Error(lexora::tr("%1 has no column %2.")
+                        .arg(store_ ? store_->table() : lexora::tr("The list"), name.toString()));
     return c;
 }
 
@@ -263,7 +263,7 @@ qint64 Dataset::integer(QStringView column) const {
         const QString t = textAt(cur_, c);
         const qint64 v = t.trimmed().toLongLong(&ok);
         if (!ok && !t.isEmpty())
-            throw Error(QStringLiteral("\u201C%1\u201D is not a whole number.").arg(t));
+            throw Error(lexora::tr("\u201C%1\u201D is not a whole number.").arg(t));
         return ok ? v : 0;
     }
     }
@@ -280,7 +280,7 @@ void Dataset::edit() {
     // Rows but no current one: a row added to an empty table through the
     // filter leaves the whole list so.
     if (cur_ < 0)
-        throw Error(QStringLiteral("%1: there is no current entry to edit.").arg(store_->table()));
+        throw Error(lexora::tr("%1: there is no current entry to edit.").arg(store_->table()));
     editRow_ = rowIndexAt(cur_);
     // The stored values in full, a definition kept in the file included: the
     // edit starts from them and its write names them.
@@ -322,8 +322,8 @@ void Dataset::append() {
 void Dataset::checkEditing() const {
     checkActive();
     if (state_ != State::Edit && state_ != State::Insert)
-        throw Error(QStringLiteral("%1: no entry is being edited or inserted, so there is nothing "
-                                   "to save.")
+        throw Error(lexora::tr("%1: no entry is being edited or inserted, so there is nothing "
+                               "to save.")
                         .arg(store_->table()));
 }
 
@@ -357,7 +357,7 @@ void Dataset::setText(QStringView column, const QString& value) {
         bool ok = true;
         r.cat = value.isNull() ? 0 : value.trimmed().toLongLong(&ok);
         if (!ok)
-            throw Error(QStringLiteral("\u201C%1\u201D is not a whole number.").arg(value));
+            throw Error(lexora::tr("\u201C%1\u201D is not a whole number.").arg(value));
         break;
     }
     }
@@ -467,12 +467,12 @@ QString Dataset::postPending() {
 
 void Dataset::refuseConflict() {
     const QString whose = editChangedBy_ == ChangedBy::ThisProgram
-                              ? QStringLiteral("in this program's other list")
-                              : QStringLiteral("by another program");
+                              ? lexora::tr("in this program's other list")
+                              : lexora::tr("by another program");
     const QString message =
-        QStringLiteral("%1: the entry \u201C%2\u201D was changed %3 since you began editing it; "
-                       "your change was not saved. Cancel shows the saved text; saving again "
-                       "writes yours over it.")
+        lexora::tr("%1: the entry \u201C%2\u201D was changed %3 since you began editing it; "
+                   "your change was not saved. Cancel shows the saved text; saving again "
+                   "writes yours over it.")
             .arg(store_->table(), original_.text(Column::Vag), whose);
     // The stored values are what the edit starts from now: the user has been
     // told, and a second post saves the typed text knowingly.
@@ -522,7 +522,7 @@ void Dataset::deleteCurrent() {
     if (state_ == State::Edit)
         cancel();
     if (cur_ < 0)
-        throw Error(QStringLiteral("%1: there is no entry to delete.").arg(store_->table()));
+        throw Error(lexora::tr("%1: there is no entry to delete.").arg(store_->table()));
     const uint32_t row = rowIndexAt(cur_);
     const QString headword = store_->row(row).text(Column::Vag);
     WriteScope save(store_->database());
@@ -530,14 +530,14 @@ void Dataset::deleteCurrent() {
         // Read after the save began: another program's change is in memory by then.
         const Row original = store_->fullRow(row);
         if (!original.live)
-            throw Error(QStringLiteral("%1: the entry \u201C%2\u201D had already been deleted "
-                                       "by another program.")
+            throw Error(lexora::tr("%1: the entry \u201C%2\u201D had already been deleted "
+                                   "by another program.")
                             .arg(store_->table(), headword));
         try {
             store_->deleteRow(row, original);
         } catch (const RowConflict&) {
-            throw Error(QStringLiteral("%1: the entry \u201C%2\u201D was changed by another "
-                                       "program since it was read; nothing was deleted.")
+            throw Error(lexora::tr("%1: the entry \u201C%2\u201D was changed by another "
+                                   "program since it was read; nothing was deleted.")
                             .arg(store_->table(), original.text(Column::Vag)));
         }
     } catch (const Error& e) {
@@ -551,7 +551,7 @@ void Dataset::appendRecord(const QVariantList& values) {
     checkActive();
     const int columns = showsMarks() ? 6 : 4;
     if (values.size() > columns)
-        throw Error(QStringLiteral("%1 has %2 columns, not %3.")
+        throw Error(lexora::tr("%1 has %2 columns, not %3.")
                         .arg(store_->table())
                         .arg(columns)
                         .arg(values.size()));
@@ -604,8 +604,7 @@ void Dataset::gotoBookmark(const Bookmark& b) {
     checkBrowseMode();
     const int pos = (b.valid() && store_->row(b.row).live) ? positionOf(b.row) : -1;
     if (pos < 0)
-        throw Error(
-            QStringLiteral("%1: the bookmarked entry no longer exists.").arg(store_->table()));
+        throw Error(lexora::tr("%1: the bookmarked entry no longer exists.").arg(store_->table()));
     setCurrent(pos);
 }
 
@@ -672,11 +671,11 @@ void Dataset::storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) {
         // The row being edited is gone: there is nothing left to edit. A
         // typed change is lost with it, and the next post says so.
         if (modified_)
-            editLostTo_ = QStringLiteral("%1: the entry \u201C%2\u201D was deleted %3 while you "
-                                         "were editing it; your change was not saved.")
+            editLostTo_ = lexora::tr("%1: the entry \u201C%2\u201D was deleted %3 while you "
+                                     "were editing it; your change was not saved.")
                               .arg(store_->table(), original_.text(Column::Vag),
-                                   foreign ? QStringLiteral("by another program")
-                                           : QStringLiteral("in this program's other list"));
+                                   foreign ? lexora::tr("by another program")
+                                           : lexora::tr("in this program's other list"));
         state_ = State::Browse;
         modified_ = false;
         editRow_ = UINT32_MAX;
@@ -709,7 +708,7 @@ void TableDataset::close() {
 }
 
 QString TableDataset::closedMessage() const {
-    return QStringLiteral("The dictionary %1 is not open.").arg(table_);
+    return lexora::tr("The dictionary %1 is not open.").arg(table_);
 }
 
 bool TableDataset::showsMarks() const {

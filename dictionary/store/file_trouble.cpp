@@ -1,5 +1,7 @@
 #include "dictionary/store/file_trouble.h"
 
+#include "dictionary/translate.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -58,22 +60,22 @@ QString describeFileTrouble(FileTrouble trouble, const QString& path, const QStr
     QString sentence;
     switch (trouble) {
     case FileTrouble::DiskFull:
-        sentence = QStringLiteral("The disk holding %1 is full");
+        sentence = lexora::tr("The disk holding %1 is full");
         break;
     case FileTrouble::IoError:
-        sentence = QStringLiteral("The disk reported an input/output error on %1");
+        sentence = lexora::tr("The disk reported an input/output error on %1");
         break;
     case FileTrouble::ReadOnly:
-        sentence = QStringLiteral("%1 is read-only here: it or its folder may not be written");
+        sentence = lexora::tr("%1 is read-only here: it or its folder may not be written");
         break;
     case FileTrouble::Locked:
-        sentence = QStringLiteral("%1 is locked by another program");
+        sentence = lexora::tr("%1 is locked by another program");
         break;
     case FileTrouble::NotADictionary:
-        sentence = QStringLiteral("%1 is not a Lexora dictionary database");
+        sentence = lexora::tr("%1 is not a Lexora dictionary database");
         break;
     case FileTrouble::Other:
-        sentence = QStringLiteral("The dictionary database %1 cannot be used");
+        sentence = lexora::tr("The dictionary database %1 cannot be used");
         break;
     }
     sentence = sentence.arg(path);

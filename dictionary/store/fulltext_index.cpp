@@ -3,6 +3,7 @@
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
+#include "dictionary/translate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ QByteArray ftTable(const QString& table, bool loose) {
 
 QString checkedTable(const QString& table) {
     if (!Database::isKnownTable(table))
-        throw Error(QStringLiteral("There is no dictionary named %1.").arg(table));
+        throw Error(lexora::tr("There is no dictionary named %1.").arg(table));
     return table;
 }
 
@@ -83,7 +84,7 @@ void FullTextIndex::attach() {
     if (attached_)
         return;
     if (!db_.isOpen())
-        throw Error(QStringLiteral("The dictionary database is not open."));
+        throw Error(lexora::tr("The dictionary database is not open."));
     auto attachFile = [this](const QString& file) {
         Statement st(db_, "ATTACH DATABASE ?1 AS fulltext");
         st.bindText(1, file);
@@ -338,9 +339,9 @@ void FullTextIndex::catchUp(const QString& table, bool loose) {
 
 QString FullTextIndex::prepare(const QString& table, const QString& text, bool loose) {
     if (!longEnough(text))
-        throw Error(QStringLiteral("Full-text search needs at least %1 letters.").arg(kMinLetters));
+        throw Error(lexora::tr("Full-text search needs at least %1 letters.").arg(kMinLetters));
     if (needsBuild(table, loose))
-        throw Error(QStringLiteral("The full-text index of %1 has not been built.").arg(table));
+        throw Error(lexora::tr("The full-text index of %1 has not been built.").arg(table));
     catchUp(table, loose);
     // One phrase: the trigrams of the folded text in a row, so the text
     // itself, matched exactly by the case-sensitive index.

@@ -1,5 +1,7 @@
 #include "dictionary/store/fulltext_results.h"
 
+#include "dictionary/translate.h"
+
 #include <unordered_set>
 
 namespace lexora {
@@ -24,7 +26,7 @@ void FullTextResults::close() {
 }
 
 QString FullTextResults::closedMessage() const {
-    return QStringLiteral("The list of found entries is not open.");
+    return lexora::tr("The list of found entries is not open.");
 }
 
 } // namespace lexora

@@ -1,5 +1,7 @@
 #include "dictionary/store/query_dataset.h"
 
+#include "dictionary/translate.h"
+
 #include "dictionary/store/database.h"
 #include "dictionary/store/row_store.h"
 
@@ -31,7 +33,7 @@ void QueryDataset::close() {
 }
 
 QString QueryDataset::closedMessage() const {
-    return QStringLiteral("The filtered list is not open.");
+    return lexora::tr("The filtered list is not open.");
 }
 
 } // namespace lexora

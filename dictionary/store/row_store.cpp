@@ -4,6 +4,7 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/loose_keys.h"
 #include "dictionary/store/utf8.h"
+#include "dictionary/translate.h"
 
 #include <QByteArrayView>
 #include <algorithm>
@@ -380,8 +381,8 @@ void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
 void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
                          const std::function<void()>& written) {
     if (!rows_[index].live)
-        throw Error(QStringLiteral("%1: the entry \u201C%2\u201D has been deleted; nothing was "
-                                   "saved.")
+        throw Error(lexora::tr("%1: the entry \u201C%2\u201D has been deleted; nothing was "
+                               "saved.")
                         .arg(table_, original.vag));
     const QByteArray sql =
         bilingual_
@@ -404,7 +405,7 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
 
 void RowStore::deleteRow(uint32_t index, const Row& original) {
     if (!rows_[index].live)
-        throw Error(QStringLiteral("%1: the entry has already been deleted.").arg(table_));
+        throw Error(lexora::tr("%1: the entry has already been deleted.").arg(table_));
     const QByteArray sql =
         bilingual_
             ? "DELETE FROM " + table_.toUtf8() +
