@@ -312,6 +312,10 @@
         <translation>رفضت قاعدة البيانات الكلمة: %1</translation>
     </message>
     <message>
+        <source>There is no dictionary %1.</source>
+        <translation>لا يوجد معجم %1.</translation>
+    </message>
+    <message>
         <source>%1 already exists.</source>
         <translation>%1 موجود من قبل.</translation>
     </message>

@@ -312,6 +312,10 @@
         <translation>بانک اطلاعات کلمه را نپذیرفت: %1</translation>
     </message>
     <message>
+        <source>There is no dictionary %1.</source>
+        <translation>فرهنگ %1 وجود ندارد.</translation>
+    </message>
+    <message>
         <source>%1 already exists.</source>
         <translation>%1 از پیش وجود دارد.</translation>
     </message>

@@ -418,7 +418,7 @@ namespace {
 
 QByteArray quotedTable(const QString& table) {
     if (!Database::isKnownTable(table))
-        throw Error(QStringLiteral("There is no dictionary %1.").arg(table));
+        throw Error(lexora::tr("There is no dictionary %1.").arg(table));
     return '"' + table.toUtf8() + '"';
 }
 
