@@ -440,6 +440,10 @@
         <translation>القائمة المحددة غير مفتوحة.</translation>
     </message>
     <message>
+        <source>%1: the entry is no longer in the file.</source>
+        <translation>%1: لم تعد الكلمة موجودة في الملف.</translation>
+    </message>
+    <message>
         <source>%1: the entry “%2” has been deleted; nothing was saved.</source>
         <translation>%1: حُذفت الكلمة «%2»؛ لم يُحفظ شيء.</translation>
     </message>

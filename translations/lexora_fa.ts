@@ -440,6 +440,10 @@
         <translation>فهرست محدودشده باز نیست.</translation>
     </message>
     <message>
+        <source>%1: the entry is no longer in the file.</source>
+        <translation>%1: کلمه دیگر در پرونده نیست.</translation>
+    </message>
+    <message>
         <source>%1: the entry “%2” has been deleted; nothing was saved.</source>
         <translation>%1: کلمه «%2» حذف شده است؛ چیزی ذخیره نشد.</translation>
     </message>

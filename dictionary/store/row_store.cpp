@@ -182,7 +182,7 @@ QByteArray RowStore::readTranslation(qint64 id) {
         statement(selectTranslation_, "SELECT tarjome FROM " + table_.toUtf8() + " WHERE id=?1");
     st.bindInt(1, id);
     if (!st.step())
-        throw Error(QStringLiteral("%1: the entry is no longer in the file.").arg(table_));
+        throw Error(lexora::tr("%1: the entry is no longer in the file.").arg(table_));
     QByteArray text = ownBytes(st.utf8(0));
     st.reset();
     return text;
