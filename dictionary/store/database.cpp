@@ -27,10 +27,10 @@ namespace {
     QString text =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     // A full disk, an I/O error, a read-only or locked file is named as such.
-    const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0);
+    const QString path = db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
+    const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0, path);
     if (db && trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
-        text =
-            describeFileTrouble(trouble, QString::fromUtf8(sqlite3_db_filename(db, "main")), text);
+        text = describeFileTrouble(trouble, path, text);
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     throw Error(text, code);
@@ -106,9 +106,10 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
+    // A failing disk or a full one is named as such, with the file; the
+    // connection keeps the error through the reset.
     sqlite3_reset(stmt_);
-    throw Error(why, rc);
+    throwEngineError(db_, rc);
 }
 
 void Statement::reset() {
@@ -240,7 +241,7 @@ void Database::open(const QString& path) {
     }
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db));
+        FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db), path);
         // The engine says only that it cannot open what a WAL file needs
         // beside it; a file or folder that may not be written is the reason.
         if (trouble == FileTrouble::Other && !fileAndFolderWritable(path))
@@ -406,8 +407,9 @@ QString Database::refusalReason(const QString& why) const {
     const FileTrouble trouble =
         classifyFileTrouble(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
     if (trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
+        // The engine's own words: the message passed in already names the trouble.
         return describeFileTrouble(trouble, QString::fromUtf8(sqlite3_db_filename(db, "main")),
-                                   why)
+                                   QString::fromUtf8(sqlite3_errmsg(db)))
             .chopped(1); // the caller ends the sentence
     if (why.contains(QLatin1String("headword_length")))
         return lexora::tr("the database refuses a headword longer than 255 characters");

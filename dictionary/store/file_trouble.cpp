@@ -6,8 +6,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lexora {
 
@@ -48,6 +50,41 @@ FileTrouble classifyFileTrouble(int extendedCode, int systemError) {
     default:
         return FileTrouble::Other;
     }
+}
+
+namespace {
+
+// Whether reading the whole file fails with an input/output error.
+bool diskFailsToRead(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EIO;
+    static constexpr size_t kChunk = size_t(1) << 20;
+    std::vector<char> buffer(kChunk);
+    bool failed = false;
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), kChunk, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failed = errno == EIO;
+            break;
+        }
+        if (got == 0)
+            break;
+        at += got;
+    }
+    ::close(fd);
+    return failed;
+}
+
+} // namespace
+
+FileTrouble classifyFileTrouble(int extendedCode, int systemError, const QString& path) {
+    const FileTrouble trouble = classifyFileTrouble(extendedCode, systemError);
+    if (trouble == FileTrouble::NotADictionary && !path.isEmpty() && diskFailsToRead(path))
+        return FileTrouble::IoError;
+    return trouble;
 }
 
 bool fileAndFolderWritable(const QString& path) {

@@ -20,6 +20,11 @@ enum class FileTrouble {
 // From SQLite's extended result code and the system error number behind it
 // (sqlite3_system_errno), 0 when there was none.
 FileTrouble classifyFileTrouble(int extendedCode, int systemError);
+// The same for the file at `path`. SQLite reports a read that the disk
+// failed (EIO) as a damaged image and keeps no system error for it, so a file
+// that looks damaged is read through once: if the disk fails that read, the
+// trouble is the disk's, not the file's.
+FileTrouble classifyFileTrouble(int extendedCode, int systemError, const QString& path);
 
 // Whether the file and its folder may both be written: what a database in
 // WAL mode needs even to be read by a connection that may write.
