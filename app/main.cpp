@@ -1,6 +1,7 @@
 // The program: one main window over the dictionary database beside it.
 
 #include "app/main_form.h"
+#include "app/start_mark.h"
 #include "app/texts.h"
 
 #include "dictionary/import/access_reader.h"
@@ -73,14 +74,7 @@ int main(int argc, char* argv[]) {
     // leaves once the list is first painted, "open" once every dictionary
     // is open, each after printing the monotonic clock.
     if (const QByteArray quit = qgetenv("LEXORA_QUIT_AFTER"); !quit.isEmpty()) {
-        const auto leave = [] {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "start-mark %lld\n",
-                         static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stderr);
-            std::_Exit(0);
-        };
+        const auto leave = [] { lexora::app::printMarkAndLeave(); };
         if (quit == "paint")
             form->onFirstPaint = leave;
         else
