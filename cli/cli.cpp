@@ -103,6 +103,9 @@ class EntryWriter {
 public:
     explicit EntryWriter(const Output& io) : io_(io) {}
     void operator()(QByteArrayView headword, QByteArrayView translation) {
+        if (first_)
+            buffer_ += entryTextStart(headword);
+        first_ = false;
         appendEntryLine(buffer_, headword, translation);
         if (buffer_.size() >= kChunk)
             flush();
@@ -117,6 +120,7 @@ private:
     static constexpr qsizetype kChunk = qsizetype(1) << 16;
     const Output& io_;
     QByteArray buffer_;
+    bool first_ = true;
 };
 
 DictionaryKind dictionaryKindOf(const QString& name) {

@@ -22,8 +22,11 @@ int main(int argc, char** argv) {
         }
     }
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // Decoded here rather than by Qt, which drops a U+FEFF that begins an
+    // argument: a headword may begin with one.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << lexora::decodeUtf8(argv[i]);
     const int status = lexora::cli::run(args, lexora::cli::standardOutput());
     return lexora::cli::finishStandardOutput(status);
 }

@@ -103,6 +103,11 @@ void appendEntryLine(QByteArray& out, QByteArrayView headword, QByteArrayView tr
     out += '\n';
 }
 
+QByteArrayView entryTextStart(QByteArrayView firstHeadword) {
+    static constexpr QByteArrayView kMark("\xEF\xBB\xBF");
+    return firstHeadword.startsWith(kMark) ? kMark : QByteArrayView();
+}
+
 namespace {
 std::optional<QString> unescape(QStringView field, QString* why) {
     QString out;

@@ -19,6 +19,12 @@ void appendEscapedField(QByteArray& out, QByteArrayView field);
 // One whole entry line, headword TAB translation LF, from UTF-8 fields.
 void appendEntryLine(QByteArray& out, QByteArrayView headword, QByteArrayView translation);
 
+// What a text of entry lines starts with before its first headword, as
+// UTF-8. A reader drops one byte-order mark at the start of a file, so a
+// first headword that itself begins with U+FEFF is preceded by a mark of its
+// own and reads back whole; any other text starts with nothing.
+QByteArrayView entryTextStart(QByteArrayView firstHeadword);
+
 struct EntryLine {
     QString headword;
     QString translation;

@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(e.line > line, "entries come in line order");
         line = e.line;
         require(!e.headword.isNull() && !e.translation.isNull(), "no field is Null");
+        if (written.isEmpty())
+            written += entryTextStart(e.headword.toUtf8());
         written += (escapeField(e.headword) + u'\t' + escapeField(e.translation) + u'\n').toUtf8();
     }
     const std::vector<import::TextEntry> again = import::parseEntries(written);

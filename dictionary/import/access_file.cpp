@@ -1,6 +1,7 @@
 #include "dictionary/import/access_file.h"
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
 #include <QFile>
@@ -368,7 +369,7 @@ qint64 AccessFile::readRows(const QString& table, const QStringList& columns,
             gchar* s = mdb_col_to_string(mdb, mdb->pg_buf, col->cur_value_start, col->col_type,
                                          col->cur_value_len);
             const qsizetype bytes = s ? qsizetype(std::strlen(s)) : 0;
-            values[i] = QString::fromUtf8(s, bytes);
+            values[i] = s ? decodeUtf8(QByteArrayView(s, bytes)) : QString();
             g_free(s);
             if (!text)
                 continue;

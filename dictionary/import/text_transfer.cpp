@@ -48,7 +48,10 @@ std::vector<TextEntry> parseEntries(const QByteArray& data) {
     const char* const end = p + data.size();
     if (data.startsWith("\xEF\xBB\xBF"))
         p += 3;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Only the file's one mark is dropped: each line is decoded alone, and a
+    // field that begins with U+FEFF keeps it.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     qint64 line = 0;
     while (p < end) {
         ++line;
@@ -203,7 +206,11 @@ void exportBlocks(const QString& databasePath, const QString& dictionary,
     // Streamed from the file in list order: an export never holds the table.
     EntryReader reader(db, table);
     QByteArray buffer;
+    bool first = true;
     reader.forEach([&](QByteArrayView vag, QByteArrayView tarjome) {
+        if (first)
+            buffer += entryTextStart(vag);
+        first = false;
         appendEntryLine(buffer, vag, tarjome);
         if (buffer.size() >= 1 << 16) {
             sink(buffer);

@@ -67,8 +67,10 @@ void Statement::bindText(int index, const QString& value) {
         sqlite3_bind_null(stmt_, index);
         return;
     }
-    sqlite3_bind_text16(stmt_, index, value.utf16(), int(value.size() * sizeof(char16_t)),
-                        SQLITE_TRANSIENT);
+    // As UTF-8: SQLite drops a byte-order mark at the start of UTF-16 text,
+    // and a field may begin with U+FEFF.
+    const QByteArray utf8 = encodeUtf8(value);
+    sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
 void Statement::bindUtf8(int index, const QByteArray& value) {

@@ -3,6 +3,7 @@
 #include "dictionary/folding.h"
 #include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/utf8.h"
 
 #include <algorithm>
 
@@ -131,7 +132,7 @@ void EntryReader::forEachKey(const std::function<bool(qint64, const QString&)>& 
     QString zvag;
     while (st.step()) {
         const QByteArrayView z = st.utf8(1);
-        zvag = z.isEmpty() ? QStringLiteral("") : QString::fromUtf8(z);
+        zvag = decodeUtf8(z);
         if (!fn(st.integer(0), zvag))
             return;
     }
@@ -142,9 +143,7 @@ std::vector<EntryReader::Key> EntryReader::sortedKeys() {
     Statement st(db_, statementText("SELECT id, zvag FROM ", table_, "").constData());
     while (st.step()) {
         const QByteArrayView z = st.utf8(1);
-        keys.push_back({st.integer(0), z.isNull()    ? QString()
-                                       : z.isEmpty() ? QStringLiteral("")
-                                                     : QString::fromUtf8(z)});
+        keys.push_back({st.integer(0), z.isNull() ? QString() : decodeUtf8(z)});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.zvag.isNull() != b.zvag.isNull())

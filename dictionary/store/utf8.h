@@ -17,7 +17,8 @@ namespace lexora {
 // or else a single byte - becomes one U+FFFD, and decoding goes on at the
 // next byte. So a sequence cut short costs one replacement character and
 // never the characters after it. This is the practice Unicode recommends for
-// replacement, which WHATWG's decoder and most others follow.
+// replacement, which WHATWG's decoder and most others follow. A U+FEFF at
+// the start is text like any other (QString::fromUtf8 would drop it).
 //
 // Writes to `out`, which must have room for `end - p` units (UTF-8 never needs
 // more UTF-16 units than it has bytes), and returns the end of what it wrote.

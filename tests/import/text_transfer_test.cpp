@@ -2,6 +2,7 @@
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "tests/import/corpus.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/temp_database.h"
 
 #include <QBuffer>
@@ -167,4 +168,23 @@ TEST(ExportEntries, AFileIsWrittenWholeOrNotAtAll) {
     EXPECT_TRUE(why.startsWith(u"Cannot write "_s)) << why.toStdString();
     EXPECT_TRUE(
         errorOf([&] { exported(db.path(), u"en2fa"_s); }).contains(u"no dictionary named"_s));
+}
+
+// A reader drops one byte-order mark at the start of a file; a dictionary
+// whose first headword begins with U+FEFF must not lose it on the way back.
+TEST(ExportEntries, AFirstHeadwordThatBeginsWithAByteOrderMarkReadsBackWhole) {
+    const QString headword = u"\uFEFFكتاب"_s;
+    TempDatabase db({{headword, u"\uFEFFx"_s}});
+    const QByteArray once = exported(db.path(), u"ar2fa"_s);
+    EXPECT_TRUE(once.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF")) << once.toStdString();
+    const auto back = parseEntries(once);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].headword, headword);
+    EXPECT_EQ(back[0].translation, u"\uFEFFx"_s);
+    TempDatabase again;
+    importEntries(again.path(), u"ar2fa"_s, back, {});
+    EXPECT_EQ(exported(again.path(), u"ar2fa"_s), once);
+
+    // lexora-cli's own listing is the same text.
+    EXPECT_EQ(lexora::testing::runCli({u"--db"_s, db.path(), u"list"_s, u"ar2fa"_s}).out, once);
 }

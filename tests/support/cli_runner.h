@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli.h"
+#include "dictionary/store/utf8.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ inline CliResult runCli(const QStringList& args, bool terminal = false) {
     const cli::Output io{[&](const QByteArray& b) { out += b; },
                          [&](const QByteArray& b) { err += b; }, terminal};
     const int status = cli::run(args, io);
-    return {status, QString::fromUtf8(out), QString::fromUtf8(err)};
+    return {status, decodeUtf8(out), decodeUtf8(err)};
 }
 
 } // namespace lexora::testing

@@ -2,6 +2,7 @@
 
 #include "dictionary/folding.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/utf8.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -29,11 +30,12 @@ void fill(sqlite3* db, const char* table, const TempDatabase::Entries& entries) 
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     for (const auto& e : entries) {
         const QString key = myzip(trimControls(e.headword));
-        sqlite3_bind_text16(st, 1, e.headword.utf16(), int(e.headword.size() * 2),
-                            SQLITE_TRANSIENT);
-        sqlite3_bind_text16(st, 2, key.utf16(), int(key.size() * 2), SQLITE_TRANSIENT);
-        sqlite3_bind_text16(st, 3, e.translation.utf16(), int(e.translation.size() * 2),
-                            SQLITE_TRANSIENT);
+        // As UTF-8, so a text that begins with U+FEFF is stored as given.
+        const QByteArray fields[] = {encodeUtf8(e.headword), encodeUtf8(key),
+                                     encodeUtf8(e.translation)};
+        for (int i = 0; i < 3; ++i)
+            sqlite3_bind_text(st, i + 1, fields[i].constData(), int(fields[i].size()),
+                              SQLITE_TRANSIENT);
         if (sqlite3_step(st) != SQLITE_DONE)
             throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(st);
