@@ -55,12 +55,13 @@ void BM_KeyByKey(benchmark::State& state, DictionaryKind kind, const char16_t* p
     const LikePattern like(QString::fromUtf16(pattern));
     size_t bytes = 0;
     for (uint32_t r = 0; r < store.slotCount(); ++r)
-        bytes += size_t(store.row(r).zvag.size()) * 2;
+        bytes += size_t(store.row(r).key(Column::Zvag).size()) * 2;
     for (auto _ : state) {
         uint32_t n = 0;
         for (uint32_t r = 0; r < store.slotCount(); ++r) {
             const Row& row = store.row(r);
-            n += row.live && !row.zvag.isNull() && like.matches(QStringView(row.zvag));
+            n += row.live() && !row.isNull(Column::Zvag) &&
+                 like.matches(QStringView(row.key(Column::Zvag)));
         }
         benchmark::DoNotOptimize(n);
     }

@@ -32,7 +32,7 @@ const Texts& corpusTexts() {
                 const Row& r = rows.row(i);
                 t.headwords.push_back(encodeUtf8(r.text(Column::Vag)));
                 t.headwordBytes += t.headwords.back().size();
-                t.translations.push_back(QByteArray(r.tarjome.constData(), r.tarjome.size()));
+                t.translations.push_back(r.translationUtf8().toByteArray());
                 t.translationBytes += t.translations.back().size();
             }
         }

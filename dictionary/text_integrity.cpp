@@ -57,10 +57,10 @@ void checkEntryText(QStringView headword, QStringView translation, QStringView c
 }
 
 void checkEntryRow(const Row& row, QStringView context) {
-    check(row.vag, context, QT_TRANSLATE_NOOP("lexora", "headword"));
+    check(row.key(Column::Vag), context, QT_TRANSLATE_NOOP("lexora", "headword"));
     // The translation is UTF-8 here: a NUL is a zero byte, a lone surrogate
     // the three bytes ED A0..BF xx that encodeUtf8 leaves for it.
-    const QByteArrayView t(row.tarjome);
+    const QByteArrayView t = row.translationUtf8();
     const auto* b = reinterpret_cast<const unsigned char*>(t.data());
     for (qsizetype i = 0; i < t.size(); ++i) {
         const bool surrogate = b[i] == 0xED && i + 2 < t.size() && b[i + 1] >= 0xA0;

@@ -6,7 +6,7 @@
 
 namespace lexora {
 
-struct Row;
+class Row;
 
 // What an entry may not hold, because the file would not keep it as memory
 // holds it:

@@ -204,13 +204,13 @@ bool Dataset::locate(QStringView column, QStringView text) {
     if (c == Column::Zvag) {
         // The list's own order: the first candidate is at the lower bound.
         const qsizetype p = rows_.lowerBound(text);
-        if (p < rows_.size() && matches(store_->row(rows_.at(p)).zvag))
+        if (p < rows_.size() && matches(store_->row(rows_.at(p)).key(Column::Zvag)))
             found = virtualPos(p);
     } else if (c == Column::Vag && acceptsForeignRows_) {
         // A table shows every row of its store, so the store's vag order serves.
         const SortedIndex& byVag = store_->byVag();
         const qsizetype p = byVag.lowerBound(text);
-        if (p < byVag.size() && matches(store_->row(byVag.at(p)).vag))
+        if (p < byVag.size() && matches(store_->row(byVag.at(p)).key(Column::Vag)))
             found = positionOf(byVag.at(p));
     } else {
         // Another column: the smallest matching value in that column's order.
@@ -224,7 +224,7 @@ bool Dataset::locate(QStringView column, QStringView text) {
             if (!matches(v))
                 continue;
             const int cmp = best == UINT32_MAX ? -1 : compareCodePoints(v, bestValue);
-            if (cmp < 0 || (cmp == 0 && row.id < store_->row(best).id)) {
+            if (cmp < 0 || (cmp == 0 && row.id() < store_->row(best).id())) {
                 best = r;
                 bestValue = v;
             }
@@ -255,9 +255,8 @@ qint64 Dataset::integer(QStringView column) const {
     const Row& r = rowAt(cur_);
     switch (c) {
     case Column::Cat:
-        return r.catNull ? 0 : r.cat;
     case Column::Flaq:
-        return (!r.flaqNull && r.flaq) ? 1 : 0;
+        return r.number(c);
     default: {
         bool ok = false;
         const QString t = textAt(cur_, c);
@@ -339,25 +338,28 @@ void Dataset::setText(QStringView column, const QString& value) {
     Row& r = editBuffer();
     switch (c) {
     case Column::Vag:
-        r.vag = value;
-        break;
     case Column::Zvag:
-        r.zvag = value;
+        r.setKey(c, value);
         break;
     case Column::Tarjome:
         r.setTarjome(value);
         break;
-    case Column::Flaq: {
-        r.flaqNull = value.isNull();
-        r.flaq = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || value == u"1";
+    case Column::Flaq:
+        r.setFlaq(value.isNull() ? std::nullopt
+                                 : std::optional<bool>(value.compare(QLatin1String("true"),
+                                                                     Qt::CaseInsensitive) == 0 ||
+                                                       value == u"1"));
         break;
-    }
     case Column::Cat: {
-        r.catNull = value.isNull();
+        if (value.isNull()) {
+            r.setCat(std::nullopt);
+            break;
+        }
         bool ok = true;
-        r.cat = value.isNull() ? 0 : value.trimmed().toLongLong(&ok);
+        const qint64 n = value.trimmed().toLongLong(&ok);
         if (!ok)
             throw Error(lexora::tr("\u201C%1\u201D is not a whole number.").arg(value));
+        r.setCat(n);
         break;
     }
     }
@@ -369,11 +371,9 @@ void Dataset::setBool(QStringView column, bool value) {
     const Column c = columnOf(column);
     Row& r = editBuffer();
     if (c == Column::Flaq) {
-        r.flaq = value;
-        r.flaqNull = false;
+        r.setFlaq(value);
     } else if (c == Column::Cat) {
-        r.cat = value ? 1 : 0;
-        r.catNull = false;
+        r.setCat(value ? 1 : 0);
     } else {
         setText(column, value ? QStringLiteral("True") : QStringLiteral("False"));
         return;
@@ -386,11 +386,9 @@ void Dataset::setInteger(QStringView column, qint64 value) {
     const Column c = columnOf(column);
     Row& r = editBuffer();
     if (c == Column::Cat) {
-        r.cat = value;
-        r.catNull = false;
+        r.setCat(value);
     } else if (c == Column::Flaq) {
-        r.flaq = value != 0;
-        r.flaqNull = false;
+        r.setFlaq(value != 0);
     } else {
         setText(column, QString::number(value));
         return;
@@ -425,7 +423,7 @@ void Dataset::postInSave() {
     // Every post keeps the folded key in step with the headword, whichever
     // list or table it comes from: a stale key would hide the entry from the
     // filter and the search.
-    buffer_.zvag = storedKey(buffer_.vag);
+    buffer_.setKey(Column::Zvag, storedKey(buffer_.key(Column::Vag)));
     checkEntryRow(buffer_, store_->table());
     // Once the row is written the edit is over, before any view hears of
     // the row's new place: a view that moves the cursor then must not find
@@ -529,7 +527,7 @@ void Dataset::deleteCurrent() {
     try {
         // Read after the save began: another program's change is in memory by then.
         const Row original = store_->fullRow(row);
-        if (!original.live)
+        if (!original.live())
             throw Error(lexora::tr("%1: the entry \u201C%2\u201D had already been deleted "
                                    "by another program.")
                             .arg(store_->table(), headword));
@@ -579,7 +577,7 @@ bool Dataset::locateLoose(QStringView looseText) {
     const LooseKeys& keys = store_->looseKeys();
     for (qsizetype p = 0; p < rows_.size(); ++p) {
         const uint32_t r = rows_.at(p);
-        if (store_->row(r).zvag.isNull())
+        if (store_->row(r).isNull(Column::Zvag))
             continue;
         const QStringView key = keys.key(r);
         if (looseText.isEmpty() ? key.isEmpty() : key.startsWith(looseText)) {
@@ -602,7 +600,7 @@ Bookmark Dataset::bookmark() const {
 void Dataset::gotoBookmark(const Bookmark& b) {
     checkActive();
     checkBrowseMode();
-    const int pos = (b.valid() && store_->row(b.row).live) ? positionOf(b.row) : -1;
+    const int pos = (b.valid() && store_->row(b.row).live()) ? positionOf(b.row) : -1;
     if (pos < 0)
         throw Error(lexora::tr("%1: the bookmarked entry no longer exists.").arg(store_->table()));
     setCurrent(pos);
@@ -653,7 +651,7 @@ void Dataset::storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign
     if (s < 0)
         return;
     const Row& r = store_->row(row);
-    if (r.zvag == oldZvag && r.zvag.isNull() == oldZvag.isNull()) {
+    if (r.key(Column::Zvag) == oldZvag && r.isNull(Column::Zvag) == oldZvag.isNull()) {
         emit rowChanged(virtualPos(s));
         return;
     }

@@ -44,33 +44,55 @@ QString storedKey(const QString& headword) {
 }
 
 const QString& Row::key(Column c) const {
-    return c == Column::Vag ? vag : zvag;
+    return c == Column::Vag ? vag_ : zvag_;
+}
+
+qint64 Row::number(Column c) const {
+    if (c == Column::Flaq)
+        return !flaqNull_ && flaq_ ? 1 : 0;
+    if (c == Column::Cat)
+        return catNull_ ? 0 : cat_;
+    return 0;
 }
 
 bool Row::isNull(Column c) const {
     switch (c) {
     case Column::Vag:
-        return vag.isNull();
+        return vag_.isNull();
     case Column::Zvag:
-        return zvag.isNull();
+        return zvag_.isNull();
     case Column::Tarjome:
-        return tarjome.isNull();
+        return tarjome_.isNull();
     case Column::Flaq:
-        return flaqNull;
+        return flaqNull_;
     case Column::Cat:
-        return catNull;
+        return catNull_;
     }
     return true;
 }
 
+void Row::setKey(Column c, const QString& value) {
+    (c == Column::Vag ? vag_ : zvag_) = value;
+}
+
 void Row::setTarjome(const QString& value) {
     if (value.isNull()) {
-        tarjome = QByteArray();
+        tarjome_ = QByteArray();
         return;
     }
-    tarjome = encodeUtf8(value);
-    if (tarjome.isNull())
-        tarjome = QByteArray("", 0);
+    tarjome_ = encodeUtf8(value);
+    if (tarjome_.isNull())
+        tarjome_ = QByteArray("", 0);
+}
+
+void Row::setFlaq(std::optional<bool> value) {
+    flaqNull_ = !value;
+    flaq_ = value.value_or(false);
+}
+
+void Row::setCat(std::optional<qint64> value) {
+    catNull_ = !value;
+    cat_ = value.value_or(0);
 }
 
 QString Row::text(Column c) const {
@@ -82,21 +104,22 @@ QString Row::text(Column c) const {
         return s.isEmpty() ? QStringLiteral("") : QString(s.constData(), s.size());
     }
     case Column::Tarjome:
-        return tarjome.isEmpty() ? QStringLiteral("") : decodeUtf8(tarjome);
+        return tarjome_.isEmpty() ? QStringLiteral("") : decodeUtf8(tarjome_);
     case Column::Flaq:
-        return flaqNull ? QStringLiteral("")
-                        : (flaq ? QStringLiteral("True") : QStringLiteral("False"));
+        return flaqNull_ ? QStringLiteral("")
+                         : (flaq_ ? QStringLiteral("True") : QStringLiteral("False"));
     case Column::Cat:
-        return catNull ? QStringLiteral("") : QString::number(cat);
+        return catNull_ ? QStringLiteral("") : QString::number(cat_);
     }
     return {};
 }
 
 bool Row::sameValues(const Row& o) const {
-    return vag == o.vag && vag.isNull() == o.vag.isNull() && zvag == o.zvag &&
-           zvag.isNull() == o.zvag.isNull() && tarjome == o.tarjome &&
-           tarjome.isNull() == o.tarjome.isNull() && flaqNull == o.flaqNull &&
-           (flaqNull || flaq == o.flaq) && catNull == o.catNull && (catNull || cat == o.cat);
+    return vag_ == o.vag_ && vag_.isNull() == o.vag_.isNull() && zvag_ == o.zvag_ &&
+           zvag_.isNull() == o.zvag_.isNull() && tarjome_ == o.tarjome_ &&
+           tarjome_.isNull() == o.tarjome_.isNull() && flaqNull_ == o.flaqNull_ &&
+           (flaqNull_ || flaq_ == o.flaq_) && catNull_ == o.catNull_ &&
+           (catNull_ || cat_ == o.cat_);
 }
 
 } // namespace lexora

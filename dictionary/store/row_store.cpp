@@ -62,31 +62,8 @@ QByteArray arenaBytes(TextArena& arena, QByteArrayView text) {
     return QByteArray::fromRawData(copy, bytes);
 }
 
-} // namespace
-
-namespace {
-
 QByteArray ownBytes(QByteArrayView t) {
     return t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("", 0) : t.toByteArray();
-}
-
-// A row as the file holds it now, with texts of its own (not in the arena);
-// without its translation when the table defers them.
-Row readRow(const Statement& st, bool bilingual, bool deferred) {
-    Row r;
-    r.id = st.integer(0);
-    r.vag = st.text(1);
-    r.zvag = st.text(2);
-    if (!deferred)
-        r.tarjome = ownBytes(st.utf8(3));
-    if (bilingual) {
-        r.flaqNull = st.isNull(4);
-        r.flaq = !r.flaqNull && st.integer(4) != 0;
-        r.catNull = st.isNull(5);
-        r.cat = st.integer(5);
-    }
-    r.live = true;
-    return r;
 }
 
 } // namespace
@@ -101,22 +78,8 @@ void RowStore::load() {
     }
     Statement st(db_, selectSql().constData());
     rows_.clear();
-    while (st.step()) {
-        Row r;
-        r.id = st.integer(0);
-        r.vag = arenaText(arena_, st.utf8(1));
-        r.zvag = arenaText(keyArena_, st.utf8(2));
-        if (!deferred_)
-            r.tarjome = arenaBytes(arena_, st.utf8(3));
-        if (bilingual_) {
-            r.flaqNull = st.isNull(4);
-            r.flaq = !r.flaqNull && st.integer(4) != 0;
-            r.catNull = st.isNull(5);
-            r.cat = st.integer(5);
-        }
-        r.live = true;
-        rows_.push_back(std::move(r));
-    }
+    while (st.step())
+        rows_.push_back(readRow(st, true));
     std::vector<uint32_t> all(rows_.size());
     for (uint32_t i = 0; i < all.size(); ++i)
         all[i] = i;
@@ -124,16 +87,33 @@ void RowStore::load() {
     packKeys();
 }
 
+Row RowStore::readRow(const Statement& st, bool inArena) {
+    Row r;
+    r.id_ = st.integer(0);
+    r.vag_ = inArena ? arenaText(arena_, st.utf8(1)) : st.text(1);
+    r.zvag_ = inArena ? arenaText(keyArena_, st.utf8(2)) : st.text(2);
+    if (!deferred_)
+        r.tarjome_ = inArena ? arenaBytes(arena_, st.utf8(3)) : ownBytes(st.utf8(3));
+    if (bilingual_) {
+        r.flaqNull_ = st.isNull(4);
+        r.flaq_ = !r.flaqNull_ && st.integer(4) != 0;
+        r.catNull_ = st.isNull(5);
+        r.cat_ = st.integer(5);
+    }
+    r.live_ = true;
+    return r;
+}
+
 void RowStore::packKeys() {
     size_t units = 0;
     for (const Row& r : rows_)
-        units += size_t(r.zvag.size());
+        units += size_t(r.zvag_.size());
     packedKeys_ = PackedKeys();
     packedKeys_.reserve(rows_.size(), units);
     // In zvag order: rows that match a filter then lie together, and its
     // result is gathered in the order the list shows it.
     for (uint32_t r : byZvag_.rows())
-        packedKeys_.set(r, rows_[r].zvag, rows_[r].zvag.isNull());
+        packedKeys_.set(r, rows_[r].zvag_, rows_[r].zvag_.isNull());
 }
 
 QByteArray RowStore::selectSql() const {
@@ -196,9 +176,9 @@ QByteArray RowStore::translation(uint32_t index) {
         return text;
     }
     const Row& r = rows_[index];
-    if (!r.live)
-        return r.tarjome;
-    QByteArray text = readTranslation(r.id);
+    if (!r.live_)
+        return r.tarjome_;
+    QByteArray text = readTranslation(r.id_);
     cacheTranslation(index, text);
     return text;
 }
@@ -207,14 +187,14 @@ QString RowStore::text(uint32_t index, Column c) {
     if (c != Column::Tarjome || !deferred_)
         return rows_[index].text(c);
     Row r;
-    r.tarjome = translation(index);
+    r.tarjome_ = translation(index);
     return r.text(Column::Tarjome);
 }
 
 Row RowStore::fullRow(uint32_t index) {
     Row r = rows_[index];
     if (deferred_)
-        r.tarjome = translation(index);
+        r.tarjome_ = translation(index);
     return r;
 }
 
@@ -223,19 +203,19 @@ void RowStore::refresh() {
     std::unordered_map<qint64, uint32_t> slotOf;
     slotOf.reserve(size_t(byZvag_.size()));
     for (uint32_t r : byZvag_.rows())
-        slotOf.emplace(rows_[r].id, r);
+        slotOf.emplace(rows_[r].id_, r);
     Statement st(db_, selectSql().constData());
     std::vector<Row> added;
     while (st.step()) {
         const qint64 id = st.integer(0);
         const auto it = slotOf.find(id);
         if (it == slotOf.end()) {
-            added.push_back(readRow(st, bilingual_, deferred_));
+            added.push_back(readRow(st, false));
             continue;
         }
         const uint32_t slot = it->second;
         slotOf.erase(it);
-        Row fresh = readRow(st, bilingual_, deferred_);
+        Row fresh = readRow(st, false);
         bool changed = !fresh.sameValues(rows_[slot]);
         bool withTranslation = !deferred_;
         if (deferred_) {
@@ -243,9 +223,9 @@ void RowStore::refresh() {
             // memory: those are read again and compared.
             if (const QByteArray* cached = cachedTranslation(slot)) {
                 const QByteArray before = *cached;
-                fresh.tarjome = readTranslation(id);
+                fresh.tarjome_ = readTranslation(id);
                 withTranslation = true;
-                changed = changed || !sameBytes(before, fresh.tarjome);
+                changed = changed || !sameBytes(before, fresh.tarjome_);
             }
         }
         if (changed)
@@ -268,18 +248,18 @@ Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArra
 }
 
 int RowStore::bindValues(Statement& st, const Row& r, int first) const {
-    st.bindText(first++, r.vag);
-    st.bindText(first++, r.zvag);
-    st.bindUtf8(first++, r.tarjome);
+    st.bindText(first++, r.vag_);
+    st.bindText(first++, r.zvag_);
+    st.bindUtf8(first++, r.tarjome_);
     if (bilingual_) {
-        if (r.flaqNull)
+        if (r.flaqNull_)
             st.bindNull(first++);
         else
-            st.bindInt(first++, r.flaq ? 1 : 0);
-        if (r.catNull)
+            st.bindInt(first++, r.flaq_ ? 1 : 0);
+        if (r.catNull_)
             st.bindNull(first++);
         else
-            st.bindInt(first++, r.cat);
+            st.bindInt(first++, r.cat_);
     }
     return first;
 }
@@ -297,7 +277,7 @@ int RowStore::runWrite(Statement& st) {
 void RowStore::applyInsert(uint32_t index, const void* origin,
                            const std::function<void()>& written) {
     generation_ = nextGeneration();
-    packedKeys_.set(index, rows_[index].zvag, rows_[index].zvag.isNull());
+    packedKeys_.set(index, rows_[index].zvag_, rows_[index].zvag_.isNull());
     byZvag_.insert(index);
     if (byVagBuilt_)
         byVag_.insert(index);
@@ -311,27 +291,27 @@ void RowStore::applyInsert(uint32_t index, const void* origin,
 void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
                            const std::function<void()>& written, bool withTranslation) {
     Row& r = rows_[index];
-    const QString oldZvag = r.zvag;
-    const QString oldVag = r.vag;
-    const qint64 id = r.id;
+    const QString oldZvag = r.zvag_;
+    const QString oldVag = r.vag_;
+    const qint64 id = r.id_;
     r = values;
-    r.id = id;
-    r.live = true;
+    r.id_ = id;
+    r.live_ = true;
     if (deferred_) {
         // The written translation is the one the entry shows next.
         if (withTranslation)
-            cacheTranslation(index, values.tarjome);
+            cacheTranslation(index, values.tarjome_);
         else
             forgetTranslation(index);
-        r.tarjome = QByteArray();
+        r.tarjome_ = QByteArray();
     }
     generation_ = nextGeneration();
-    if (oldZvag != r.zvag || oldZvag.isNull() != r.zvag.isNull()) {
+    if (oldZvag != r.zvag_ || oldZvag.isNull() != r.zvag_.isNull()) {
         byZvag_.removeAt(byZvag_.find(index, oldZvag));
         byZvag_.insert(index);
-        packedKeys_.set(index, r.zvag, r.zvag.isNull());
+        packedKeys_.set(index, r.zvag_, r.zvag_.isNull());
     }
-    if (byVagBuilt_ && (oldVag != r.vag || oldVag.isNull() != r.vag.isNull())) {
+    if (byVagBuilt_ && (oldVag != r.vag_ || oldVag.isNull() != r.vag_.isNull())) {
         byVag_.removeAt(byVag_.find(index, oldVag));
         byVag_.insert(index);
     }
@@ -343,7 +323,7 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
 }
 
 void RowStore::applyRemove(uint32_t index, bool foreign) {
-    const QString zvag = rows_[index].zvag;
+    const QString zvag = rows_[index].zvag_;
     generation_ = nextGeneration();
     packedKeys_.clear(index);
     forgetTranslation(index);
@@ -355,7 +335,7 @@ void RowStore::applyRemove(uint32_t index, bool foreign) {
         l->storeRowRemoved(index, zvag, foreign);
     Row& r = rows_[index];
     r = Row{};
-    r.id = -1;
+    r.id_ = -1;
 }
 
 void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
@@ -369,21 +349,21 @@ void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
     runWrite(st);
     Row& r = rows_[index];
     r = values;
-    r.id = st.lastInsertId();
-    r.live = true;
+    r.id_ = st.lastInsertId();
+    r.live_ = true;
     if (deferred_) {
-        cacheTranslation(index, values.tarjome);
-        r.tarjome = QByteArray();
+        cacheTranslation(index, values.tarjome_);
+        r.tarjome_ = QByteArray();
     }
     applyInsert(index, origin, written);
 }
 
 void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
                          const std::function<void()>& written) {
-    if (!rows_[index].live)
+    if (!rows_[index].live_)
         throw Error(lexora::tr("%1: the entry \u201C%2\u201D has been deleted; nothing was "
                                "saved.")
-                        .arg(table_, original.vag));
+                        .arg(table_, original.vag_));
     const QByteArray sql =
         bilingual_
             ? "UPDATE " + table_.toUtf8() +
@@ -394,7 +374,7 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
                   "AND tarjome IS ?7";
     Statement& st = statement(update_, sql);
     int next = bindValues(st, values, 1);
-    st.bindInt(next++, rows_[index].id);
+    st.bindInt(next++, rows_[index].id_);
     bindValues(st, original, next);
     // Optimistic writing: the row must still hold what was read, or someone
     // else changed it and this write would silently undo their change.
@@ -404,7 +384,7 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
 }
 
 void RowStore::deleteRow(uint32_t index, const Row& original) {
-    if (!rows_[index].live)
+    if (!rows_[index].live_)
         throw Error(lexora::tr("%1: the entry has already been deleted.").arg(table_));
     const QByteArray sql =
         bilingual_
@@ -414,7 +394,7 @@ void RowStore::deleteRow(uint32_t index, const Row& original) {
             : "DELETE FROM " + table_.toUtf8() +
                   " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
     Statement& st = statement(delete_, sql);
-    st.bindInt(1, rows_[index].id);
+    st.bindInt(1, rows_[index].id_);
     bindValues(st, original, 2);
     if (runWrite(st) == 0)
         throw RowConflict{index};

@@ -104,6 +104,9 @@ public:
 
 private:
     QByteArray selectSql() const;
+    // The row a step of selectSql() stands on: its texts in the arenas for a
+    // table being loaded, or texts of its own for one read again.
+    Row readRow(const Statement& st, bool inArena);
     void packKeys();
     // The translation of a deferred row: from the cache, or read by id.
     QByteArray translation(uint32_t index);

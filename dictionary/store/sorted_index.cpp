@@ -20,7 +20,7 @@ bool SortedIndex::less(uint32_t a, uint32_t b) const {
     const Row& ra = store_->row(a);
     const Row& rb = store_->row(b);
     const int c = compareKeys(ra.key(column_), rb.key(column_));
-    return c != 0 ? c < 0 : ra.id < rb.id;
+    return c != 0 ? c < 0 : ra.id() < rb.id();
 }
 
 void SortedIndex::assign(std::vector<uint32_t> rows) {
@@ -37,7 +37,7 @@ void SortedIndex::assign(std::vector<uint32_t> rows) {
     for (uint32_t r : rows) {
         const Row& row = store_->row(r);
         const QString& k = row.key(column_);
-        entries.push_back({k.isNull() ? nullptr : k.constData(), k.size(), row.id, r});
+        entries.push_back({k.isNull() ? nullptr : k.constData(), k.size(), row.id(), r});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (!a.key || !b.key) {
@@ -66,12 +66,12 @@ qsizetype SortedIndex::insert(uint32_t row) {
 }
 
 qsizetype SortedIndex::find(uint32_t row, const QString& key) const {
-    const qint64 id = store_->row(row).id;
+    const qint64 id = store_->row(row).id();
     auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [&](uint32_t a, uint32_t) {
         // a < (key, id)?
         const Row& ra = store_->row(a);
         const int c = compareKeys(ra.key(column_), key);
-        return c != 0 ? c < 0 : ra.id < id;
+        return c != 0 ? c < 0 : ra.id() < id;
     });
     if (it != rows_.end() && *it == row)
         return it - rows_.begin();

@@ -90,7 +90,7 @@ TEST_F(HistoryTest, AltArrowsWalkTheShownEntriesAcrossDictionariesSkippingDelete
     // قلم of ar2fa is deleted: back passes over it to the first entry.
     RowStore& rows = w.store.ADOConnection1.table(QStringLiteral("ar2fa"));
     for (uint32_t r = 0; r < rows.slotCount(); ++r)
-        if (rows.row(r).live && rows.row(r).text(Column::Vag) == QStringLiteral("قلم"))
+        if (rows.row(r).live() && rows.row(r).text(Column::Vag) == QStringLiteral("قلم"))
             rows.deleteRow(r, rows.row(r));
     EXPECT_EQ(currentHeadword(), QStringLiteral("كاتب"));
     w.HistoryBack->trigger();

@@ -417,7 +417,7 @@ TEST_F(Store, ARefusedEditCanBeCancelledOrSavedKnowingly) {
 // its write, and another program's change is seen once a save begins.
 TEST_F(Store, MonolingualDefinitionsAreReadFromTheFileWhenShown) {
     TableDataset& lisan = store.ADOTable5; // ab "two", abc "one"
-    EXPECT_TRUE(lisan.rowAt(0).tarjome.isNull());
+    EXPECT_TRUE(lisan.rowAt(0).isNull(Column::Tarjome));
     EXPECT_EQ(lisan.text(u"tarjome"), u"two"_s);
     db.exec(u"UPDATE Lisan SET tarjome='deux' WHERE vag='ab';"
             "UPDATE Lisan SET tarjome='un' WHERE vag='abc'"_s);

@@ -94,10 +94,11 @@ TEST(AccessConversion, CopiesEveryRowAndColumnAndKeepsTheOriginalBeside) {
     int marked = 0;
     for (int i = 0; i < store.ADOTable2.rowCount(); ++i) {
         const lexora::Row& r = store.ADOTable2.rowAt(i);
-        marked += r.flaq;
-        EXPECT_FALSE(r.flaqNull);
-        EXPECT_FALSE(r.catNull);
-        EXPECT_EQ(r.zvag, r.vag) << "zvag is copied as stored, not folded again";
+        marked += int(r.number(lexora::Column::Flaq));
+        EXPECT_FALSE(r.isNull(lexora::Column::Flaq));
+        EXPECT_FALSE(r.isNull(lexora::Column::Cat));
+        EXPECT_EQ(r.text(lexora::Column::Zvag), r.text(lexora::Column::Vag))
+            << "zvag is copied as stored, not folded again";
     }
     EXPECT_EQ(marked, 8);
     EXPECT_TRUE(store.ADOTable5.locate(u"zvag", u"München"));
