@@ -11,7 +11,7 @@ namespace lexora::platform {
 
 namespace {
 
-// Reads a section of an ELF file by name, without mapping or running it.
+// Reads a section of an ELF file by name, without loading or running it.
 // Both classes and both byte orders are read, so a program built for
 // another machine still shows its version.
 class ElfReader {
@@ -165,8 +165,16 @@ std::optional<VersionInfo> readVersionInfo(const QString& exePath) {
     QFile file(exePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const std::optional<QByteArray> section =
-        ElfReader(file.readAll()).section(kVersionSectionName);
+    // Mapped rather than read: the section is a few hundred bytes of a file
+    // of many megabytes, and only the pages the headers lead to are touched.
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
+               : file.readAll();
+    std::optional<QByteArray> section = ElfReader(bytes).section(kVersionSectionName);
+    if (section)
+        section->detach(); // the mapping goes with the file
     if (!section)
         return std::nullopt;
     return parse(*section);
