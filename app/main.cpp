@@ -1,5 +1,6 @@
 // The program: one main window over the dictionary database beside it.
 
+#include "app/early_open.h"
 #include "app/main_form.h"
 #include "app/start_mark.h"
 #include "app/texts.h"
@@ -56,14 +57,21 @@ int main(int argc, char* argv[]) {
         return lexora::import::runAccessReader(argc, argv);
     if (answeredOption(argc, argv))
         return 0;
+    // The database is opened and the first dictionary read while Qt and the
+    // window are set up; the window takes them over or, if anything differs
+    // or failed, opens the file itself.
+    const QString program = lexora::programFolder();
+    const lexora::UserFiles files = lexora::userFiles(program);
+    lexora::app::EarlyOpen early(
+        files.database, lexora::settings::SettingsFile(files.settingsFolder).peekMojamType());
+
     QApplication app(argc, argv);
     lexora::platform::setApplicationTitle(
         QString::fromUtf16(lexora::app::texts::kApplicationTitle));
     lexora::app::installTahomaSubstitute();
 
-    const QString program = lexora::programFolder();
     auto form = std::make_unique<lexora::app::TMainForm>(
-        program, lexora::platform::runningProgramPath(), lexora::userFiles(program));
+        program, lexora::platform::runningProgramPath(), files, nullptr, &early);
     form->show();
     auto about = std::make_unique<TAboutBox>(
         form.get(), [](const QUrl& url) { lexora::platform::shellOpener().open(url); });

@@ -41,6 +41,7 @@ class DBText;
 
 namespace lexora::app {
 
+class EarlyOpen;
 class SplitterHandle;
 class TMainForm;
 
@@ -72,8 +73,10 @@ public:
     // The same, with the user's settings file and database where `files`
     // says (the XDG folders of an installed program); the program folder
     // still holds the help page and the shipped database.
+    // `early`, when given, may already hold the database open with the first
+    // dictionary read (the program starts it before Qt).
     TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
-              QWidget* parent = nullptr);
+              QWidget* parent = nullptr, EarlyOpen* early = nullptr);
     ~TMainForm() override;
 
     // ---- State of the run ------------------------------------------------
@@ -308,6 +311,7 @@ private:
     // Where the settings file and the database are; beside the program
     // unless the start was given other places.
     UserFiles userFiles_;
+    EarlyOpen* early_ = nullptr;
     QString lastSaveName_;
     bool activated_ = false;
     bool firstPaintSeen_ = false;

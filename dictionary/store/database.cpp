@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 namespace lexora {
 
@@ -336,6 +337,20 @@ Error readOnlyError(const QString& path) {
 void Database::requireWritable() const {
     if (readOnly_)
         throw readOnlyError(path_);
+}
+
+void Database::adopt(Database&& other) {
+    if (other.writeDepth_ > 0)
+        throw Error(QStringLiteral("A connection in the middle of a save cannot be taken over."));
+    close();
+    db_ = std::exchange(other.db_, nullptr);
+    path_ = std::move(other.path_);
+    readOnly_ = std::exchange(other.readOnly_, false);
+    seenDataVersion_ = std::exchange(other.seenDataVersion_, -1);
+    tables_ = std::move(other.tables_);
+    other.tables_.clear();
+    for (auto& [name, rows] : tables_)
+        rows->db_ = this;
 }
 
 void Database::close() {

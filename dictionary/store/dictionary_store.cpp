@@ -36,8 +36,12 @@ void DictionaryStore::open(const QString& databaseFile) {
     ADOTable6.open();
 }
 
-void DictionaryStore::openFirst(const QString& databaseFile, DictionaryKind first) {
-    ADOConnection1.open(databaseFile);
+void DictionaryStore::openFirst(const QString& databaseFile, DictionaryKind first,
+                                std::unique_ptr<Database> early) {
+    if (early && early->isOpen() && early->path() == databaseFile)
+        ADOConnection1.adopt(std::move(*early));
+    else
+        ADOConnection1.open(databaseFile);
     tried_ = 0;
     ensureOpen(first);
 }

@@ -7,6 +7,7 @@
 #include "dictionary/store/query_dataset.h"
 
 #include <QObject>
+#include <memory>
 
 namespace lexora {
 
@@ -34,8 +35,11 @@ public:
     // A failure stops at that step; what opened before stays open.
     void open(const QString& databaseFile);
     // Opens the connection and the one table a window shows first; the
-    // others wait for openNext() or ensureOpen().
-    void openFirst(const QString& databaseFile, DictionaryKind first);
+    // others wait for openNext() or ensureOpen(). `early`, when given and of
+    // the same file, is that connection already open (see app/early_open.h),
+    // its table perhaps already read; it is taken over instead of opening.
+    void openFirst(const QString& databaseFile, DictionaryKind first,
+                   std::unique_ptr<Database> early = nullptr);
     // Opens the next table not yet tried, in the order open() takes them;
     // false once every table has been tried. A table that failed to open is
     // not tried again here (ensureOpen tries it again, and says why).

@@ -26,7 +26,7 @@ uint64_t nextGeneration() {
 } // namespace
 
 RowStore::RowStore(Database& db, const QString& table, bool bilingual)
-    : db_(db), table_(table), bilingual_(bilingual), deferred_(!bilingual),
+    : db_(&db), table_(table), bilingual_(bilingual), deferred_(!bilingual),
       byZvag_(*this, Column::Zvag), byVag_(*this, Column::Vag) {
     generation_ = nextGeneration();
 }
@@ -69,14 +69,14 @@ QByteArray ownBytes(QByteArrayView t) {
 } // namespace
 
 void RowStore::load() {
-    db_.checkTable(table_);
+    db_->checkTable(table_);
     {
         // Counting goes through the small zvag index and saves regrowing the rows.
-        Statement count(db_, ("SELECT count(*) FROM " + table_.toUtf8()).constData());
+        Statement count(*db_, ("SELECT count(*) FROM " + table_.toUtf8()).constData());
         count.step();
         rows_.reserve(size_t(count.integer(0)));
     }
-    Statement st(db_, selectSql().constData());
+    Statement st(*db_, selectSql().constData());
     rows_.clear();
     while (st.step())
         rows_.push_back(readRow(st, true));
@@ -204,7 +204,7 @@ void RowStore::refresh() {
     slotOf.reserve(size_t(byZvag_.size()));
     for (uint32_t r : byZvag_.rows())
         slotOf.emplace(rows_[r].id_, r);
-    Statement st(db_, selectSql().constData());
+    Statement st(*db_, selectSql().constData());
     std::vector<Row> added;
     while (st.step()) {
         const qint64 id = st.integer(0);
@@ -242,7 +242,7 @@ void RowStore::refresh() {
 
 Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArray& sql) {
     if (!slot)
-        slot = std::make_unique<Statement>(db_, sql.constData());
+        slot = std::make_unique<Statement>(*db_, sql.constData());
     slot->reset();
     return *slot;
 }
@@ -265,11 +265,11 @@ int RowStore::bindValues(Statement& st, const Row& r, int first) const {
 }
 
 int RowStore::runWrite(Statement& st) {
-    db_.checkInTransaction();
+    db_->checkInTransaction();
     try {
         return st.run();
     } catch (const Error& e) {
-        throw Error(table_ + QStringLiteral(": ") + db_.refusalReason(e.message()) + u'.',
+        throw Error(table_ + QStringLiteral(": ") + db_->refusalReason(e.message()) + u'.',
                     e.engineCode());
     }
 }

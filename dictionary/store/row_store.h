@@ -45,7 +45,7 @@ public:
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
-    Database& database() const { return db_; }
+    Database& database() const { return *db_; }
     const QString& table() const { return table_; }
     bool bilingual() const { return bilingual_; }
     // The row as memory holds it. In a table whose translations are
@@ -103,6 +103,7 @@ public:
     void refresh();
 
 private:
+    friend class Database; // adopt() moves tables between connections
     QByteArray selectSql() const;
     // The row a step of selectSql() stands on: its texts in the arenas for a
     // table being loaded, or texts of its own for one read again.
@@ -126,7 +127,7 @@ private:
                      const std::function<void()>& written = {}, bool withTranslation = true);
     void applyRemove(uint32_t index, bool foreign);
 
-    Database& db_;
+    Database* db_; // the connection that owns this table; see Database::adopt
     QString table_;
     bool bilingual_;
     std::vector<Row> rows_;

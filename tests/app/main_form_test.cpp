@@ -2,6 +2,7 @@
 
 #include "tests/app/window_test_support.h"
 
+#include "app/early_open.h"
 #include "app/texts.h"
 
 #include "platform/keyboard.h"
@@ -60,6 +61,50 @@ TEST_F(WindowTest, FirstStartShowsArabicToPersianInArabicFromItsFirstRow) {
     EXPECT_EQ(w.DBText1->text(), w.store.ADOTable2.text(u"vag"));
     EXPECT_EQ(platform::requestedKeyboardLayout(), QStringLiteral("00000429"));
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+}
+
+// The program opens the database and reads the first dictionary on a thread
+// while Qt starts. The window takes that over when it is of its own file and
+// first dictionary, and otherwise opens as usual: the same window either way.
+TEST_F(WindowTest, AnEarlyOpenIsTakenOverOrLeftAsideWithTheSameResult) {
+    using namespace Qt::StringLiterals;
+    TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
+    TempDatabase other;
+    const struct {
+        const char* name;
+        QString path;
+        DictionaryKind first;
+    } cases[] = {
+        {"the window's file and first dictionary", db.path(), DictionaryKind::ar2fa},
+        {"another dictionary first", db.path(), DictionaryKind::Lisan},
+        {"another file", other.path(), DictionaryKind::ar2fa},
+        {"no file", db.folder() + u"none.mdb"_s, DictionaryKind::ar2fa},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EarlyOpen early(c.path, c.first);
+        form =
+            std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
+                                        UserFiles{db.folder(), db.path(), true}, nullptr, &early);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_EQ(errorBoxes(), 0);
+        EXPECT_EQ(form->MojamType, DictionaryKind::ar2fa);
+        EXPECT_EQ(panel(1), QStringLiteral("العدد: 5"));
+        EXPECT_EQ(form->store.database().path(), db.path());
+        // A save, synchronisation included, goes through whichever
+        // connection the window kept.
+        form->N12->trigger();
+        Dataset& t = form->store.ADOTable2;
+        t.edit();
+        const QString saved = u"saved "_s + QString::number(&c - cases);
+        t.setText(u"tarjome"_s, saved);
+        t.post();
+        EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE tarjome='"_s + saved + u"'"_s),
+                  u"1"_s);
+        form.reset();
+    }
 }
 
 // Stands in for the About box: counts how often it is shown.

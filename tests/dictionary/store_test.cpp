@@ -113,6 +113,32 @@ TEST(StoreOpen, KeysMadeByAnotherFoldingAreMadeAgainOrTheFileRefused) {
     EXPECT_EQ(db.queryText(u"PRAGMA user_version"_s), QString::number(kFoldingVersion + 1));
 }
 
+TEST(StoreOpen, TakesOverAConnectionOpenedEarlierWithTheTableItRead) {
+    TempDatabase db({{u"ب"_s, u"x"_s}});
+    auto early = std::make_unique<Database>();
+    early->open(db.path());
+    const RowStore* read = &early->table(u"ar2fa"_s);
+    DictionaryStore store;
+    store.openFirst(db.path(), DictionaryKind::ar2fa, std::move(early));
+    EXPECT_EQ(&store.database().table(u"ar2fa"_s), read) << "the table is not read again";
+    TableDataset& t = store.ADOTable2;
+    t.edit();
+    t.setText(u"tarjome"_s, u"y"_s);
+    t.post();
+    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM ar2fa"_s), u"y"_s);
+    store.ADOTable3.open(); // the other tables open on the same connection
+    EXPECT_EQ(store.ADOTable3.rowCount(), 0);
+
+    // A connection to another file is closed unused.
+    TempDatabase other;
+    auto stray = std::make_unique<Database>();
+    stray->open(other.path());
+    DictionaryStore second;
+    second.openFirst(db.path(), DictionaryKind::ar2fa, std::move(stray));
+    EXPECT_EQ(second.database().path(), db.path());
+    EXPECT_EQ(second.ADOTable2.text(u"tarjome"_s), u"y"_s);
+}
+
 TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
     TempDatabase db;
     DictionaryStore store;
