@@ -43,6 +43,7 @@ namespace lexora::app {
 
 class EarlyOpen;
 class SplitterHandle;
+class TableReader;
 class TMainForm;
 
 // The window's side of a dictionary kind: its tool bar radio button, its
@@ -315,6 +316,9 @@ private:
     QString lastSaveName_;
     bool activated_ = false;
     bool firstPaintSeen_ = false;
+    // Reads the dictionaries left closed at start, after the first paint.
+    std::unique_ptr<TableReader> tableReader_;
+    size_t tablesToCome_ = 0;
     bool settingMarks_ = false; // radio buttons are being set from code
     double scale_ = 1.0;
     QActionGroup* languageGroup_ = nullptr;

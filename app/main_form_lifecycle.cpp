@@ -3,6 +3,7 @@
 #include "app/desktop_texts.h"
 #include "app/early_open.h"
 #include "app/main_form.h"
+#include "app/table_reader.h"
 #include "app/texts.h"
 
 #include "dictionary/program_paths.h"
@@ -31,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 #include <iterator>
 
 namespace lexora::app {
@@ -81,6 +81,8 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserF
 }
 
 TMainForm::~TMainForm() {
+    // The reader's thread ends before anything it reports to goes.
+    tableReader_.reset();
     platform::guarded(this, [this] { FormDestroy(); })();
     // The catalogues belong to this window's language: without it, messages
     // are English again.
@@ -256,16 +258,26 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::openRemainingTables() {
-    // A table that fails to open says so and counts as tried: the others
-    // still open.
-    bool tried = true;
-    platform::guarded(this, [this, &tried] { tried = store.openNext(); })();
-    if (tried) {
-        QTimer::singleShot(0, this, [this] { openRemainingTables(); });
+    // Read on the reader's thread, then opened here one at a time between
+    // the user's events. A table that fails to open says so and counts as
+    // tried: the others still open.
+    const std::vector<DictionaryKind> waiting = store.untried();
+    tablesToCome_ = waiting.size();
+    if (waiting.empty()) {
+        if (onAllOpen)
+            onAllOpen();
         return;
     }
-    if (onAllOpen)
-        onAllOpen();
+    tableReader_ = std::make_unique<TableReader>(
+        this, store.database().path(), waiting,
+        [this](DictionaryKind kind, std::unique_ptr<RowStore> rows) {
+            // Dropped when the window has meanwhile read the table itself.
+            if (rows)
+                store.database().adoptTable(std::move(rows));
+            platform::guarded(this, [this, kind] { store.openTried(kind); })();
+            if (--tablesToCome_ == 0 && onAllOpen)
+                onAllOpen();
+        });
 }
 
 void TMainForm::FormDestroy() {

@@ -374,6 +374,27 @@ RowStore& Database::table(const QString& name) {
     return *tables_.emplace(name, std::move(store)).first->second;
 }
 
+std::unique_ptr<RowStore> Database::releaseTable(const QString& name) {
+    auto it = tables_.find(name);
+    if (it == tables_.end())
+        return nullptr;
+    std::unique_ptr<RowStore> rows = std::move(it->second);
+    tables_.erase(it);
+    // Its statements belong to this connection.
+    rows->dropStatements();
+    rows->db_ = nullptr;
+    return rows;
+}
+
+bool Database::adoptTable(std::unique_ptr<RowStore> rows) {
+    if (!db_ || !rows || tables_.count(rows->table()))
+        return false;
+    rows->db_ = this;
+    const QString name = rows->table();
+    tables_.emplace(name, std::move(rows));
+    return true;
+}
+
 void Database::checkTable(const QString& name) {
     if (!isKnownTable(name))
         throw Error(lexora::tr("There is no dictionary named %1.").arg(name));

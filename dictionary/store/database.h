@@ -85,6 +85,12 @@ public:
     // The rows of a table, read whole the first time they are asked for.
     // Raises when the table, one of its columns or its index on zvag is missing.
     RowStore& table(const QString& name);
+    // A table read here handed over to another connection to the same file
+    // (a reader thread's to the window's); nullptr when it was not read.
+    std::unique_ptr<RowStore> releaseTable(const QString& name);
+    // Takes over a table another connection to the same file read; false,
+    // with `rows` dropped, when this connection has read the table itself.
+    bool adoptTable(std::unique_ptr<RowStore> rows);
 
     // Checks that a dictionary table is there with its columns and its index
     // on zvag; raises an Error naming what is missing.

@@ -46,17 +46,28 @@ void DictionaryStore::openFirst(const QString& databaseFile, DictionaryKind firs
     ensureOpen(first);
 }
 
-bool DictionaryStore::openNext() {
-    for (const DictionaryKind kind : {DictionaryKind::ar2fa, DictionaryKind::fa2ar,
-                                      DictionaryKind::Lisan, DictionaryKind::Sihah}) {
-        const unsigned bit = 1u << static_cast<unsigned>(kind);
-        if ((tried_ & bit) || table(kind).active())
-            continue;
-        tried_ |= bit;
-        table(kind).open();
-        return true;
-    }
-    return false;
+namespace {
+constexpr DictionaryKind kOpenOrder[] = {DictionaryKind::ar2fa, DictionaryKind::fa2ar,
+                                         DictionaryKind::Lisan, DictionaryKind::Sihah};
+
+unsigned bitOf(DictionaryKind kind) {
+    return 1u << static_cast<unsigned>(kind);
+}
+} // namespace
+
+std::vector<DictionaryKind> DictionaryStore::untried() const {
+    std::vector<DictionaryKind> out;
+    for (const DictionaryKind kind : kOpenOrder)
+        if (!(tried_ & bitOf(kind)) && !table(kind).active())
+            out.push_back(kind);
+    return out;
+}
+
+void DictionaryStore::openTried(DictionaryKind kind) {
+    if (tried_ & bitOf(kind))
+        return;
+    tried_ |= bitOf(kind);
+    ensureOpen(kind);
 }
 
 void DictionaryStore::ensureOpen(DictionaryKind kind) {
@@ -76,6 +87,10 @@ void DictionaryStore::close() {
 }
 
 TableDataset& DictionaryStore::table(DictionaryKind kind) {
+    return this->*membersOf(kind).table;
+}
+
+const TableDataset& DictionaryStore::table(DictionaryKind kind) const {
     return this->*membersOf(kind).table;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 namespace lexora {
 
@@ -40,10 +41,13 @@ public:
     // its table perhaps already read; it is taken over instead of opening.
     void openFirst(const QString& databaseFile, DictionaryKind first,
                    std::unique_ptr<Database> early = nullptr);
-    // Opens the next table not yet tried, in the order open() takes them;
-    // false once every table has been tried. A table that failed to open is
-    // not tried again here (ensureOpen tries it again, and says why).
-    bool openNext();
+    // The kinds whose tables are neither open nor tried by openTried(), in
+    // the order open() takes them.
+    std::vector<DictionaryKind> untried() const;
+    // Opens a kind's table unless it is open, once: a table that failed to
+    // open is not tried again here (ensureOpen tries it again, and says why).
+    // A table the connection has adopted opens without reading the file.
+    void openTried(DictionaryKind kind);
     // Opens a kind's table unless it is open.
     void ensureOpen(DictionaryKind kind);
     void close();
@@ -51,11 +55,12 @@ public:
     // The table dataset and the data source of a kind, by the kind table's
     // look-up: the names above stay the window's, callers ask by kind.
     TableDataset& table(DictionaryKind kind);
+    const TableDataset& table(DictionaryKind kind) const;
     Database& database() { return ADOConnection1; }
     DataSource& dataSource(DictionaryKind kind);
 
 private:
-    // Tables openNext() has tried, by MojamType bit.
+    // Tables openTried() has tried, by MojamType bit.
     unsigned tried_ = 0;
 };
 

@@ -33,6 +33,13 @@ RowStore::RowStore(Database& db, const QString& table, bool bilingual)
 
 RowStore::~RowStore() = default;
 
+void RowStore::dropStatements() {
+    insert_.reset();
+    update_.reset();
+    delete_.reset();
+    selectTranslation_.reset();
+}
+
 namespace {
 
 // A text of the file decoded straight into the arena. UTF-8 never needs more

@@ -103,7 +103,9 @@ public:
     void refresh();
 
 private:
-    friend class Database; // adopt() moves tables between connections
+    friend class Database; // adopt() and adoptTable() move tables between connections
+    // Finalizes the cached statements, which belong to the connection.
+    void dropStatements();
     QByteArray selectSql() const;
     // The row a step of selectSql() stands on: its texts in the arenas for a
     // table being loaded, or texts of its own for one read again.

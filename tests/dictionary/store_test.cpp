@@ -1,6 +1,7 @@
 #include "dictionary/entry_list.h"
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
+#include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "tests/support/temp_database.h"
 
@@ -137,6 +138,38 @@ TEST(StoreOpen, TakesOverAConnectionOpenedEarlierWithTheTableItRead) {
     second.openFirst(db.path(), DictionaryKind::ar2fa, std::move(stray));
     EXPECT_EQ(second.database().path(), db.path());
     EXPECT_EQ(second.ADOTable2.text(u"tarjome"_s), u"y"_s);
+}
+
+TEST(StoreOpen, ATableReadOnAnotherConnectionIsAdoptedUnlessReadAlready) {
+    TempDatabase db({{u"ب"_s, u"x"_s}}, {{u"نامه"_s, u"رسالة"_s}});
+    DictionaryStore store;
+    store.openFirst(db.path(), DictionaryKind::ar2fa);
+    EXPECT_EQ(store.untried(),
+              (std::vector{DictionaryKind::fa2ar, DictionaryKind::Lisan, DictionaryKind::Sihah}));
+    {
+        Database reader;
+        reader.open(db.path());
+        reader.table(u"fa2ar"_s);
+        reader.table(u"ar2fa"_s);
+        std::unique_ptr<RowStore> fa2ar = reader.releaseTable(u"fa2ar"_s);
+        const RowStore* read = fa2ar.get();
+        EXPECT_TRUE(store.database().adoptTable(std::move(fa2ar)));
+        // The window's own ar2fa stays; the reader's copy is dropped.
+        EXPECT_FALSE(store.database().adoptTable(reader.releaseTable(u"ar2fa"_s)));
+        EXPECT_EQ(reader.releaseTable(u"Lisan"_s), nullptr) << "never read";
+        store.openTried(DictionaryKind::fa2ar);
+        EXPECT_EQ(&store.database().table(u"fa2ar"_s), read) << "not read again";
+    } // the reader's connection closes
+    // A save, synchronisation included, writes through the window's connection.
+    ReverseSync sync;
+    sync.attach(store);
+    TableDataset& t = store.ADOTable2;
+    t.edit();
+    t.setText(u"tarjome"_s, u"نامه، دفتر"_s);
+    t.post();
+    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='دفتر'"_s), u"ب"_s);
+    EXPECT_EQ(store.ADOTable3.rowCount(), 2);
+    EXPECT_EQ(store.untried(), (std::vector{DictionaryKind::Lisan, DictionaryKind::Sihah}));
 }
 
 TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
