@@ -1,13 +1,15 @@
 // The window's hot paths, end to end, on a database of full dictionary size,
 // under Qt's offscreen platform: start to the first painted row, a filter or
 // search keystroke through to the repainted list and status bar, one scroll
-// frame, and the memory after start.
+// frame, the longest pause of input while the other dictionaries open, and
+// the memory after start.
 #include "app/main_form.h"
 #include "bench/corpus.h"
 #include "bench/memory_report.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
 
 using lexora::app::TMainForm;
@@ -65,6 +68,36 @@ void BM_StartToFirstPaintedRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstPaintedRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The longest the event loop goes without turning, from the first paint
+// until the three dictionaries left closed at start are open: how long a key
+// pressed in that time waits at most. Reported as the iteration's time.
+void BM_LongestPauseWhileTheOthersOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        auto w =
+            std::make_unique<TMainForm>(programFolder(), QCoreApplication::applicationFilePath());
+        bool painted = false, allOpen = false;
+        w->onFirstPaint = [&] { painted = true; };
+        w->onAllOpen = [&] { allOpen = true; };
+        w->show();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        while (!allOpen) {
+            QCoreApplication::processEvents();
+            const qint64 now = clock.nsecsElapsed();
+            if (painted)
+                longest = std::max(longest, now - last);
+            last = now;
+        }
+        state.SetIterationTime(double(longest) / 1e9);
+        w.reset();
+    }
+}
+BENCHMARK(BM_LongestPauseWhileTheOthersOpen)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 // Texts by dictionary: common and rare, 2, 3 and 5 letters, as typed.
 void BM_FilterKeystroke(benchmark::State& state, const char* dictionaryShortcut, const char* text) {
