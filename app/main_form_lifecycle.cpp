@@ -271,6 +271,10 @@ void TMainForm::openRemainingTables() {
     tableReader_ = std::make_unique<TableReader>(
         this, store.database().path(), waiting,
         [this](DictionaryKind kind, std::unique_ptr<RowStore> rows) {
+            // A window on its way out (a box of its stop turns the event
+            // loop) opens nothing more.
+            if (!tableReader_)
+                return;
             // Dropped when the window has meanwhile read the table itself.
             if (rows)
                 store.database().adoptTable(std::move(rows));

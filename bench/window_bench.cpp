@@ -18,8 +18,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 using lexora::app::TMainForm;
