@@ -168,4 +168,14 @@ int compareCodePoints(QStringView a, QStringView b) noexcept {
     return a.size() < b.size() ? -1 : 1;
 }
 
+std::uint64_t codePointPrefix(QStringView text) noexcept {
+    // Ranks fit 16 bits; a missing unit counts as 0, below every rank but a
+    // NUL's, and a tie with a NUL is left to compareCodePoints.
+    std::uint64_t prefix = 0;
+    const char16_t* p = text.utf16();
+    for (qsizetype i = 0; i < 4; ++i)
+        prefix = (prefix << 16) | (i < text.size() ? codePointRank(p[i]) : 0u);
+    return prefix;
+}
+
 } // namespace lexora

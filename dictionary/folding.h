@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <vector>
 
 namespace lexora {
@@ -58,5 +59,10 @@ QString trimControls(QStringView text);
 // Order of texts by code point, the order SQLite's BINARY collation gives
 // (UTF-16 code-unit order differs from it only around surrogates).
 int compareCodePoints(QStringView a, QStringView b) noexcept;
+// The first four code units of `text` packed into one number, so that where
+// two texts' prefixes differ, comparing the numbers gives compareCodePoints'
+// answer; where they are equal, only compareCodePoints can tell. Sorting many
+// keys compares these first.
+std::uint64_t codePointPrefix(QStringView text) noexcept;
 
 } // namespace lexora

@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     return (o > 0) - (o < 0);
                 }(),
             "the order is antisymmetric");
+    const std::uint64_t pa = codePointPrefix(a), pb = codePointPrefix(b);
+    require(pa == pb || (pa < pb) == (order < 0), "a differing prefix orders as the texts do");
     if (firstUnstorable(a) < 0 && firstUnstorable(b) < 0) {
         const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
         const int bytes = ua < ub ? -1 : (ub < ua ? 1 : 0);

@@ -29,6 +29,7 @@ void SortedIndex::assign(std::vector<uint32_t> rows) {
     struct Entry {
         const QChar* key; // nullptr for Null
         qsizetype size;
+        std::uint64_t prefix; // decides most comparisons without the texts
         qint64 id;
         uint32_t row;
     };
@@ -37,7 +38,8 @@ void SortedIndex::assign(std::vector<uint32_t> rows) {
     for (uint32_t r : rows) {
         const Row& row = store_->row(r);
         const QString& k = row.key(column_);
-        entries.push_back({k.isNull() ? nullptr : k.constData(), k.size(), row.id(), r});
+        entries.push_back(
+            {k.isNull() ? nullptr : k.constData(), k.size(), codePointPrefix(k), row.id(), r});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (!a.key || !b.key) {
@@ -45,6 +47,8 @@ void SortedIndex::assign(std::vector<uint32_t> rows) {
                 return !a.key;
             return a.id < b.id;
         }
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
         const int c = compareCodePoints(QStringView(a.key, a.size), QStringView(b.key, b.size));
         return c != 0 ? c < 0 : a.id < b.id;
     });

@@ -1,6 +1,7 @@
 #include "dictionary/folding.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 using lexora::myzip;
 
@@ -79,6 +80,25 @@ TEST(CompareCodePoints, OrdersSurrogatesAboveTheRestOfThePlane) {
     EXPECT_LT(lexora::compareCodePoints(privateUse, supplementary), 0);
     EXPECT_LT(lexora::compareCodePoints(u"ab", u"abc"), 0);
     EXPECT_EQ(lexora::compareCodePoints(u"ab", u"ab"), 0);
+}
+
+// Sorting compares four-unit prefixes first: where they differ they must
+// order as the whole texts do; where they tie, the texts decide.
+TEST(CompareCodePoints, PrefixesOrderAsTheTextsWhereTheyDiffer) {
+    using namespace std::string_view_literals;
+    const std::u16string_view texts[] = {
+        u""sv,     u"a"sv,      u"a\0"sv,    u"ab"sv,         u"abcd"sv,        u"abcde"sv,
+        u"abce"sv, u"\uE000"sv, u"\uFFFF"sv, u"\U0001F600"sv, u"\U0001F600a"sv, u"\u0628\u064A"sv};
+    for (std::u16string_view x : texts)
+        for (std::u16string_view y : texts) {
+            const QStringView a(x), b(y);
+            const std::uint64_t pa = lexora::codePointPrefix(a), pb = lexora::codePointPrefix(b);
+            if (pa != pb)
+                EXPECT_EQ(pa < pb, lexora::compareCodePoints(a, b) < 0)
+                    << a.toString().toStdString() << " / " << b.toString().toStdString();
+        }
+    EXPECT_EQ(lexora::codePointPrefix(u"abcd"), lexora::codePointPrefix(u"abcde"));
+    EXPECT_LT(lexora::codePointPrefix(u"\uFFFF"), lexora::codePointPrefix(u"\U0001F600"));
 }
 
 } // namespace
