@@ -93,9 +93,10 @@ TEST(CompareCodePoints, PrefixesOrderAsTheTextsWhereTheyDiffer) {
         for (std::u16string_view y : texts) {
             const QStringView a(x), b(y);
             const std::uint64_t pa = lexora::codePointPrefix(a), pb = lexora::codePointPrefix(b);
-            if (pa != pb)
+            if (pa != pb) {
                 EXPECT_EQ(pa < pb, lexora::compareCodePoints(a, b) < 0)
                     << a.toString().toStdString() << " / " << b.toString().toStdString();
+            }
         }
     EXPECT_EQ(lexora::codePointPrefix(u"abcd"), lexora::codePointPrefix(u"abcde"));
     EXPECT_LT(lexora::codePointPrefix(u"\uFFFF"), lexora::codePointPrefix(u"\U0001F600"));
