@@ -36,7 +36,7 @@ public:
     // A failure stops at that step; what opened before stays open.
     void open(const QString& databaseFile);
     // Opens the connection and the one table a window shows first; the
-    // others wait for openNext() or ensureOpen(). `early`, when given and of
+    // others wait for openTried() or ensureOpen(). `early`, when given and of
     // the same file, is that connection already open (see app/early_open.h),
     // its table perhaps already read; it is taken over instead of opening.
     void openFirst(const QString& databaseFile, DictionaryKind first,
