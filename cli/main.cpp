@@ -3,7 +3,6 @@
 #include "dictionary/import/access_reader.h"
 #include "dictionary/store/utf8.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -21,7 +20,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    QCoreApplication app(argc, argv);
+    // No QCoreApplication: nothing here needs an event loop, and making one
+    // (with the locale and the event dispatcher it sets up) was a fifth of
+    // a short look-up's time. The C locale also keeps the output the same
+    // whatever the user's LANG says.
     // Decoded here rather than by Qt, which drops a U+FEFF that begins an
     // argument: a headword may begin with one.
     QStringList args;

@@ -29,9 +29,23 @@ EntryReader::EntryReader(Database& db, const QString& table) : db_(db) {
     // Only the four dictionary names pass the check; quoted all the same.
     table_ = '"' + table.toUtf8() + '"';
     fileOrderIsListOrder_ = storesUtf8(db);
+    // One snapshot also spares each row read by id a lock and unlock of its own.
+    if (!db.inTransaction()) {
+        db.exec("BEGIN");
+        ownTransaction_ = true;
+    }
 }
 
-EntryReader::~EntryReader() = default;
+EntryReader::~EntryReader() {
+    byId_.reset();
+    if (ownTransaction_) {
+        try {
+            db_.exec("COMMIT"); // wrote nothing: this only lets the snapshot go
+        } catch (const Error&) {
+            // closing the connection lets it go all the same
+        }
+    }
+}
 
 void EntryReader::forEach(const EntryFn& fn) {
     if (!fileOrderIsListOrder_) {

@@ -22,6 +22,11 @@ class Statement;
 // UTF-8 file, so there the zvag index gives it directly. A UTF-16 file orders
 // its texts by code unit bytes instead; there the keys are read and sorted
 // here, and the answer is the same.
+//
+// Everything one reader returns comes from one state of the file: it holds a
+// read transaction for its lifetime (unless the connection is already in
+// one), so a program that writes meanwhile cannot make a key found in the
+// index point at a row that is gone.
 class EntryReader {
 public:
     // Raises when the table, one of its columns or its index on zvag is missing.
@@ -65,6 +70,7 @@ private:
     QByteArray table_; // quoted, ready for a statement
     bool fileOrderIsListOrder_;
     std::unique_ptr<Statement> byId_;
+    bool ownTransaction_ = false;
 };
 
 } // namespace lexora

@@ -83,10 +83,33 @@ void RowStore::load() {
         count.step();
         rows_.reserve(size_t(count.integer(0)));
     }
+    // A whole-table read visits each page once: a full page cache would only
+    // keep pages nobody reads again, and megabytes of memory the process
+    // never gives back. So the read runs with a cache of a few pages, and
+    // the connection's own size is restored for the look-ups and saves after.
+    struct SmallCache {
+        Database& db;
+        qint64 size = 0;
+        explicit SmallCache(Database& d) : db(d) {
+            Statement st(db, "PRAGMA cache_size");
+            st.step();
+            size = st.integer(0);
+            db.exec("PRAGMA cache_size=-256");
+        }
+        ~SmallCache() {
+            try {
+                db.exec(("PRAGMA cache_size=" + QByteArray::number(size)).constData());
+            } catch (const Error&) {
+                // only a pragma on an open connection; the read's own error matters more
+            }
+        }
+    } smallCache(*db_);
     Statement st(*db_, selectSql().constData());
     rows_.clear();
     while (st.step())
         rows_.push_back(readRow(st, true));
+    arena_.releaseUnused();
+    keyArena_.releaseUnused();
     std::vector<uint32_t> all(rows_.size());
     for (uint32_t i = 0; i < all.size(); ++i)
         all[i] = i;

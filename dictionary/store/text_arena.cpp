@@ -1,9 +1,11 @@
 #include "dictionary/store/text_arena.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace lexora {
 
@@ -40,6 +42,19 @@ char* TextArena::allocate(size_t bytes, size_t align) {
 
 void TextArena::shrinkLast(char* end) {
     used_ = size_t(end - blocks_.back().get());
+}
+
+void TextArena::releaseUnused() {
+    if (blocks_.empty())
+        return;
+    // Only whole pages inside the block: one that a heap block shares with
+    // its neighbour must keep its contents.
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto block = reinterpret_cast<uintptr_t>(blocks_.back().get());
+    const uintptr_t from = (block + used_ + page - 1) & ~(page - 1);
+    const uintptr_t to = (block + capacity_) & ~(page - 1);
+    if (from < to)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 } // namespace lexora

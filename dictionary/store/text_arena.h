@@ -16,6 +16,10 @@ public:
     char* allocate(size_t bytes, size_t align);
     // Returns the unused end of the most recent allocation.
     void shrinkLast(char* end);
+    // Gives the pages past the last text back to the system. A huge page is
+    // taken whole when first touched, so without this a small table keeps
+    // up to two megabytes it never uses. Later allocations still work.
+    void releaseUnused();
 
 private:
     size_t blockSize() const { return hugePages_ ? size_t(8) << 20 : size_t(1) << 20; }

@@ -175,4 +175,33 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
     sqlite3_close(sql);
 }
 
+// What one reader prints comes from one state of the file: a program that
+// deletes and changes entries while the reader is half-way through them
+// neither drops them from its answer nor mixes in their new texts.
+TEST(FilterQuery, ReadsOneStateOfTheFileWhileAnotherProgramWrites) {
+    TempDatabase db({{u"کتاب"_s, u"الف"_s}, {u"کتابت"_s, u"ب"_s}, {u"کتابی"_s, u"پ"_s}});
+    Database file;
+    file.open(db.path());
+    QStringList read;
+    {
+        EntryReader reader(file, u"ar2fa"_s);
+        reader.forEachMatch(LikePattern(*entry_list::filterPattern(u"کتاب"_s)),
+                            [&](QByteArrayView vag, QByteArrayView tarjome) {
+                                if (read.isEmpty()) {
+                                    db.exec(u"DELETE FROM ar2fa WHERE vag = 'کتابت'"_s);
+                                    db.exec(
+                                        u"UPDATE ar2fa SET tarjome = 'ت' WHERE vag = 'کتابی'"_s);
+                                }
+                                read << QString::fromUtf8(vag) + u'|' + QString::fromUtf8(tarjome);
+                            });
+    }
+    EXPECT_EQ(read, QStringList({u"کتاب|الف"_s, u"کتابت|ب"_s, u"کتابی|پ"_s}));
+    // Once the reader is gone, the connection sees the writes.
+    QStringList after;
+    EntryReader(file, u"ar2fa"_s).forEach([&](QByteArrayView vag, QByteArrayView tarjome) {
+        after << QString::fromUtf8(vag) + u'|' + QString::fromUtf8(tarjome);
+    });
+    EXPECT_EQ(after, QStringList({u"کتاب|الف"_s, u"کتابی|ت"_s}));
+}
+
 } // namespace
