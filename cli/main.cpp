@@ -21,9 +21,8 @@ int main(int argc, char** argv) {
         }
     }
     // No QCoreApplication: nothing here needs an event loop, and making one
-    // (with the locale and the event dispatcher it sets up) was a fifth of
-    // a short look-up's time. The C locale also keeps the output the same
-    // whatever the user's LANG says.
+    // (the event dispatcher, the locale) cost about a millisecond of every
+    // short look-up.
     // Decoded here rather than by Qt, which drops a U+FEFF that begins an
     // argument: a headword may begin with one.
     QStringList args;
