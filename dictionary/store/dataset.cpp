@@ -126,7 +126,7 @@ QString Dataset::textAt(int pos, Column c) const {
     return store_->text(row, c);
 }
 
-const Row& Dataset::rowAt(int pos) const {
+Row Dataset::rowAt(int pos) const {
     // The buffer belongs to a row, not to a position: while a post moves the
     // row, the position of the cursor briefly names another row.
     const uint32_t row = rowIndexAt(pos);

@@ -73,7 +73,7 @@ public:
     qint64 integer(QStringView column) const;
     // The values shown at a position (the edit buffer for the row being
     // edited). A definition kept in the file reads as Null here; textAt reads it.
-    const Row& rowAt(int pos) const;
+    Row rowAt(int pos) const;
     // One column at a position as text, a definition kept in the file read.
     QString textAt(int pos, Column c) const;
 

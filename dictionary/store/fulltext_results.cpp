@@ -13,7 +13,7 @@ void FullTextResults::show(RowStore& store, const std::vector<qint64>& ids) {
     std::vector<uint32_t> rows;
     rows.reserve(ids.size());
     for (uint32_t r = 0; r < store.slotCount(); ++r)
-        if (store.row(r).live() && wanted.count(store.row(r).id()))
+        if (store.live(r) && wanted.count(store.id(r)))
             rows.push_back(r);
     SortedIndex sorted(store, Column::Zvag);
     sorted.assign(std::move(rows));

@@ -18,7 +18,7 @@ LooseKeys::~LooseKeys() {
 }
 
 void LooseKeys::refresh(uint32_t row) {
-    const QString& zvag = store_.row(row).key(Column::Zvag);
+    const QStringView zvag = store_.key(row, Column::Zvag);
     keys_.set(row, looseKey(zvag), zvag.isNull());
 }
 
@@ -27,7 +27,7 @@ void LooseKeys::storeRowAdded(uint32_t row, const void*) {
 }
 
 void LooseKeys::storeRowChanged(uint32_t row, const QString& oldZvag, bool) {
-    const QString& zvag = store_.row(row).key(Column::Zvag);
+    const QStringView zvag = store_.key(row, Column::Zvag);
     if (zvag != oldZvag || zvag.isNull() != oldZvag.isNull())
         refresh(row);
 }

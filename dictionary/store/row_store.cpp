@@ -42,31 +42,71 @@ void RowStore::dropStatements() {
 
 namespace {
 
+const char16_t kEmptyText[1] = u"";
+const char kEmptyBytes[1] = "";
+
 // A text of the file decoded straight into the arena. UTF-8 never needs more
 // UTF-16 units than it has bytes; the unused rest goes back to the arena.
-QString arenaText(TextArena& arena, QByteArrayView text) {
-    if (text.isNull())
-        return QString();
+void decodeInto(TextArena& arena, QByteArrayView text, const char16_t*& out, uint32_t& size) {
+    size = 0;
+    if (text.isNull()) {
+        out = nullptr;
+        return;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const qsizetype bytes = text.size();
-    if (bytes == 0)
-        return QStringLiteral("");
+    if (bytes == 0) {
+        out = kEmptyText;
+        return;
+    }
     QChar* begin =
         reinterpret_cast<QChar*>(arena.allocate(size_t(bytes) * sizeof(QChar), alignof(QChar)));
     QChar* end = decodeUtf8(p, p + bytes, begin);
     arena.shrinkLast(reinterpret_cast<char*>(end));
-    return QString::fromRawData(begin, end - begin);
+    out = reinterpret_cast<const char16_t*>(begin);
+    size = uint32_t(end - begin);
 }
 
-QByteArray arenaBytes(TextArena& arena, QByteArrayView text) {
-    if (text.isNull())
+void copyInto(TextArena& arena, QStringView text, const char16_t*& out, uint32_t& size) {
+    size = uint32_t(text.size());
+    if (text.isNull()) {
+        out = nullptr;
+    } else if (text.isEmpty()) {
+        out = kEmptyText;
+    } else {
+        char* copy = arena.allocate(size_t(size) * sizeof(char16_t), alignof(char16_t));
+        std::memcpy(copy, text.utf16(), size_t(size) * sizeof(char16_t));
+        out = reinterpret_cast<const char16_t*>(copy);
+    }
+}
+
+void copyInto(TextArena& arena, QByteArrayView text, const char*& out, uint32_t& size) {
+    size = uint32_t(text.size());
+    if (text.isNull()) {
+        out = nullptr;
+    } else if (text.isEmpty()) {
+        out = kEmptyBytes;
+    } else {
+        char* copy = arena.allocate(size_t(size), 1);
+        std::memcpy(copy, text.data(), size_t(size));
+        out = copy;
+    }
+}
+
+QString rawText(const char16_t* p, uint32_t size) {
+    if (!p)
+        return QString();
+    if (size == 0)
+        return QStringLiteral("");
+    return QString::fromRawData(reinterpret_cast<const QChar*>(p), qsizetype(size));
+}
+
+QByteArray rawBytes(const char* p, uint32_t size) {
+    if (!p)
         return QByteArray();
-    const qsizetype bytes = text.size();
-    if (bytes == 0)
+    if (size == 0)
         return QByteArray("", 0);
-    char* copy = arena.allocate(size_t(bytes), 1);
-    std::memcpy(copy, text.data(), size_t(bytes));
-    return QByteArray::fromRawData(copy, bytes);
+    return QByteArray::fromRawData(p, qsizetype(size));
 }
 
 QByteArray ownBytes(QByteArrayView t) {
@@ -81,7 +121,7 @@ void RowStore::load() {
         // Counting goes through the small zvag index and saves regrowing the rows.
         Statement count(*db_, ("SELECT count(*) FROM " + table_.toUtf8()).constData());
         count.step();
-        rows_.reserve(size_t(count.integer(0)));
+        slots_.reserve(size_t(count.integer(0)));
     }
     // A whole-table read visits each page once: a full page cache would only
     // keep pages nobody reads again, and megabytes of memory the process
@@ -105,25 +145,49 @@ void RowStore::load() {
         }
     } smallCache(*db_);
     Statement st(*db_, selectSql().constData());
-    rows_.clear();
+    slots_.clear();
     while (st.step())
-        rows_.push_back(readRow(st, true));
+        slots_.push_back(readSlot(st));
     arena_.releaseUnused();
     keyArena_.releaseUnused();
-    std::vector<uint32_t> all(rows_.size());
+    std::vector<uint32_t> all(slots_.size());
     for (uint32_t i = 0; i < all.size(); ++i)
         all[i] = i;
     byZvag_.assign(std::move(all));
     packKeys();
 }
 
-Row RowStore::readRow(const Statement& st, bool inArena) {
+RowStore::Slot RowStore::readSlot(const Statement& st) {
+    Slot s;
+    s.id = st.integer(0);
+    const QByteArrayView vag = st.utf8(1);
+    const QByteArrayView zvag = st.utf8(2);
+    decodeInto(keyArena_, zvag, s.zvag, s.zvagSize);
+    if (!vag.isNull() && !zvag.isNull() && vag == zvag) {
+        s.vag = s.zvag;
+        s.vagSize = s.zvagSize;
+    } else {
+        decodeInto(arena_, vag, s.vag, s.vagSize);
+    }
+    if (!deferred_)
+        copyInto(arena_, st.utf8(3), s.tarjome, s.tarjomeSize);
+    if (bilingual_) {
+        s.flaqNull = st.isNull(4);
+        s.flaq = !s.flaqNull && st.integer(4) != 0;
+        s.catNull = st.isNull(5);
+        s.cat = st.integer(5);
+    }
+    s.live = true;
+    return s;
+}
+
+Row RowStore::readRow(const Statement& st) const {
     Row r;
     r.id_ = st.integer(0);
-    r.vag_ = inArena ? arenaText(arena_, st.utf8(1)) : st.text(1);
-    r.zvag_ = inArena ? arenaText(keyArena_, st.utf8(2)) : st.text(2);
+    r.vag_ = st.text(1);
+    r.zvag_ = st.text(2);
     if (!deferred_)
-        r.tarjome_ = inArena ? arenaBytes(arena_, st.utf8(3)) : ownBytes(st.utf8(3));
+        r.tarjome_ = ownBytes(st.utf8(3));
     if (bilingual_) {
         r.flaqNull_ = st.isNull(4);
         r.flaq_ = !r.flaqNull_ && st.integer(4) != 0;
@@ -134,16 +198,60 @@ Row RowStore::readRow(const Statement& st, bool inArena) {
     return r;
 }
 
+void RowStore::storeValues(uint32_t index, const Row& values, bool withTranslation) {
+    Slot& s = slots_[index];
+    copyInto(keyArena_, values.zvag_, s.zvag, s.zvagSize);
+    if (!values.vag_.isNull() && !values.zvag_.isNull() && values.vag_ == values.zvag_) {
+        s.vag = s.zvag;
+        s.vagSize = s.zvagSize;
+    } else {
+        copyInto(arena_, values.vag_, s.vag, s.vagSize);
+    }
+    if (withTranslation) {
+        copyInto(arena_, values.tarjome_, s.tarjome, s.tarjomeSize);
+    } else {
+        s.tarjome = nullptr;
+        s.tarjomeSize = 0;
+    }
+    s.flaq = values.flaq_;
+    s.flaqNull = values.flaqNull_;
+    s.cat = values.cat_;
+    s.catNull = values.catNull_;
+}
+
+Row RowStore::row(uint32_t index) const {
+    const Slot& s = slots_[index];
+    Row r;
+    r.id_ = s.id;
+    r.vag_ = rawText(s.vag, s.vagSize);
+    r.zvag_ = rawText(s.zvag, s.zvagSize);
+    r.tarjome_ = rawBytes(s.tarjome, s.tarjomeSize);
+    r.cat_ = s.cat;
+    r.flaq_ = s.flaq;
+    r.flaqNull_ = s.flaqNull;
+    r.catNull_ = s.catNull;
+    r.live_ = s.live;
+    return r;
+}
+
+QStringView RowStore::key(uint32_t index, Column c) const {
+    const Slot& s = slots_[index];
+    return c == Column::Vag ? QStringView(s.vag, qsizetype(s.vagSize))
+                            : QStringView(s.zvag, qsizetype(s.zvagSize));
+}
+
 void RowStore::packKeys() {
     size_t units = 0;
-    for (const Row& r : rows_)
-        units += size_t(r.zvag_.size());
+    for (const Slot& s : slots_)
+        units += s.zvagSize;
     packedKeys_ = PackedKeys();
-    packedKeys_.reserve(rows_.size(), units);
+    packedKeys_.reserve(slots_.size(), units);
     // In zvag order: rows that match a filter then lie together, and its
     // result is gathered in the order the list shows it.
-    for (uint32_t r : byZvag_.rows())
-        packedKeys_.set(r, rows_[r].zvag_, rows_[r].zvag_.isNull());
+    for (uint32_t r : byZvag_.rows()) {
+        const QStringView k = key(r, Column::Zvag);
+        packedKeys_.set(r, k, k.isNull());
+    }
 }
 
 QByteArray RowStore::selectSql() const {
@@ -205,24 +313,24 @@ QByteArray RowStore::translation(uint32_t index) {
         cacheTranslation(index, text);
         return text;
     }
-    const Row& r = rows_[index];
-    if (!r.live_)
-        return r.tarjome_;
-    QByteArray text = readTranslation(r.id_);
+    const Slot& s = slots_[index];
+    if (!s.live)
+        return rawBytes(s.tarjome, s.tarjomeSize);
+    QByteArray text = readTranslation(s.id);
     cacheTranslation(index, text);
     return text;
 }
 
 QString RowStore::text(uint32_t index, Column c) {
     if (c != Column::Tarjome || !deferred_)
-        return rows_[index].text(c);
+        return row(index).text(c);
     Row r;
     r.tarjome_ = translation(index);
     return r.text(Column::Tarjome);
 }
 
 Row RowStore::fullRow(uint32_t index) {
-    Row r = rows_[index];
+    Row r = row(index);
     if (deferred_)
         r.tarjome_ = translation(index);
     return r;
@@ -233,20 +341,20 @@ void RowStore::refresh() {
     std::unordered_map<qint64, uint32_t> slotOf;
     slotOf.reserve(size_t(byZvag_.size()));
     for (uint32_t r : byZvag_.rows())
-        slotOf.emplace(rows_[r].id_, r);
+        slotOf.emplace(slots_[r].id, r);
     Statement st(*db_, selectSql().constData());
     std::vector<Row> added;
     while (st.step()) {
         const qint64 id = st.integer(0);
         const auto it = slotOf.find(id);
         if (it == slotOf.end()) {
-            added.push_back(readRow(st, false));
+            added.push_back(readRow(st));
             continue;
         }
         const uint32_t slot = it->second;
         slotOf.erase(it);
-        Row fresh = readRow(st, false);
-        bool changed = !fresh.sameValues(rows_[slot]);
+        Row fresh = readRow(st);
+        bool changed = !fresh.sameValues(row(slot));
         bool withTranslation = !deferred_;
         if (deferred_) {
             // Only a translation someone has read can be out of date in
@@ -264,9 +372,13 @@ void RowStore::refresh() {
     // What is left was deleted by another program.
     for (const auto& [id, slot] : slotOf)
         applyRemove(slot, true);
-    for (Row& r : added) {
-        rows_.push_back(std::move(r));
-        applyInsert(uint32_t(rows_.size() - 1), nullptr);
+    for (const Row& r : added) {
+        slots_.emplace_back();
+        const auto index = uint32_t(slots_.size() - 1);
+        storeValues(index, r, !deferred_);
+        slots_[index].id = r.id_;
+        slots_[index].live = true;
+        applyInsert(index, nullptr);
     }
 }
 
@@ -307,7 +419,8 @@ int RowStore::runWrite(Statement& st) {
 void RowStore::applyInsert(uint32_t index, const void* origin,
                            const std::function<void()>& written) {
     generation_ = nextGeneration();
-    packedKeys_.set(index, rows_[index].zvag_, rows_[index].zvag_.isNull());
+    const QStringView zvag = key(index, Column::Zvag);
+    packedKeys_.set(index, zvag, zvag.isNull());
     byZvag_.insert(index);
     if (byVagBuilt_)
         byVag_.insert(index);
@@ -320,28 +433,27 @@ void RowStore::applyInsert(uint32_t index, const void* origin,
 
 void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
                            const std::function<void()>& written, bool withTranslation) {
-    Row& r = rows_[index];
-    const QString oldZvag = r.zvag_;
-    const QString oldVag = r.vag_;
-    const qint64 id = r.id_;
-    r = values;
-    r.id_ = id;
-    r.live_ = true;
+    // The old texts stay where they are in the arenas, so these stay valid.
+    const QString oldZvag = rawText(slots_[index].zvag, slots_[index].zvagSize);
+    const QString oldVag = rawText(slots_[index].vag, slots_[index].vagSize);
+    storeValues(index, values, !deferred_);
+    slots_[index].live = true;
     if (deferred_) {
         // The written translation is the one the entry shows next.
         if (withTranslation)
             cacheTranslation(index, values.tarjome_);
         else
             forgetTranslation(index);
-        r.tarjome_ = QByteArray();
     }
     generation_ = nextGeneration();
-    if (oldZvag != r.zvag_ || oldZvag.isNull() != r.zvag_.isNull()) {
+    const QStringView zvag = key(index, Column::Zvag);
+    const QStringView vag = key(index, Column::Vag);
+    if (oldZvag != zvag || oldZvag.isNull() != zvag.isNull()) {
         byZvag_.removeAt(byZvag_.find(index, oldZvag));
         byZvag_.insert(index);
-        packedKeys_.set(index, r.zvag_, r.zvag_.isNull());
+        packedKeys_.set(index, zvag, zvag.isNull());
     }
-    if (byVagBuilt_ && (oldVag != r.vag_ || oldVag.isNull() != r.vag_.isNull())) {
+    if (byVagBuilt_ && (oldVag != vag || oldVag.isNull() != vag.isNull())) {
         byVag_.removeAt(byVag_.find(index, oldVag));
         byVag_.insert(index);
     }
@@ -353,7 +465,7 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
 }
 
 void RowStore::applyRemove(uint32_t index, bool foreign) {
-    const QString zvag = rows_[index].zvag_;
+    const QString zvag = rawText(slots_[index].zvag, slots_[index].zvagSize);
     generation_ = nextGeneration();
     packedKeys_.clear(index);
     forgetTranslation(index);
@@ -363,9 +475,8 @@ void RowStore::applyRemove(uint32_t index, bool foreign) {
     const auto listeners = listeners_;
     for (RowStoreListener* l : listeners)
         l->storeRowRemoved(index, zvag, foreign);
-    Row& r = rows_[index];
-    r = Row{};
-    r.id_ = -1;
+    slots_[index] = Slot{};
+    slots_[index].id = -1;
 }
 
 void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
@@ -377,20 +488,17 @@ void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
     Statement& st = statement(insert_, sql);
     bindValues(st, values, 1);
     runWrite(st);
-    Row& r = rows_[index];
-    r = values;
-    r.id_ = st.lastInsertId();
-    r.live_ = true;
-    if (deferred_) {
+    storeValues(index, values, !deferred_);
+    slots_[index].id = st.lastInsertId();
+    slots_[index].live = true;
+    if (deferred_)
         cacheTranslation(index, values.tarjome_);
-        r.tarjome_ = QByteArray();
-    }
     applyInsert(index, origin, written);
 }
 
 void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
                          const std::function<void()>& written) {
-    if (!rows_[index].live_)
+    if (!slots_[index].live)
         throw Error(lexora::tr("%1: the entry \u201C%2\u201D has been deleted; nothing was "
                                "saved.")
                         .arg(table_, original.vag_));
@@ -404,7 +512,7 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
                   "AND tarjome IS ?7";
     Statement& st = statement(update_, sql);
     int next = bindValues(st, values, 1);
-    st.bindInt(next++, rows_[index].id_);
+    st.bindInt(next++, slots_[index].id);
     bindValues(st, original, next);
     // Optimistic writing: the row must still hold what was read, or someone
     // else changed it and this write would silently undo their change.
@@ -414,7 +522,7 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
 }
 
 void RowStore::deleteRow(uint32_t index, const Row& original) {
-    if (!rows_[index].live_)
+    if (!slots_[index].live)
         throw Error(lexora::tr("%1: the entry has already been deleted.").arg(table_));
     const QByteArray sql =
         bilingual_
@@ -424,7 +532,7 @@ void RowStore::deleteRow(uint32_t index, const Row& original) {
             : "DELETE FROM " + table_.toUtf8() +
                   " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
     Statement& st = statement(delete_, sql);
-    st.bindInt(1, rows_[index].id_);
+    st.bindInt(1, slots_[index].id);
     bindValues(st, original, 2);
     if (runWrite(st) == 0)
         throw RowConflict{index};
@@ -446,13 +554,13 @@ const LooseKeys& RowStore::looseKeys() {
 }
 
 uint32_t RowStore::newPendingRow() {
-    rows_.emplace_back();
-    return uint32_t(rows_.size() - 1);
+    slots_.emplace_back();
+    return uint32_t(slots_.size() - 1);
 }
 
 void RowStore::dropPendingRow(uint32_t index) {
     // The slot is not reused, so a bookmark can never come to name another row.
-    rows_[index] = Row{};
+    slots_[index] = Slot{};
 }
 
 void RowStore::addListener(RowStoreListener* l) {

@@ -48,9 +48,15 @@ public:
     Database& database() const { return *db_; }
     const QString& table() const { return table_; }
     bool bilingual() const { return bilingual_; }
-    // The row as memory holds it. In a table whose translations are
-    // deferred its tarjome is always Null there: ask text() or fullRow().
-    const Row& row(uint32_t index) const { return rows_[index]; }
+    // The row as memory holds it, its texts pointing into the store (valid
+    // while the store lasts). In a table whose translations are deferred
+    // its tarjome is always Null there: ask text() or fullRow().
+    Row row(uint32_t index) const;
+    // A row's vag or zvag as stored, without a copy; a null view for Null.
+    QStringView key(uint32_t index, Column c) const;
+    qint64 id(uint32_t index) const { return slots_[index].id; }
+    // False for a row being inserted or one deleted.
+    bool live(uint32_t index) const { return slots_[index].live; }
     // Whether the translations stay in the file until a row needs one: the
     // monolingual dictionaries, whose definitions are most of the file and
     // which neither the list, the filter nor the synchronisation reads.
@@ -62,7 +68,7 @@ public:
     // starts from and an optimistic write names.
     Row fullRow(uint32_t index);
     // Row slots, live or not, in the order they were read or added.
-    uint32_t slotCount() const { return uint32_t(rows_.size()); }
+    uint32_t slotCount() const { return uint32_t(slots_.size()); }
     // Every live row, in zvag order (ties by id).
     const SortedIndex& byZvag() const { return byZvag_; }
     // Every live row, in vag order; built the first time it is asked for.
@@ -107,9 +113,33 @@ private:
     // Finalizes the cached statements, which belong to the connection.
     void dropStatements();
     QByteArray selectSql() const;
-    // The row a step of selectSql() stands on: its texts in the arenas for a
-    // table being loaded, or texts of its own for one read again.
-    Row readRow(const Statement& st, bool inArena);
+    // A row as the store keeps it: a table holds one per entry, hundreds of
+    // thousands, so 56 bytes rather than a Row's 96. The texts live in the
+    // arenas, which never give them back while the store lasts, so a Row
+    // made from a slot stays valid after the slot changes. A null pointer
+    // is a Null column.
+    struct Slot {
+        qint64 id = 0;
+        qint64 cat = 0;
+        const char16_t* vag = nullptr;
+        const char16_t* zvag = nullptr;
+        const char* tarjome = nullptr; // UTF-8
+        uint32_t vagSize = 0;
+        uint32_t zvagSize = 0;
+        uint32_t tarjomeSize = 0;
+        bool flaq = false;
+        bool flaqNull = true;
+        bool catNull = true;
+        bool live = false;
+    };
+    // The row a step of selectSql() stands on, decoded straight into the
+    // arenas while a table loads.
+    Slot readSlot(const Statement& st);
+    // The same row as values of its own, for comparing with what memory holds.
+    Row readRow(const Statement& st) const;
+    // Copies a row's values into a slot, its texts into the arenas; the
+    // translation only when withTranslation, otherwise it is left Null.
+    void storeValues(uint32_t index, const Row& values, bool withTranslation);
     void packKeys();
     // The translation of a deferred row: from the cache, or read by id.
     QByteArray translation(uint32_t index);
@@ -132,10 +162,11 @@ private:
     Database* db_; // the connection that owns this table; see Database::adopt
     QString table_;
     bool bilingual_;
-    std::vector<Row> rows_;
+    std::vector<Slot> slots_;
     TextArena arena_{true};
     // The keys apart from the other texts, so the rows' zvag stay close
-    // together for the sorts and locates that compare them.
+    // together for the sorts and locates that compare them. A headword that
+    // is its own key (most are) is kept there once, for both.
     TextArena keyArena_{false};
     PackedKeys packedKeys_;
     uint64_t generation_ = 0;

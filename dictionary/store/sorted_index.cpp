@@ -9,7 +9,7 @@ namespace lexora {
 
 namespace {
 // Null first, then by code point, then by id.
-inline int compareKeys(const QString& a, const QString& b) {
+inline int compareKeys(QStringView a, QStringView b) {
     if (a.isNull() || b.isNull())
         return int(!a.isNull()) - int(!b.isNull());
     return compareCodePoints(a, b);
@@ -17,17 +17,15 @@ inline int compareKeys(const QString& a, const QString& b) {
 } // namespace
 
 bool SortedIndex::less(uint32_t a, uint32_t b) const {
-    const Row& ra = store_->row(a);
-    const Row& rb = store_->row(b);
-    const int c = compareKeys(ra.key(column_), rb.key(column_));
-    return c != 0 ? c < 0 : ra.id() < rb.id();
+    const int c = compareKeys(store_->key(a, column_), store_->key(b, column_));
+    return c != 0 ? c < 0 : store_->id(a) < store_->id(b);
 }
 
 void SortedIndex::assign(std::vector<uint32_t> rows) {
     // Sorting a whole table is the larger part of opening it: sort compact
     // entries that carry the key itself rather than chasing each row.
     struct Entry {
-        const QChar* key; // nullptr for Null
+        const char16_t* key; // nullptr for Null
         qsizetype size;
         std::uint64_t prefix; // decides most comparisons without the texts
         qint64 id;
@@ -36,10 +34,9 @@ void SortedIndex::assign(std::vector<uint32_t> rows) {
     std::vector<Entry> entries;
     entries.reserve(rows.size());
     for (uint32_t r : rows) {
-        const Row& row = store_->row(r);
-        const QString& k = row.key(column_);
+        const QStringView k = store_->key(r, column_);
         entries.push_back(
-            {k.isNull() ? nullptr : k.constData(), k.size(), codePointPrefix(k), row.id(), r});
+            {k.isNull() ? nullptr : k.utf16(), k.size(), codePointPrefix(k), store_->id(r), r});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if (!a.key || !b.key) {
@@ -69,13 +66,12 @@ qsizetype SortedIndex::insert(uint32_t row) {
     return pos;
 }
 
-qsizetype SortedIndex::find(uint32_t row, const QString& key) const {
-    const qint64 id = store_->row(row).id();
+qsizetype SortedIndex::find(uint32_t row, QStringView key) const {
+    const qint64 id = store_->id(row);
     auto it = std::lower_bound(rows_.begin(), rows_.end(), row, [&](uint32_t a, uint32_t) {
         // a < (key, id)?
-        const Row& ra = store_->row(a);
-        const int c = compareKeys(ra.key(column_), key);
-        return c != 0 ? c < 0 : ra.id() < id;
+        const int c = compareKeys(store_->key(a, column_), key);
+        return c != 0 ? c < 0 : store_->id(a) < id;
     });
     if (it != rows_.end() && *it == row)
         return it - rows_.begin();
@@ -85,12 +81,12 @@ qsizetype SortedIndex::find(uint32_t row, const QString& key) const {
 }
 
 qsizetype SortedIndex::find(uint32_t row) const {
-    return find(row, store_->row(row).key(column_));
+    return find(row, store_->key(row, column_));
 }
 
 qsizetype SortedIndex::lowerBound(QStringView text) const {
     auto it = std::lower_bound(rows_.begin(), rows_.end(), text, [&](uint32_t a, QStringView t) {
-        const QString& k = store_->row(a).key(column_);
+        const QStringView k = store_->key(a, column_);
         return k.isNull() || compareCodePoints(k, t) < 0;
     });
     return it - rows_.begin();

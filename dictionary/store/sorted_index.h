@@ -36,7 +36,7 @@ public:
     qsizetype insertPos(uint32_t row) const;
     void insertAt(qsizetype pos, uint32_t row) { rows_.insert(rows_.begin() + pos, row); }
     // Position of a row whose key (as it stands in the index) is given; -1 if absent.
-    qsizetype find(uint32_t row, const QString& key) const;
+    qsizetype find(uint32_t row, QStringView key) const;
     qsizetype find(uint32_t row) const;
     void removeAt(qsizetype pos) { rows_.erase(rows_.begin() + pos); }
     // First position whose key is not less than the text (Null keys are less).

@@ -3,10 +3,13 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/row_store.h"
 #include "tests/support/temp_database.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 using namespace lexora;
 using namespace Qt::StringLiterals;
@@ -200,6 +203,53 @@ TEST(StoreTexts, ComeBackCodePointForCodePoint) {
     store.ADOTable2.first();
     EXPECT_EQ(store.ADOTable2.text(u"vag"_s), u"A\uFFFD"_s);
     EXPECT_TRUE(store.ADOTable2.text(u"tarjome"_s).contains(QChar(0xFFFD)));
+}
+
+// Memory keeps a headword that is its own key once, for both columns: Null
+// and the empty text must still stay apart, and changing one column must
+// leave the other as it was.
+TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
+    TempDatabase db({{u"ab"_s, u"one"_s}});
+    db.exec(u"INSERT INTO ar2fa (vag, zvag, tarjome, flaq, cat) VALUES "
+            "('', NULL, NULL, NULL, NULL), (NULL, '', '', 1, 7), ('', '', 'two', 0, NULL)"_s);
+    DictionaryStore store;
+    store.open(db.path());
+    RowStore& rows = store.database().table(u"ar2fa"_s);
+    struct Expected {
+        std::optional<QString> vag, zvag, tarjome;
+    };
+    const std::map<qint64, Expected> expected = {{1, {u"ab"_s, u"ab"_s, u"one"_s}},
+                                                 {2, {u""_s, std::nullopt, std::nullopt}},
+                                                 {3, {std::nullopt, u""_s, u""_s}},
+                                                 {4, {u""_s, u""_s, u"two"_s}}};
+    auto check = [](const Row& r, Column c, const std::optional<QString>& want) {
+        EXPECT_EQ(r.isNull(c), !want) << r.id() << ' ' << columnName(c);
+        if (want)
+            EXPECT_EQ(r.text(c), *want) << r.id() << ' ' << columnName(c);
+    };
+    ASSERT_EQ(rows.slotCount(), 4u);
+    for (uint32_t i = 0; i < rows.slotCount(); ++i) {
+        const Row r = rows.row(i);
+        const Expected& e = expected.at(r.id());
+        check(r, Column::Vag, e.vag);
+        check(r, Column::Zvag, e.zvag);
+        check(r, Column::Tarjome, e.tarjome);
+        EXPECT_EQ(rows.key(i, Column::Zvag).isNull(), !e.zvag) << r.id();
+        // The optimistic write names each value as stored: a Null taken for
+        // an empty text, or the reverse, would make it find no row.
+        Row values = r;
+        values.setKey(Column::Vag, u"x"_s + QString::number(r.id()));
+        Transaction tx(store.database());
+        EXPECT_NO_THROW(rows.updateRow(i, r, values)) << r.id();
+        tx.commit();
+        const Row after = rows.row(i);
+        EXPECT_EQ(after.text(Column::Vag), u"x"_s + QString::number(r.id()));
+        check(after, Column::Zvag, e.zvag);
+        check(after, Column::Tarjome, e.tarjome);
+    }
+    EXPECT_EQ(db.queryText(u"SELECT group_concat(vag || '=' || ifnull(zvag, 'NULL'), ' ') FROM "
+                           "(SELECT * FROM ar2fa ORDER BY id)"_s),
+              u"x1=ab x2=NULL x3= x4="_s);
 }
 
 // ---- moves and locate -----------------------------------------------------
