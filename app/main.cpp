@@ -73,9 +73,12 @@ int main(int argc, char* argv[]) {
     auto form = std::make_unique<lexora::app::TMainForm>(
         program, lexora::platform::runningProgramPath(), files, nullptr, &early);
     form->show();
-    auto about = std::make_unique<TAboutBox>(
-        form.get(), [](const QUrl& url) { lexora::platform::shellOpener().open(url); });
-    form->AboutBox = about.get();
+    std::unique_ptr<TAboutBox> about;
+    form->makeAboutBox = [&about, &form]() -> QDialog* {
+        about = std::make_unique<TAboutBox>(
+            form.get(), [](const QUrl& url) { lexora::platform::shellOpener().open(url); });
+        return about.get();
+    };
     form->activateWindow();
     form->raise();
     // For measuring a start from outside (bench/window_start): "paint"

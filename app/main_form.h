@@ -92,8 +92,11 @@ public:
     quint32 FontEdit1Color = 0;
     // The update page's address: a setting, with the maker's page as default.
     QString UpdatePageUrl;
-    // The About box, made by the program's start beside this window.
+    // The About box. The program makes it when it is first asked for
+    // (makeAboutBox), not at the start: its picture and texts are work and
+    // memory the first paint does not need.
     QDialog* AboutBox = nullptr;
+    std::function<QDialog*()> makeAboutBox;
 
     // ---- Handlers ----------------------------------------------------------
     void FormCreate();

@@ -289,7 +289,8 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::N3Click() {
-    // The About box is made by the program's start beside the main window.
+    if (!AboutBox && makeAboutBox)
+        AboutBox = makeAboutBox();
     if (AboutBox)
         AboutBox->exec();
 }

@@ -114,14 +114,22 @@ public:
     int shown = 0;
 };
 
-TEST_F(WindowTest, AboutBoxLeavesTheListWhereItWas) {
+// The box is made when first asked for, once, and leaves the list alone.
+TEST_F(WindowTest, AboutBoxIsMadeOnFirstUseAndLeavesTheListWhereItWas) {
     TempDatabase db(sampleAr2fa());
     TMainForm& w = open(db);
     CountingDialog about;
-    w.AboutBox = &about;
+    int made = 0;
+    w.makeAboutBox = [&]() -> QDialog* {
+        ++made;
+        return &about;
+    };
+    EXPECT_EQ(made, 0);
     shown()->next();
     w.N3->trigger();
-    EXPECT_EQ(about.shown, 1);
+    w.N3->trigger();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(about.shown, 2);
     EXPECT_EQ(shown()->currentPos(), 1);
     w.AboutBox = nullptr;
 }
