@@ -53,8 +53,15 @@ void TextArena::releaseUnused() {
     const auto block = reinterpret_cast<uintptr_t>(blocks_.back().get());
     const uintptr_t from = (block + used_ + page - 1) & ~(page - 1);
     const uintptr_t to = (block + capacity_) & ~(page - 1);
-    if (from < to)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    if (from >= to)
+        return;
+    if (hugePages_) {
+        // The kernel's collector would otherwise make the partly used huge
+        // page whole again within seconds, pages given back included.
+        const uintptr_t partHuge = (block + used_) & ~uintptr_t(kHugePage - 1);
+        madvise(reinterpret_cast<void*>(partHuge), to - partHuge, MADV_NOHUGEPAGE);
+    }
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 } // namespace lexora
