@@ -97,11 +97,36 @@ const char16_t* PackedKeys::find(const char16_t* p, const char16_t* end,
 #endif
 }
 
+namespace {
+[[noreturn]] void tooManyUnits() {
+    throw std::length_error("The keys of one table exceed what a filter can scan.");
+}
+} // namespace
+
+void PackedKeys::addSegment(size_t capacity) {
+    Segment seg;
+    seg.units.reset(new char16_t[capacity]); // left unset: only what is written is read
+    seg.start = total_;
+    seg.capacity = uint32_t(capacity);
+    segments_.push_back(std::move(seg));
+}
+
+const PackedKeys::Segment& PackedKeys::segmentOf(uint32_t place) const {
+    // The last array starting at or before the place; there are few.
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), place,
+                               [](uint32_t p, const Segment& seg) { return p < seg.start; });
+    return *(it - 1);
+}
+
 void PackedKeys::reserve(size_t keyCount, size_t units) {
     refs_.reserve(keyCount);
     runEnd_.reserve(keyCount);
     runOwner_.reserve(keyCount);
-    units_.reserve(units);
+    if (size_t(total_) + units >= size_t(kNoKey))
+        tooManyUnits();
+    if (units > 0 &&
+        (segments_.empty() || segments_.back().capacity - segments_.back().size < units))
+        addSegment(units);
 }
 
 void PackedKeys::set(uint32_t slot, QStringView key, bool isNull) {
@@ -111,12 +136,22 @@ void PackedKeys::set(uint32_t slot, QStringView key, bool isNull) {
         refs_[slot] = Ref{};
         return;
     }
-    if (units_.size() + size_t(key.size()) >= size_t(kNoKey))
-        throw std::length_error("The keys of one table exceed what a filter can scan.");
-    const auto begin = uint32_t(units_.size());
-    units_.insert(units_.end(), key.utf16(), key.utf16() + key.size());
-    refs_[slot] = Ref{begin, uint32_t(key.size())};
-    runEnd_.push_back(uint32_t(units_.size()));
+    if (size_t(total_) + size_t(key.size()) >= size_t(kNoKey))
+        tooManyUnits();
+    const auto length = uint32_t(key.size());
+    if (length > 0 &&
+        (segments_.empty() || segments_.back().capacity - segments_.back().size < length))
+        // Keys set one at a time (edits) get room for many more after them.
+        addSegment(std::max({size_t(length), size_t(total_) / 8, size_t(4096)}));
+    const uint32_t begin = total_;
+    if (length > 0) {
+        Segment& seg = segments_.back();
+        std::memcpy(seg.units.get() + seg.size, key.utf16(), size_t(length) * sizeof(char16_t));
+        seg.size += length;
+        total_ += length;
+    }
+    refs_[slot] = Ref{begin, length};
+    runEnd_.push_back(total_);
     runOwner_.push_back(slot);
 }
 
@@ -129,7 +164,10 @@ QStringView PackedKeys::key(uint32_t slot) const {
     if (!has(slot))
         return {};
     const Ref& r = refs_[slot];
-    return QStringView(units_.data() + r.begin, qsizetype(r.length));
+    if (r.length == 0)
+        return QStringView(u"", 0);
+    const Segment& seg = segmentOf(r.begin);
+    return QStringView(seg.units.get() + (r.begin - seg.start), qsizetype(r.length));
 }
 
 namespace {
@@ -165,42 +203,43 @@ void PackedKeys::scan(const LikePattern& pattern, std::vector<uint32_t>& hits) c
             const uint32_t slot = runOwner_[e];
             const uint32_t begin = e == 0 ? 0 : runEnd_[e - 1];
             if (refs_[slot].begin == begin && refs_[slot].length != kNoKey &&
-                pattern.matches(QStringView(units_.data() + begin, qsizetype(runEnd_[e] - begin))))
+                pattern.matches(key(slot)))
                 hits.push_back(slot);
         }
         return;
     }
     const bool decides = runDecides(pattern);
-    // Search the whole array for the run; each place found names the key
-    // that holds it, and the search goes on after that key.
-    const char16_t* const base = units_.data();
-    const char16_t* const end = base + units_.size();
+    // Search each array for the run; each place found names the key that
+    // holds it, and the search goes on after that key.
     const auto ends = runEnd_.begin();
     size_t e = 0;
-    for (const char16_t* p = base; (p = find(p, end, run));) {
-        const auto at = uint32_t(p - base);
-        // The key holding it: near the last one when hits are dense, so look
-        // a few keys ahead before halving the rest.
-        size_t probe = e;
-        while (probe < e + 8 && probe < runEnd_.size() && runEnd_[probe] <= at)
-            ++probe;
-        if (probe < runEnd_.size() && runEnd_[probe] <= at)
-            probe = size_t(std::upper_bound(ends + long(probe), runEnd_.end(), at) - ends);
-        e = probe;
-        const uint32_t keyEnd = runEnd_[e];
-        const uint32_t keyBegin = e == 0 ? 0 : runEnd_[e - 1];
-        const uint32_t slot = runOwner_[e];
-        if (at + run.size() <= keyEnd && refs_[slot].begin == keyBegin &&
-            refs_[slot].length != kNoKey &&
-            (decides ||
-             pattern.matches(QStringView(base + keyBegin, qsizetype(keyEnd - keyBegin)))))
-            hits.push_back(slot);
-        // A later place in the same key adds nothing, and one that crosses
-        // into the next key would cross again further on: go on from the next.
-        p = base + keyEnd;
-        ++e;
-        if (e >= runEnd_.size())
-            break;
+    for (const Segment& seg : segments_) {
+        const char16_t* const base = seg.units.get();
+        const char16_t* const end = base + seg.size;
+        for (const char16_t* p = base; e < runEnd_.size() && (p = find(p, end, run));) {
+            const auto at = uint32_t(seg.start + (p - base));
+            // The key holding it: near the last one when hits are dense, so
+            // look a few keys ahead before halving the rest.
+            size_t probe = e;
+            while (probe < e + 8 && probe < runEnd_.size() && runEnd_[probe] <= at)
+                ++probe;
+            if (probe < runEnd_.size() && runEnd_[probe] <= at)
+                probe = size_t(std::upper_bound(ends + long(probe), runEnd_.end(), at) - ends);
+            e = probe;
+            const uint32_t keyEnd = runEnd_[e];
+            const uint32_t keyBegin = e == 0 ? 0 : runEnd_[e - 1];
+            const uint32_t slot = runOwner_[e];
+            if (at + run.size() <= keyEnd && refs_[slot].begin == keyBegin &&
+                refs_[slot].length != kNoKey &&
+                (decides || pattern.matches(QStringView(base + (keyBegin - seg.start),
+                                                        qsizetype(keyEnd - keyBegin)))))
+                hits.push_back(slot);
+            // A later place in the same key adds nothing, and one that
+            // crosses into the next key would cross again further on: go on
+            // from the next.
+            p = base + (keyEnd - seg.start);
+            ++e;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,11 @@ class LikePattern;
 //
 // Nothing here knows which column the keys are: the loose second keys of the
 // same rows are a second PackedKeys.
+//
+// A key's units never move while the PackedKeys lasts, so the row store
+// points its rows' keys at them instead of keeping a copy of its own. What
+// reserve() made room for lies in one array; keys set beyond it go into
+// further arrays, never into a larger copy of the first.
 class PackedKeys {
 public:
     void reserve(size_t keyCount, size_t units);
@@ -29,7 +35,7 @@ public:
     QStringView key(uint32_t slot) const;
     size_t slotCount() const { return refs_.size(); }
     // The code units a full scan reads, stale places included.
-    size_t scannedUnits() const { return units_.size(); }
+    size_t scannedUnits() const { return total_; }
 
     // The slots whose key matches the pattern, in the order their keys lie.
     void scan(const LikePattern& pattern, std::vector<uint32_t>& hits) const;
@@ -46,9 +52,21 @@ private:
         uint32_t begin = 0;
         uint32_t length = kNoKey;
     };
-    std::vector<char16_t> units_;
+    // Places are counted across the arrays as if they lay end to end: an
+    // array starts where the one before it ends, whatever room that one
+    // had left.
+    struct Segment {
+        std::unique_ptr<char16_t[]> units;
+        uint32_t start = 0; // the place of its first unit
+        uint32_t size = 0;
+        uint32_t capacity = 0;
+    };
+    const Segment& segmentOf(uint32_t place) const;
+    void addSegment(size_t capacity);
+    std::vector<Segment> segments_;
+    uint32_t total_ = 0;
     std::vector<Ref> refs_; // by slot
-    // The keys in the order they lie in units_: where each ends and whose it
+    // The keys in the order they lie: where each ends and whose it
     // is. A key starts where the one before it ends.
     std::vector<uint32_t> runEnd_;
     std::vector<uint32_t> runOwner_;

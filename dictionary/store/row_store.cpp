@@ -149,7 +149,6 @@ void RowStore::load() {
     while (st.step())
         slots_.push_back(readSlot(st));
     arena_.releaseUnused();
-    keyArena_.releaseUnused();
     std::vector<uint32_t> all(slots_.size());
     for (uint32_t i = 0; i < all.size(); ++i)
         all[i] = i;
@@ -252,6 +251,18 @@ void RowStore::packKeys() {
         const QStringView k = key(r, Column::Zvag);
         packedKeys_.set(r, k, k.isNull());
     }
+    // The packed keys never move: the rows read them there, and the copies
+    // the read decoded them into go.
+    for (uint32_t r : byZvag_.rows()) {
+        Slot& s = slots_[r];
+        if (!s.zvag)
+            continue;
+        const char16_t* packed = packedKeys_.key(r).utf16();
+        if (s.vag == s.zvag)
+            s.vag = packed;
+        s.zvag = packed;
+    }
+    keyArena_ = TextArena(false);
 }
 
 QByteArray RowStore::selectSql() const {

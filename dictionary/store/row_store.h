@@ -164,9 +164,9 @@ private:
     bool bilingual_;
     std::vector<Slot> slots_;
     TextArena arena_{true};
-    // The keys apart from the other texts, so the rows' zvag stay close
-    // together for the sorts and locates that compare them. A headword that
-    // is its own key (most are) is kept there once, for both.
+    // The keys as a read decodes them, until they are packed; then those of
+    // rows written since. A headword that is its own key (most are) is kept
+    // once, for both columns, here and in the packed keys alike.
     TextArena keyArena_{false};
     PackedKeys packedKeys_;
     uint64_t generation_ = 0;

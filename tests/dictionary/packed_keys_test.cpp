@@ -40,9 +40,11 @@ TEST(PackedKeys, FindAgreesWithAPlainSubstringSearch) {
 // A scan finds exactly the keys the pattern matches one by one: keys set
 // twice (the old place left behind), cleared keys, Null and empty keys, runs
 // that cross from one key into the next, and patterns with and without a
-// literal run to search for.
+// literal run to search for. The room reserved is soon outgrown, so keys lie
+// in several arrays, and a key never moves once set.
 TEST(PackedKeys, ScanFindsWhatMatchingEachKeyFinds) {
     PackedKeys keys;
+    keys.reserve(64, 10);
     const QString texts[] = {u"\u0627\u0644\u0643\u062A\u0627\u0628"_s,
                              u"\u0643\u062A"_s,
                              u"\u0627\u0628"_s,
@@ -51,7 +53,8 @@ TEST(PackedKeys, ScanFindsWhatMatchingEachKeyFinds) {
                              u"\u0644\u0627\u0644"_s};
     std::mt19937 rng(5);
     std::vector<QString> expectedKey(64);
-    for (int round = 0; round < 3; ++round) {
+    std::vector<const char16_t*> placeOf(64);
+    for (int round = 0; round < 40; ++round) {
         for (uint32_t slot = 0; slot < 64; ++slot) {
             switch (rng() % 5) {
             case 0:
@@ -65,6 +68,7 @@ TEST(PackedKeys, ScanFindsWhatMatchingEachKeyFinds) {
             default:
                 expectedKey[slot] = texts[rng() % std::size(texts)] + texts[rng() % 6];
                 keys.set(slot, expectedKey[slot], false);
+                placeOf[slot] = keys.key(slot).utf16();
             }
         }
         for (const QString& pattern :
@@ -79,6 +83,7 @@ TEST(PackedKeys, ScanFindsWhatMatchingEachKeyFinds) {
                 if (expectedKey[slot].isNull())
                     continue;
                 EXPECT_EQ(keys.key(slot), expectedKey[slot]);
+                EXPECT_EQ(keys.key(slot).utf16(), placeOf[slot]);
                 if (like.matches(expectedKey[slot]))
                     expected.push_back(slot);
                 EXPECT_EQ(keys.matches(like, slot), like.matches(expectedKey[slot]));
@@ -86,6 +91,7 @@ TEST(PackedKeys, ScanFindsWhatMatchingEachKeyFinds) {
             EXPECT_EQ(hits, expected) << pattern.toStdString();
         }
     }
+    EXPECT_GT(keys.scannedUnits(), 10u + 4096u) << "the keys should span three arrays";
 }
 
 } // namespace

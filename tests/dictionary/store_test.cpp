@@ -224,8 +224,9 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
                                                  {4, {u""_s, u""_s, u"two"_s}}};
     auto check = [](const Row& r, Column c, const std::optional<QString>& want) {
         EXPECT_EQ(r.isNull(c), !want) << r.id() << ' ' << columnName(c);
-        if (want)
+        if (want) {
             EXPECT_EQ(r.text(c), *want) << r.id() << ' ' << columnName(c);
+        }
     };
     ASSERT_EQ(rows.slotCount(), 4u);
     for (uint32_t i = 0; i < rows.slotCount(); ++i) {
