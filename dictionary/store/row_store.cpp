@@ -93,12 +93,12 @@ void copyInto(TextArena& arena, QByteArrayView text, const char*& out, uint32_t&
     }
 }
 
-QString rawText(const char16_t* p, uint32_t size) {
-    if (!p)
+QString rawText(QStringView text) {
+    if (text.isNull())
         return QString();
-    if (size == 0)
+    if (text.isEmpty())
         return QStringLiteral("");
-    return QString::fromRawData(reinterpret_cast<const QChar*>(p), qsizetype(size));
+    return QString::fromRawData(text.data(), text.size());
 }
 
 QByteArray rawBytes(const char* p, uint32_t size) {
@@ -146,8 +146,10 @@ void RowStore::load() {
     } smallCache(*db_);
     Statement st(*db_, selectSql().constData());
     slots_.clear();
+    loadingKeys_.clear();
+    loadingKeys_.reserve(slots_.capacity());
     while (st.step())
-        slots_.push_back(readSlot(st));
+        slots_.push_back(readSlot(st, uint32_t(slots_.size())));
     arena_.releaseUnused();
     std::vector<uint32_t> all(slots_.size());
     for (uint32_t i = 0; i < all.size(); ++i)
@@ -156,15 +158,18 @@ void RowStore::load() {
     packKeys();
 }
 
-RowStore::Slot RowStore::readSlot(const Statement& st) {
+RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
     Slot s;
     s.id = st.integer(0);
     const QByteArrayView vag = st.utf8(1);
     const QByteArrayView zvag = st.utf8(2);
-    decodeInto(keyArena_, zvag, s.zvag, s.zvagSize);
+    const char16_t* key = nullptr;
+    uint32_t keySize = 0;
+    decodeInto(keyArena_, zvag, key, keySize);
+    loadingKeys_.emplace_back(key, qsizetype(keySize));
     if (!vag.isNull() && !zvag.isNull() && vag == zvag) {
-        s.vag = s.zvag;
-        s.vagSize = s.zvagSize;
+        s.vag = key;
+        s.vagSize = keySize;
     } else {
         decodeInto(arena_, vag, s.vag, s.vagSize);
     }
@@ -174,10 +179,24 @@ RowStore::Slot RowStore::readSlot(const Statement& st) {
         s.flaqNull = st.isNull(4);
         s.flaq = !s.flaqNull && st.integer(4) != 0;
         s.catNull = st.isNull(5);
-        s.cat = st.integer(5);
+        setCat(index, s, st.integer(5));
     }
     s.live = true;
     return s;
+}
+
+void RowStore::setCat(uint32_t index, Slot& s, qint64 cat) {
+    if (s.catWide)
+        wideCats_.erase(index);
+    s.catWide = cat < INT32_MIN || cat > INT32_MAX;
+    s.cat = s.catWide ? 0 : int32_t(cat);
+    if (s.catWide)
+        wideCats_[index] = cat;
+}
+
+qint64 RowStore::cat(uint32_t index) const {
+    const Slot& s = slots_[index];
+    return s.catWide ? wideCats_.at(index) : s.cat;
 }
 
 Row RowStore::readRow(const Statement& st) const {
@@ -198,11 +217,15 @@ Row RowStore::readRow(const Statement& st) const {
 }
 
 void RowStore::storeValues(uint32_t index, const Row& values, bool withTranslation) {
+    const QString& zvag = values.zvag_;
+    const QStringView was = key(index, Column::Zvag);
+    if (was != zvag || was.isNull() != zvag.isNull())
+        packedKeys_.set(index, zvag, zvag.isNull());
     Slot& s = slots_[index];
-    copyInto(keyArena_, values.zvag_, s.zvag, s.zvagSize);
-    if (!values.vag_.isNull() && !values.zvag_.isNull() && values.vag_ == values.zvag_) {
-        s.vag = s.zvag;
-        s.vagSize = s.zvagSize;
+    if (!values.vag_.isNull() && !zvag.isNull() && values.vag_ == zvag) {
+        const QStringView k = key(index, Column::Zvag);
+        s.vag = k.utf16();
+        s.vagSize = uint32_t(k.size());
     } else {
         copyInto(arena_, values.vag_, s.vag, s.vagSize);
     }
@@ -214,18 +237,25 @@ void RowStore::storeValues(uint32_t index, const Row& values, bool withTranslati
     }
     s.flaq = values.flaq_;
     s.flaqNull = values.flaqNull_;
-    s.cat = values.cat_;
     s.catNull = values.catNull_;
+    setCat(index, s, values.cat_);
+}
+
+void RowStore::clearSlot(uint32_t index) {
+    if (slots_[index].catWide)
+        wideCats_.erase(index);
+    packedKeys_.clear(index);
+    slots_[index] = Slot{};
 }
 
 Row RowStore::row(uint32_t index) const {
     const Slot& s = slots_[index];
     Row r;
     r.id_ = s.id;
-    r.vag_ = rawText(s.vag, s.vagSize);
-    r.zvag_ = rawText(s.zvag, s.zvagSize);
+    r.vag_ = rawText(key(index, Column::Vag));
+    r.zvag_ = rawText(key(index, Column::Zvag));
     r.tarjome_ = rawBytes(s.tarjome, s.tarjomeSize);
-    r.cat_ = s.cat;
+    r.cat_ = cat(index);
     r.flaq_ = s.flaq;
     r.flaqNull_ = s.flaqNull;
     r.catNull_ = s.catNull;
@@ -234,34 +264,32 @@ Row RowStore::row(uint32_t index) const {
 }
 
 QStringView RowStore::key(uint32_t index, Column c) const {
-    const Slot& s = slots_[index];
-    return c == Column::Vag ? QStringView(s.vag, qsizetype(s.vagSize))
-                            : QStringView(s.zvag, qsizetype(s.zvagSize));
+    if (c == Column::Vag) {
+        const Slot& s = slots_[index];
+        return QStringView(s.vag, qsizetype(s.vagSize));
+    }
+    return loadingKeys_.empty() ? packedKeys_.key(index) : loadingKeys_[index];
 }
 
 void RowStore::packKeys() {
     size_t units = 0;
-    for (const Slot& s : slots_)
-        units += s.zvagSize;
-    packedKeys_ = PackedKeys();
-    packedKeys_.reserve(slots_.size(), units);
+    for (QStringView k : loadingKeys_)
+        units += size_t(k.size());
+    PackedKeys packed;
+    packed.reserve(slots_.size(), units);
     // In zvag order: rows that match a filter then lie together, and its
     // result is gathered in the order the list shows it.
-    for (uint32_t r : byZvag_.rows()) {
-        const QStringView k = key(r, Column::Zvag);
-        packedKeys_.set(r, k, k.isNull());
+    for (uint32_t r : byZvag_.rows())
+        packed.set(r, loadingKeys_[r], loadingKeys_[r].isNull());
+    packedKeys_ = std::move(packed);
+    // The packed keys never move: a headword that is its own key is read
+    // there, and the copies the read decoded the keys into go.
+    for (uint32_t r = 0; r < slots_.size(); ++r) {
+        const QStringView decoded = loadingKeys_[r];
+        if (!decoded.isNull() && slots_[r].vag == decoded.utf16())
+            slots_[r].vag = packedKeys_.key(r).utf16();
     }
-    // The packed keys never move: the rows read them there, and the copies
-    // the read decoded them into go.
-    for (uint32_t r : byZvag_.rows()) {
-        Slot& s = slots_[r];
-        if (!s.zvag)
-            continue;
-        const char16_t* packed = packedKeys_.key(r).utf16();
-        if (s.vag == s.zvag)
-            s.vag = packed;
-        s.zvag = packed;
-    }
+    std::vector<QStringView>().swap(loadingKeys_);
     keyArena_ = TextArena(false);
 }
 
@@ -384,8 +412,7 @@ void RowStore::refresh() {
     for (const auto& [id, slot] : slotOf)
         applyRemove(slot, true);
     for (const Row& r : added) {
-        slots_.emplace_back();
-        const auto index = uint32_t(slots_.size() - 1);
+        const uint32_t index = newPendingRow();
         storeValues(index, r, !deferred_);
         slots_[index].id = r.id_;
         slots_[index].live = true;
@@ -430,8 +457,6 @@ int RowStore::runWrite(Statement& st) {
 void RowStore::applyInsert(uint32_t index, const void* origin,
                            const std::function<void()>& written) {
     generation_ = nextGeneration();
-    const QStringView zvag = key(index, Column::Zvag);
-    packedKeys_.set(index, zvag, zvag.isNull());
     byZvag_.insert(index);
     if (byVagBuilt_)
         byVag_.insert(index);
@@ -444,9 +469,9 @@ void RowStore::applyInsert(uint32_t index, const void* origin,
 
 void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
                            const std::function<void()>& written, bool withTranslation) {
-    // The old texts stay where they are in the arenas, so these stay valid.
-    const QString oldZvag = rawText(slots_[index].zvag, slots_[index].zvagSize);
-    const QString oldVag = rawText(slots_[index].vag, slots_[index].vagSize);
+    // The old texts stay where they are, so these stay valid.
+    const QString oldZvag = rawText(key(index, Column::Zvag));
+    const QString oldVag = rawText(key(index, Column::Vag));
     storeValues(index, values, !deferred_);
     slots_[index].live = true;
     if (deferred_) {
@@ -462,7 +487,6 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     if (oldZvag != zvag || oldZvag.isNull() != zvag.isNull()) {
         byZvag_.removeAt(byZvag_.find(index, oldZvag));
         byZvag_.insert(index);
-        packedKeys_.set(index, zvag, zvag.isNull());
     }
     if (byVagBuilt_ && (oldVag != vag || oldVag.isNull() != vag.isNull())) {
         byVag_.removeAt(byVag_.find(index, oldVag));
@@ -476,17 +500,18 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
 }
 
 void RowStore::applyRemove(uint32_t index, bool foreign) {
-    const QString zvag = rawText(slots_[index].zvag, slots_[index].zvagSize);
+    const QString zvag = rawText(key(index, Column::Zvag));
     generation_ = nextGeneration();
-    packedKeys_.clear(index);
     forgetTranslation(index);
     byZvag_.removeAt(byZvag_.find(index));
     if (byVagBuilt_)
         byVag_.removeAt(byVag_.find(index));
+    // A filter run by a listener must not find it any more.
+    packedKeys_.clear(index);
     const auto listeners = listeners_;
     for (RowStoreListener* l : listeners)
         l->storeRowRemoved(index, zvag, foreign);
-    slots_[index] = Slot{};
+    clearSlot(index);
     slots_[index].id = -1;
 }
 
@@ -571,7 +596,7 @@ uint32_t RowStore::newPendingRow() {
 
 void RowStore::dropPendingRow(uint32_t index) {
     // The slot is not reused, so a bookmark can never come to name another row.
-    slots_[index] = Slot{};
+    clearSlot(index);
 }
 
 void RowStore::addListener(RowStoreListener* l) {

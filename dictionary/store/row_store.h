@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace lexora {
@@ -114,27 +115,32 @@ private:
     void dropStatements();
     QByteArray selectSql() const;
     // A row as the store keeps it: a table holds one per entry, hundreds of
-    // thousands, so 56 bytes rather than a Row's 96. The texts live in the
-    // arenas, which never give them back while the store lasts, so a Row
-    // made from a slot stays valid after the slot changes. A null pointer
-    // is a Null column.
+    // thousands, so 40 bytes rather than a Row's 96. Its key is its slot's
+    // packed key. The other texts live in the arenas (a headword that is its
+    // own key, in the packed keys), which never give them back while the
+    // store lasts, so a Row made from a slot stays valid after the slot
+    // changes. A null pointer is a Null column.
     struct Slot {
         qint64 id = 0;
-        qint64 cat = 0;
         const char16_t* vag = nullptr;
-        const char16_t* zvag = nullptr;
         const char* tarjome = nullptr; // UTF-8
         uint32_t vagSize = 0;
-        uint32_t zvagSize = 0;
         uint32_t tarjomeSize = 0;
-        bool flaq = false;
-        bool flaqNull = true;
-        bool catNull = true;
-        bool live = false;
+        int32_t cat = 0; // in wideCats_ instead when it does not fit here
+        bool catWide : 1 = false;
+        bool flaq : 1 = false;
+        bool flaqNull : 1 = true;
+        bool catNull : 1 = true;
+        bool live : 1 = false;
     };
+    static_assert(sizeof(void*) != 8 || sizeof(Slot) == 40);
     // The row a step of selectSql() stands on, decoded straight into the
-    // arenas while a table loads.
-    Slot readSlot(const Statement& st);
+    // arenas while a table loads; its key goes to loadingKeys_.
+    Slot readSlot(const Statement& st, uint32_t index);
+    void setCat(uint32_t index, Slot& s, qint64 cat);
+    // Empties a slot: no key, no values, not live.
+    void clearSlot(uint32_t index);
+    qint64 cat(uint32_t index) const;
     // The same row as values of its own, for comparing with what memory holds.
     Row readRow(const Statement& st) const;
     // Copies a row's values into a slot, its texts into the arenas; the
@@ -163,10 +169,12 @@ private:
     QString table_;
     bool bilingual_;
     std::vector<Slot> slots_;
+    // Categories that do not fit in a slot, by slot; real ones are small.
+    std::unordered_map<uint32_t, qint64> wideCats_;
+    // The keys while a table loads, by slot, until they are packed.
+    std::vector<QStringView> loadingKeys_;
     TextArena arena_{true};
-    // The keys as a read decodes them, until they are packed; then those of
-    // rows written since. A headword that is its own key (most are) is kept
-    // once, for both columns, here and in the packed keys alike.
+    // The keys as a read decodes them, until they are packed.
     TextArena keyArena_{false};
     PackedKeys packedKeys_;
     uint64_t generation_ = 0;

@@ -207,21 +207,24 @@ TEST(StoreTexts, ComeBackCodePointForCodePoint) {
 
 // Memory keeps a headword that is its own key once, for both columns: Null
 // and the empty text must still stay apart, and changing one column must
-// leave the other as it was.
+// leave the other as it was. A category too large for the row's own field
+// must come back whole.
 TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
     TempDatabase db({{u"ab"_s, u"one"_s}});
     db.exec(u"INSERT INTO ar2fa (vag, zvag, tarjome, flaq, cat) VALUES "
-            "('', NULL, NULL, NULL, NULL), (NULL, '', '', 1, 7), ('', '', 'two', 0, NULL)"_s);
+            "('', NULL, NULL, NULL, NULL), (NULL, '', '', 1, 1000000000000), "
+            "('', '', 'two', 0, -5000000000)"_s);
     DictionaryStore store;
     store.open(db.path());
     RowStore& rows = store.database().table(u"ar2fa"_s);
     struct Expected {
         std::optional<QString> vag, zvag, tarjome;
+        qint64 cat;
     };
-    const std::map<qint64, Expected> expected = {{1, {u"ab"_s, u"ab"_s, u"one"_s}},
-                                                 {2, {u""_s, std::nullopt, std::nullopt}},
-                                                 {3, {std::nullopt, u""_s, u""_s}},
-                                                 {4, {u""_s, u""_s, u"two"_s}}};
+    const std::map<qint64, Expected> expected = {{1, {u"ab"_s, u"ab"_s, u"one"_s, 0}},
+                                                 {2, {u""_s, std::nullopt, std::nullopt, 0}},
+                                                 {3, {std::nullopt, u""_s, u""_s, 1000000000000}},
+                                                 {4, {u""_s, u""_s, u"two"_s, -5000000000}}};
     auto check = [](const Row& r, Column c, const std::optional<QString>& want) {
         EXPECT_EQ(r.isNull(c), !want) << r.id() << ' ' << columnName(c);
         if (want) {
@@ -235,6 +238,7 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
         check(r, Column::Vag, e.vag);
         check(r, Column::Zvag, e.zvag);
         check(r, Column::Tarjome, e.tarjome);
+        EXPECT_EQ(r.number(Column::Cat), e.cat) << r.id();
         EXPECT_EQ(rows.key(i, Column::Zvag).isNull(), !e.zvag) << r.id();
         // The optimistic write names each value as stored: a Null taken for
         // an empty text, or the reverse, would make it find no row.
@@ -247,6 +251,7 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
         EXPECT_EQ(after.text(Column::Vag), u"x"_s + QString::number(r.id()));
         check(after, Column::Zvag, e.zvag);
         check(after, Column::Tarjome, e.tarjome);
+        EXPECT_EQ(after.number(Column::Cat), e.cat) << r.id();
     }
     EXPECT_EQ(db.queryText(u"SELECT group_concat(vag || '=' || ifnull(zvag, 'NULL'), ' ') FROM "
                            "(SELECT * FROM ar2fa ORDER BY id)"_s),
