@@ -119,7 +119,8 @@ const PackedKeys::Segment& PackedKeys::segmentOf(uint32_t place) const {
 }
 
 void PackedKeys::reserve(size_t keyCount, size_t units) {
-    refs_.reserve(keyCount);
+    if (runOf_.size() < keyCount)
+        runOf_.resize(keyCount, kNoKey);
     runEnd_.reserve(keyCount);
     runOwner_.reserve(keyCount);
     if (size_t(total_) + units >= size_t(kNoKey))
@@ -130,10 +131,10 @@ void PackedKeys::reserve(size_t keyCount, size_t units) {
 }
 
 void PackedKeys::set(uint32_t slot, QStringView key, bool isNull) {
-    if (slot >= refs_.size())
-        refs_.resize(size_t(slot) + 1);
+    if (slot >= runOf_.size())
+        runOf_.resize(size_t(slot) + 1, kNoKey);
     if (isNull) {
-        refs_[slot] = Ref{};
+        runOf_[slot] = kNoKey;
         return;
     }
     if (size_t(total_) + size_t(key.size()) >= size_t(kNoKey))
@@ -143,31 +144,34 @@ void PackedKeys::set(uint32_t slot, QStringView key, bool isNull) {
         (segments_.empty() || segments_.back().capacity - segments_.back().size < length))
         // Keys set one at a time (edits) get room for many more after them.
         addSegment(std::max({size_t(length), size_t(total_) / 8, size_t(4096)}));
-    const uint32_t begin = total_;
+    if (runEnd_.size() >= size_t(kNoKey))
+        tooManyUnits();
     if (length > 0) {
         Segment& seg = segments_.back();
         std::memcpy(seg.units.get() + seg.size, key.utf16(), size_t(length) * sizeof(char16_t));
         seg.size += length;
         total_ += length;
     }
-    refs_[slot] = Ref{begin, length};
+    runOf_[slot] = uint32_t(runEnd_.size());
     runEnd_.push_back(total_);
     runOwner_.push_back(slot);
 }
 
 void PackedKeys::clear(uint32_t slot) {
-    if (slot < refs_.size())
-        refs_[slot] = Ref{};
+    if (slot < runOf_.size())
+        runOf_[slot] = kNoKey;
 }
 
 QStringView PackedKeys::key(uint32_t slot) const {
     if (!has(slot))
         return {};
-    const Ref& r = refs_[slot];
-    if (r.length == 0)
+    const uint32_t run = runOf_[slot];
+    const uint32_t begin = runBegin(run);
+    const uint32_t length = runEnd_[run] - begin;
+    if (length == 0)
         return QStringView(u"", 0);
-    const Segment& seg = segmentOf(r.begin);
-    return QStringView(seg.units.get() + (r.begin - seg.start), qsizetype(r.length));
+    const Segment& seg = segmentOf(begin);
+    return QStringView(seg.units.get() + (begin - seg.start), qsizetype(length));
 }
 
 namespace {
@@ -201,9 +205,7 @@ void PackedKeys::scan(const LikePattern& pattern, std::vector<uint32_t>& hits) c
         // is matched in turn, in the order they lie.
         for (size_t e = 0; e < runOwner_.size(); ++e) {
             const uint32_t slot = runOwner_[e];
-            const uint32_t begin = e == 0 ? 0 : runEnd_[e - 1];
-            if (refs_[slot].begin == begin && refs_[slot].length != kNoKey &&
-                pattern.matches(key(slot)))
+            if (runOf_[slot] == e && pattern.matches(key(slot)))
                 hits.push_back(slot);
         }
         return;
@@ -227,10 +229,9 @@ void PackedKeys::scan(const LikePattern& pattern, std::vector<uint32_t>& hits) c
                 probe = size_t(std::upper_bound(ends + long(probe), runEnd_.end(), at) - ends);
             e = probe;
             const uint32_t keyEnd = runEnd_[e];
-            const uint32_t keyBegin = e == 0 ? 0 : runEnd_[e - 1];
+            const uint32_t keyBegin = runBegin(e);
             const uint32_t slot = runOwner_[e];
-            if (at + run.size() <= keyEnd && refs_[slot].begin == keyBegin &&
-                refs_[slot].length != kNoKey &&
+            if (at + run.size() <= keyEnd && runOf_[slot] == e &&
                 (decides || pattern.matches(QStringView(base + (keyBegin - seg.start),
                                                         qsizetype(keyEnd - keyBegin)))))
                 hits.push_back(slot);

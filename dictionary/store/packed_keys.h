@@ -31,9 +31,9 @@ public:
     // The slot no longer has a key (a deleted row, a dropped insert).
     void clear(uint32_t slot);
 
-    bool has(uint32_t slot) const { return slot < refs_.size() && refs_[slot].length != kNoKey; }
+    bool has(uint32_t slot) const { return slot < runOf_.size() && runOf_[slot] != kNoKey; }
     QStringView key(uint32_t slot) const;
-    size_t slotCount() const { return refs_.size(); }
+    size_t slotCount() const { return runOf_.size(); }
     // The code units a full scan reads, stale places included.
     size_t scannedUnits() const { return total_; }
 
@@ -48,10 +48,6 @@ public:
 
 private:
     static constexpr uint32_t kNoKey = UINT32_MAX;
-    struct Ref {
-        uint32_t begin = 0;
-        uint32_t length = kNoKey;
-    };
     // Places are counted across the arrays as if they lay end to end: an
     // array starts where the one before it ends, whatever room that one
     // had left.
@@ -65,11 +61,13 @@ private:
     void addSegment(size_t capacity);
     std::vector<Segment> segments_;
     uint32_t total_ = 0;
-    std::vector<Ref> refs_; // by slot
-    // The keys in the order they lie: where each ends and whose it
-    // is. A key starts where the one before it ends.
+    // The keys in the order they lie, current or left behind: where each
+    // ends and whose it is. A key starts where the one before it ends.
     std::vector<uint32_t> runEnd_;
     std::vector<uint32_t> runOwner_;
+    // By slot: which of them is the slot's key now, or kNoKey.
+    std::vector<uint32_t> runOf_;
+    uint32_t runBegin(size_t run) const { return run == 0 ? 0 : runEnd_[run - 1]; }
 };
 
 } // namespace lexora

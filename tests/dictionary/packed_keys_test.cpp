@@ -94,4 +94,17 @@ TEST(PackedKeys, ScanFindsWhatMatchingEachKeyFinds) {
     EXPECT_GT(keys.scannedUnits(), 10u + 4096u) << "the keys should span three arrays";
 }
 
+// A key set again to the same empty text starts where the old one did: only
+// the slot's current key may answer.
+TEST(PackedKeys, AnEmptyKeySetTwiceIsFoundOnce) {
+    PackedKeys keys;
+    keys.set(1, u"\u0628"_s, false);
+    keys.set(0, u""_s, false);
+    keys.set(0, u""_s, false);
+    std::vector<uint32_t> hits;
+    keys.scan(LikePattern(u"%"_s), hits);
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (std::vector<uint32_t>{0, 1}));
+}
+
 } // namespace
