@@ -43,7 +43,6 @@ void RowStore::dropStatements() {
 namespace {
 
 const char16_t kEmptyText[1] = u"";
-const char kEmptyBytes[1] = "";
 
 // A text of the file decoded straight into the arena. UTF-8 never needs more
 // UTF-16 units than it has bytes; the unused rest goes back to the arena.
@@ -67,29 +66,20 @@ void decodeInto(TextArena& arena, QByteArrayView text, const char16_t*& out, uin
     size = uint32_t(end - begin);
 }
 
-void copyInto(TextArena& arena, QStringView text, const char16_t*& out, uint32_t& size) {
+// A text copied into the arena: null for Null, a static empty text for an
+// empty one.
+template <typename Char, typename Text>
+void copyInto(TextArena& arena, const Text& text, const Char*& out, uint32_t& size) {
+    static constexpr Char kEmpty[1] = {};
     size = uint32_t(text.size());
     if (text.isNull()) {
         out = nullptr;
     } else if (text.isEmpty()) {
-        out = kEmptyText;
+        out = kEmpty;
     } else {
-        char* copy = arena.allocate(size_t(size) * sizeof(char16_t), alignof(char16_t));
-        std::memcpy(copy, text.utf16(), size_t(size) * sizeof(char16_t));
-        out = reinterpret_cast<const char16_t*>(copy);
-    }
-}
-
-void copyInto(TextArena& arena, QByteArrayView text, const char*& out, uint32_t& size) {
-    size = uint32_t(text.size());
-    if (text.isNull()) {
-        out = nullptr;
-    } else if (text.isEmpty()) {
-        out = kEmptyBytes;
-    } else {
-        char* copy = arena.allocate(size_t(size), 1);
-        std::memcpy(copy, text.data(), size_t(size));
-        out = copy;
+        char* copy = arena.allocate(size_t(size) * sizeof(Char), alignof(Char));
+        std::memcpy(copy, text.data(), size_t(size) * sizeof(Char));
+        out = reinterpret_cast<const Char*>(copy);
     }
 }
 
