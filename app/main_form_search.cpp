@@ -32,7 +32,7 @@ int positionOfId(const Dataset& d, qint64 id) {
     if (!d.active())
         return -1;
     for (int i = 0; i < d.displayCount(); ++i)
-        if (d.rowAt(i).id() == id)
+        if (d.idAt(i) == id)
             return i;
     return -1;
 }
@@ -232,7 +232,7 @@ void TMainForm::recordShownEntry() {
             d ? kindOfTable(d->tableName()) : std::optional<DictionaryKind>();
         if (kind && d->active() && d->currentPos() >= 0) {
             // A row being inserted has no id yet and is no entry to return to.
-            const qint64 id = d->rowAt(d->currentPos()).id();
+            const qint64 id = d->idAt(d->currentPos());
             if (id > 0)
                 history_.visit({int(*kind), id});
         }

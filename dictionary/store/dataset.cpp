@@ -118,22 +118,26 @@ int Dataset::positionOf(uint32_t row) const {
     return p < 0 ? -1 : virtualPos(p);
 }
 
+bool Dataset::showsBuffer(uint32_t row) const {
+    // The buffer belongs to a row, not to a position: while a post moves the
+    // row, the position of the cursor briefly names another row.
+    return (state_ == State::Edit && row == editRow_) ||
+           (state_ == State::Insert && row == pendingRow_);
+}
+
 QString Dataset::textAt(int pos, Column c) const {
     const uint32_t row = rowIndexAt(pos);
-    if ((state_ == State::Edit && row == editRow_) ||
-        (state_ == State::Insert && row == pendingRow_))
-        return buffer_.text(c);
-    return store_->text(row, c);
+    return showsBuffer(row) ? buffer_.text(c) : store_->text(row, c);
 }
 
 Row Dataset::rowAt(int pos) const {
-    // The buffer belongs to a row, not to a position: while a post moves the
-    // row, the position of the cursor briefly names another row.
     const uint32_t row = rowIndexAt(pos);
-    if ((state_ == State::Edit && row == editRow_) ||
-        (state_ == State::Insert && row == pendingRow_))
-        return buffer_;
-    return store_->row(row);
+    return showsBuffer(row) ? buffer_ : store_->row(row);
+}
+
+qint64 Dataset::idAt(int pos) const {
+    const uint32_t row = rowIndexAt(pos);
+    return showsBuffer(row) ? buffer_.id() : store_->id(row);
 }
 
 void Dataset::setCurrent(int pos) {

@@ -74,6 +74,8 @@ public:
     // The values shown at a position (the edit buffer for the row being
     // edited). A definition kept in the file reads as Null here; textAt reads it.
     Row rowAt(int pos) const;
+    // The id at a position, without making its row.
+    qint64 idAt(int pos) const;
     // One column at a position as text, a definition kept in the file read.
     QString textAt(int pos, Column c) const;
 
@@ -140,6 +142,8 @@ private:
     void startInsert(int pos);
     void setCurrent(int pos);
     uint32_t rowIndexAt(int pos) const;
+    // Whether the row's values are the edit buffer's rather than the store's.
+    bool showsBuffer(uint32_t row) const;
     int positionOf(uint32_t row) const;
     int virtualPos(qsizetype sortedPos) const;
     void removeSortedAt(qsizetype sortedPos);
