@@ -211,16 +211,21 @@ void RowStore::storeValues(uint32_t index, const Row& values, bool withTranslati
     const QStringView was = key(index, Column::Zvag);
     if (was != zvag || was.isNull() != zvag.isNull())
         packedKeys_.set(index, zvag, zvag.isNull());
+    // A text replaced stays in the arena until the store closes: one that
+    // did not change keeps its place rather than being copied again.
+    const QStringView vagWas = key(index, Column::Vag);
     Slot& s = slots_[index];
     if (!values.vag_.isNull() && !zvag.isNull() && values.vag_ == zvag) {
         const QStringView k = key(index, Column::Zvag);
         s.vag = k.utf16();
         s.vagSize = uint32_t(k.size());
-    } else {
+    } else if (vagWas != values.vag_ || vagWas.isNull() != values.vag_.isNull()) {
         copyInto(arena_, values.vag_, s.vag, s.vagSize);
     }
     if (withTranslation) {
-        copyInto(arena_, values.tarjome_, s.tarjome, s.tarjomeSize);
+        const QByteArrayView tarjomeWas(s.tarjome, qsizetype(s.tarjomeSize));
+        if (tarjomeWas != values.tarjome_ || tarjomeWas.isNull() != values.tarjome_.isNull())
+            copyInto(arena_, values.tarjome_, s.tarjome, s.tarjomeSize);
     } else {
         s.tarjome = nullptr;
         s.tarjomeSize = 0;

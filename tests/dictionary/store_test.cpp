@@ -207,8 +207,8 @@ TEST(StoreTexts, ComeBackCodePointForCodePoint) {
 
 // Memory keeps a headword that is its own key once, for both columns: Null
 // and the empty text must still stay apart, and changing one column must
-// leave the other as it was. A category too large for the row's own field
-// must come back whole.
+// leave the other as it was, either way round. A category too large for the
+// row's own field must come back whole.
 TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
     TempDatabase db({{u"ab"_s, u"one"_s}});
     db.exec(u"INSERT INTO ar2fa (vag, zvag, tarjome, flaq, cat) VALUES "
@@ -221,7 +221,7 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
         std::optional<QString> vag, zvag, tarjome;
         qint64 cat;
     };
-    const std::map<qint64, Expected> expected = {{1, {u"ab"_s, u"ab"_s, u"one"_s, 0}},
+    const std::map<qint64, Expected> expected = {{1, {u"ab"_s, u"k"_s, u"one"_s, 0}},
                                                  {2, {u""_s, std::nullopt, std::nullopt, 0}},
                                                  {3, {std::nullopt, u""_s, u""_s, 1000000000000}},
                                                  {4, {u""_s, u""_s, u"two"_s, -5000000000}}};
@@ -231,6 +231,16 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
             EXPECT_EQ(r.text(c), *want) << r.id() << ' ' << columnName(c);
         }
     };
+    {
+        // A key changed alone leaves the headword it was kept with.
+        const Row r = rows.row(0);
+        ASSERT_EQ(r.id(), 1);
+        Row values = r;
+        values.setKey(Column::Zvag, u"k"_s);
+        Transaction tx(store.database());
+        rows.updateRow(0, r, values);
+        tx.commit();
+    }
     ASSERT_EQ(rows.slotCount(), 4u);
     for (uint32_t i = 0; i < rows.slotCount(); ++i) {
         const Row r = rows.row(i);
@@ -255,7 +265,7 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
     }
     EXPECT_EQ(db.queryText(u"SELECT group_concat(vag || '=' || ifnull(zvag, 'NULL'), ' ') FROM "
                            "(SELECT * FROM ar2fa ORDER BY id)"_s),
-              u"x1=ab x2=NULL x3= x4="_s);
+              u"x1=k x2=NULL x3= x4="_s);
 }
 
 // ---- moves and locate -----------------------------------------------------
