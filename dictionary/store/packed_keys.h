@@ -33,7 +33,6 @@ public:
 
     bool has(uint32_t slot) const { return slot < runOf_.size() && runOf_[slot] != kNoKey; }
     QStringView key(uint32_t slot) const;
-    size_t slotCount() const { return runOf_.size(); }
     // The code units a full scan reads, stale places included.
     size_t scannedUnits() const { return total_; }
 

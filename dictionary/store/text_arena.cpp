@@ -10,9 +10,10 @@
 namespace lexora {
 
 namespace {
-// Blocks are aligned to and advised as huge pages: a table's texts are over
-// a hundred megabytes, and faulting them in 4 KiB at a time is a large part
-// of opening it. Left uninitialised: every byte is written before it is read.
+// Blocks are aligned to and advised as huge pages: a bilingual table's
+// translations are megabytes, and faulting them in 4 KiB at a time is a
+// large part of reading them. Left uninitialised: every byte is written
+// before it is read.
 constexpr size_t kHugePage = size_t(2) << 20;
 
 char* allocateBlock(size_t bytes, bool hugePages) {
