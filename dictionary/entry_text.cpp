@@ -1,6 +1,6 @@
 #include "dictionary/entry_text.h"
 
-#include "dictionary/store/utf8.h"
+#include "dictionary/plain_text.h"
 
 namespace lexora {
 
@@ -28,72 +28,8 @@ QString escapeField(const QString& field) {
     return out;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence that starts at p with the
-// non-ASCII byte c, or 0: no stray or missing continuation byte, no overlong
-// form, no surrogate, nothing above U+10FFFF.
-inline int sequenceLength(const unsigned char* p, const unsigned char* end, unsigned c) {
-    const auto cont = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2))
-            return 0;
-        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))
-            return 0;
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3))
-            return 0;
-        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
-} // namespace
-
 void appendEscapedField(QByteArray& out, QByteArrayView field) {
-    // One pass checks the bytes and escapes them; a long list spends most of
-    // its time here. Two-byte letters, the Arabic script's, come first.
-    const qsizetype start = out.size();
-    const auto* run = reinterpret_cast<const unsigned char*>(field.data());
-    const auto* const end = run + field.size();
-    for (const unsigned char* p = run; p < end;) {
-        const unsigned c = *p;
-        if (c >= 0x80) {
-            const int n = (c >= 0xC2 && c <= 0xDF && p + 1 < end && (p[1] & 0xC0) == 0x80)
-                              ? 2
-                              : sequenceLength(p, end, c);
-            if (n == 0) {
-                // Damaged text prints as the store decodes it for the window.
-                out.truncate(start);
-                out += escapeField(decodeUtf8(field)).toUtf8();
-                return;
-            }
-            p += n;
-            continue;
-        }
-        if (c >= 0x20 && c != '\\') {
-            ++p;
-            continue;
-        }
-        const char* escape = c == '\t'   ? "\\t"
-                             : c == '\n' ? "\\n"
-                             : c == '\r' ? "\\r"
-                             : c == '\\' ? "\\\\"
-                                         : nullptr;
-        if (escape) {
-            out.append(reinterpret_cast<const char*>(run), p - run);
-            out.append(escape, 2);
-            run = p + 1;
-        }
-        ++p;
-    }
-    out.append(reinterpret_cast<const char*>(run), end - run);
+    plain::appendEscapedUtf8(out, field.data(), size_t(field.size()));
 }
 
 void appendEntryLine(QByteArray& out, QByteArrayView headword, QByteArrayView translation) {
@@ -104,8 +40,9 @@ void appendEntryLine(QByteArray& out, QByteArrayView headword, QByteArrayView tr
 }
 
 QByteArrayView entryTextStart(QByteArrayView firstHeadword) {
-    static constexpr QByteArrayView kMark("\xEF\xBB\xBF");
-    return firstHeadword.startsWith(kMark) ? kMark : QByteArrayView();
+    return plain::needsLeadingMark(firstHeadword.data(), size_t(firstHeadword.size()))
+               ? QByteArrayView("\xEF\xBB\xBF")
+               : QByteArrayView();
 }
 
 namespace {

@@ -13,8 +13,8 @@ namespace lexora {
 QString escapeField(const QString& field);
 
 // The same for a field as UTF-8 bytes straight from the file, appended to
-// `out`: what escapeField(QString::fromUtf8(field)).toUtf8() gives, without
-// the round trip through UTF-16 for valid text.
+// `out`: what escapeField(decodeUtf8(field)).toUtf8() gives (damaged text
+// as the window shows it), without the round trip through UTF-16.
 void appendEscapedField(QByteArray& out, QByteArrayView field);
 // One whole entry line, headword TAB translation LF, from UTF-8 fields.
 void appendEntryLine(QByteArray& out, QByteArrayView headword, QByteArrayView translation);

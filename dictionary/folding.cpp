@@ -1,5 +1,7 @@
 #include "dictionary/folding.h"
 
+#include "dictionary/plain_text.h"
+
 namespace lexora {
 
 namespace {
@@ -7,29 +9,6 @@ constexpr char16_t kKaf = 0x0643;
 constexpr char16_t kYeh = 0x064A;
 constexpr char16_t kKeheh = 0x06A9;
 constexpr char16_t kFarsiYeh = 0x06CC;
-constexpr char16_t kBeh = 0x0628;
-constexpr char16_t kJeem = 0x062C;
-constexpr char16_t kZain = 0x0632;
-constexpr char16_t kPeh = 0x067E;
-constexpr char16_t kTcheh = 0x0686;
-constexpr char16_t kJeh = 0x0698;
-constexpr char16_t kGaf = 0x06AF;
-
-// The Persian-only letters: the base letter, then three yehs.
-char16_t persianBase(char16_t c) {
-    switch (c) {
-    case kPeh:
-        return kBeh;
-    case kTcheh:
-        return kJeem;
-    case kJeh:
-        return kZain;
-    case kGaf:
-        return kKaf;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 QString myzip(QStringView text) {
@@ -38,17 +17,9 @@ QString myzip(QStringView text) {
     QString out;
     out.reserve(text.size());
     for (QChar qc : text) {
-        const char16_t c = qc.unicode();
-        if (c == kKeheh) {
-            out.append(QChar(kKaf));
-        } else if (c == kFarsiYeh) {
-            out.append(QChar(kYeh));
-        } else if (char16_t base = persianBase(c)) {
-            const QChar expanded[4] = {QChar(base), QChar(kYeh), QChar(kYeh), QChar(kYeh)};
-            out.append(expanded, 4);
-        } else {
-            out.append(qc);
-        }
+        char16_t folded[4];
+        const int n = plain::foldLetter(qc.unicode(), folded);
+        out.append(reinterpret_cast<const QChar*>(folded), n);
     }
     return out;
 }
@@ -96,19 +67,11 @@ QString foldForSearch(QStringView text, bool loose, std::vector<qsizetype>* sour
         sourceIndex->reserve(size_t(text.size()));
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        char16_t folded[4] = {c, 0, 0, 0};
-        int n = 1;
-        if (c == kKeheh) {
-            folded[0] = kKaf;
-        } else if (c == kFarsiYeh) {
-            folded[0] = kYeh;
-        } else if (char16_t base = persianBase(c)) {
-            folded[0] = base;
-            folded[1] = folded[2] = folded[3] = kYeh;
-            n = 4;
-        } else if (loose) {
-            folded[0] = looseLetter(c);
+        char16_t folded[4];
+        int n = plain::foldLetter(text[i].unicode(), folded);
+        if (loose && n == 1) {
+            // The fold's own results are loose letters already.
+            folded[0] = looseLetter(folded[0]);
             n = folded[0] ? 1 : 0;
         }
         for (int k = 0; k < n; ++k) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/plain_text.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -26,7 +28,7 @@ QString myzip(QStringView text);
 // the file (PRAGMA user_version). Raise it with every change to what myzip
 // returns for any text: a file keyed by an older version is re-keyed when it
 // is opened for writing, instead of its look-ups silently missing.
-inline constexpr int kFoldingVersion = 1;
+inline constexpr int kFoldingVersion = plain::kFoldingVersion;
 
 // The second, looser key that loose matching compares: built in memory from
 // a folded key (or folded typed text), never stored. On top of myzip it

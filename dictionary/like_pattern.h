@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dictionary/plain_like.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -21,38 +23,25 @@ class LikePattern {
 public:
     explicit LikePattern(QStringView pattern);
 
-    bool matches(QStringView text) const;
-    bool matches(std::string_view utf8) const;
+    bool matches(QStringView text) const {
+        return m16_.matches(std::u16string_view(text.utf16(), size_t(text.size())));
+    }
+    bool matches(std::string_view utf8) const { return m8_.matches(utf8); }
 
     // A run of code units that every matching text holds exactly as it
     // stands: the longest piece without "_" and without ASCII letters, which
     // a plain substring search can find. Empty when there is none.
     std::u16string_view requiredRun() const {
         return requiredPiece_ < 0 ? std::u16string_view()
-                                  : std::u16string_view(pieces16_[size_t(requiredPiece_)].text);
+                                  : std::u16string_view(m16_.pieces()[size_t(requiredPiece_)].text);
     }
     // True when holding that run is all the pattern asks ("%run%").
     bool onlyRequiresRun() const { return onlyRequiresRun_; }
 
-    template <typename Unit> struct Piece {
-        std::basic_string<Unit> text; // ASCII letters lower-cased
-        bool hasAnyOne;               // holds "_"
-    };
-
 private:
-    template <typename Unit>
-    bool matchesImpl(const std::vector<Piece<Unit>>& pieces,
-                     std::basic_string_view<Unit> text) const;
-
-    // The pattern split at "%", in both encodings. The first piece is
-    // anchored at the start unless the pattern begins with "%", the last at
-    // the end unless it ends with "%"; pieces between are found
-    // leftmost-first, which is enough for "%" to match whatever a
-    // backtracking matcher would.
-    std::vector<Piece<char16_t>> pieces16_;
-    std::vector<Piece<char>> pieces8_;
-    bool anchoredStart_ = true;
-    bool anchoredEnd_ = true;
+    // The pattern in both encodings.
+    plain::LikeMatcher<char16_t> m16_;
+    plain::LikeMatcher<char> m8_;
     int requiredPiece_ = -1;
     bool onlyRequiresRun_ = false;
 };

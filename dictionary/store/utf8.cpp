@@ -1,57 +1,8 @@
 #include "dictionary/store/utf8.h"
 
+#include "dictionary/plain_text.h"
+
 namespace lexora {
-
-namespace {
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// Reads the sequence at p (p < end), which does not start with an ASCII byte.
-// Returns how many bytes it takes: the whole sequence with its code point in
-// *cp, or the maximal subpart of an ill-formed one with kInvalid. The second
-// byte's allowed range depends on the lead byte; that range is what rules out
-// overlong forms, encoded surrogates and values above U+10FFFF.
-inline int readSequence(const unsigned char* p, const unsigned char* end, char32_t* cp) noexcept {
-    const unsigned c = *p;
-    int length;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0)
-            low = 0xA0;
-        else if (c == 0xED)
-            high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0)
-            low = 0x90;
-        else if (c == 0xF4)
-            high = 0x8F;
-    } else {
-        *cp = kInvalid; // a continuation byte, C0, C1 or F5..FF
-        return 1;
-    }
-    if (end - p < 2 || p[1] < low || p[1] > high) {
-        *cp = kInvalid;
-        return 1;
-    }
-    char32_t value = (c & (0x7F >> length)) << 6 | (p[1] & 0x3F);
-    int i = 2;
-    for (; i < length; ++i) {
-        if (p + i == end || (p[i] & 0xC0) != 0x80) {
-            *cp = kInvalid;
-            return i;
-        }
-        value = value << 6 | (p[i] & 0x3F);
-    }
-    *cp = value;
-    return length;
-}
-
-} // namespace
 
 QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) noexcept {
     while (p < end) {
@@ -69,8 +20,8 @@ QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) 
             continue;
         }
         char32_t cp;
-        p += readSequence(p, end, &cp);
-        if (cp == kInvalid) {
+        p += plain::readUtf8Sequence(p, end, &cp);
+        if (cp == plain::kInvalidSequence) {
             *out++ = QChar(char16_t(0xFFFD));
         } else if (cp >= 0x10000) {
             *out++ = QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
@@ -146,8 +97,8 @@ qsizetype firstInvalidUtf8(QByteArrayView bytes) noexcept {
             continue;
         }
         char32_t cp;
-        const int length = readSequence(p, end, &cp);
-        if (cp == kInvalid)
+        const int length = plain::readUtf8Sequence(p, end, &cp);
+        if (cp == plain::kInvalidSequence)
             return p - begin;
         p += length;
     }

@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/build/data"
 cp "$cli" "$work/build/lexora-cli"
+cp "$(dirname "$cli")/lexora-cli-full" "$work/build/lexora-cli-full"
 cp "$sample" "$work/build/data/Lexora.mdb"
 cp "$sample" "$work/before.mdb"
 

@@ -464,9 +464,11 @@ TEST_F(UserFilesTest, ACopyThatCannotBeMadeSaysSoAndLeavesNothing) {
 
 // The real lexora-cli, copied into a program folder the user may not write,
 // as an installed copy is: it copies the database to XDG_DATA_HOME and works
-// there; --help says where.
+// there; --help says where, and a search finds it there too.
 TEST_F(UserFilesTest, LexoraCliOfAnInstalledCopyUsesTheXdgDatabase) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_CLI), folder + QStringLiteral("lexora-cli")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(LEXORA_CLI_FULL), folder + QStringLiteral("lexora-cli-full")));
     QFile marker(folder + QString::fromUtf16(kInstalledMarker));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
@@ -486,6 +488,10 @@ TEST_F(UserFilesTest, LexoraCliOfAnInstalledCopyUsesTheXdgDatabase) {
     EXPECT_TRUE(QFile::exists(userDatabase()));
     const auto [listStatus, list] = run({QStringLiteral("list"), QStringLiteral("ar2fa")});
     EXPECT_EQ(list.count(u'\n'), 3);
+    const auto [searchStatus, found] =
+        run({QStringLiteral("search"), QStringLiteral("ar2fa"), QStringLiteral("بي")});
+    EXPECT_EQ(searchStatus, 0);
+    EXPECT_EQ(found, QStringLiteral("بيت\tخانه\n"));
     const auto [versionStatus, version] =
         run({QStringLiteral("list"), QStringLiteral("--version")});
     EXPECT_EQ(version, QStringLiteral("lexora-cli " LEXORA_VERSION "\n"));

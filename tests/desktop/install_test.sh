@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/lexora bin/lexora-cli; do
   [ -L "$prefix/$f" ] || fail "$f is not a symlink"
 done
-for f in lib/lexora/lexora lib/lexora/lexora-cli; do
+for f in lib/lexora/lexora lib/lexora/lexora-cli lib/lexora/lexora-cli-full; do
   [ -x "$prefix/$f" ] && [ ! -L "$prefix/$f" ] || fail "$f is missing"
 done
 for f in lib/lexora/data/Lexora.mdb lib/lexora/data/Help.htm lib/lexora/lexora-installed \

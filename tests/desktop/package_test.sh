@@ -23,6 +23,7 @@ grep -q qt6-translations-l10n <<<"$(field Recommends)" || fail "Recommends"
 
 contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/lexora ./usr/bin/lexora-cli ./usr/lib/lexora/lexora ./usr/lib/lexora/lexora-cli \
+         ./usr/lib/lexora/lexora-cli-full \
          ./usr/lib/lexora/data/Lexora.mdb ./usr/lib/lexora/data/Help.htm \
          ./usr/share/applications/org.example.Lexora.desktop \
          ./usr/share/metainfo/org.example.Lexora.metainfo.xml ./usr/share/man/man1/lexora.1; do

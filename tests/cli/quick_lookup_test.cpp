@@ -1,0 +1,140 @@
+// lexora-cli answers search, filter and list itself, without Qt, and hands
+// everything else to lexora-cli-full. Whole processes: the answer must be
+// the full program's byte for byte, and what the quick path cannot vouch for
+// must reach the full program. A copy of lexora-cli standing alone, with no
+// lexora-cli-full beside it, shows which of the two answered.
+#include "tests/support/temp_database.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using lexora::testing::TempDatabase;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runProgram(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+std::string shown(const QStringList& args) {
+    return args.join(u' ').toStdString();
+}
+
+class QuickLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lone = alone.path() + u"/lexora-cli"_s;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_CLI), lone));
+        // The full program switches a file it opens for writing to WAL; one
+        // it has opened before is so.
+        db.exec(u"PRAGMA journal_mode=WAL"_s);
+        // Text another program stored damaged reads as the window shows it.
+        db.exec(u"INSERT INTO Lisan (vag, zvag, tarjome) "
+                "VALUES ('تالف', 'تالف', CAST(x'41ff42e0a0' AS TEXT))"_s);
+    }
+
+    TempDatabase db{{{u"پدر"_s, u"أب"_s},
+                     {u"كتاب"_s, u"کتاب، نامه"_s},
+                     {u"كتابخانه"_s, u"tab\there, line\nend\r, back\\slash"_s},
+                     {u"\uFEFFعلامت"_s, u"😀 خارج از صفحهٔ پایه"_s},
+                     {u"--خط"_s, u"خط تیره"_s},
+                     {u"a_b%c"_s, u"Latin"_s},
+                     {u"ABC"_s, u"upper"_s}},
+                    {{u"پدر"_s, u"والد"_s}},
+                    {{u"گل"_s, u"الورد"_s}, {u"قمر"_s, u"القمر"_s}}};
+    QTemporaryDir alone;
+    QString lone;
+};
+
+TEST_F(QuickLookup, AnswersAloneAsTheFullProgramDoes) {
+    const QStringList on = {u"--db"_s, db.path()};
+    const std::vector<QStringList> cases = {
+        on + QStringList{u"search"_s, u"ar2fa"_s, u"پد"_s},     // Persian letters fold
+        on + QStringList{u"search"_s, u"ar2fa"_s, u"كتابخ"_s},  // escapes in both fields
+        on + QStringList{u"search"_s, u"ar2fa"_s, u"\uFEFF"_s}, // a mark of its own
+        on + QStringList{u"search"_s, u"ar2fa"_s, u"ی"_s},      // none: status 1
+        on + QStringList{u"search"_s, u"ar2fa"_s, u""_s},       // no empty key
+        {u"search"_s, u"--db="_s + db.path(), u"ar2fa"_s, u"--"_s, u"--خ"_s},
+        on + QStringList{u"search"_s, u"Sihah"_s, u"ک"_s},
+        on + QStringList{u"search"_s, u"Lisan"_s, u"تا"_s}, // damaged text
+        on + QStringList{u"list"_s, u"ar2fa"_s},
+        on + QStringList{u"list"_s, u"Lisan"_s},
+        on + QStringList{u"list"_s, u"fa2ar"_s},
+        on + QStringList{u"filter"_s, u"ar2fa"_s, u"تا"_s},
+        on + QStringList{u"filter"_s, u"ar2fa"_s, u" پ "_s}, // one letter: the whole list
+        on + QStringList{u"filter"_s, u"ar2fa"_s, u"😀"_s},   // two UTF-16 units
+        on + QStringList{u"filter"_s, u"ar2fa"_s, u"دپ"_s},  // folded: no match
+        on + QStringList{u"filter"_s, u"ar2fa"_s, u"_b%"_s}, // LIKE's own wildcards
+        on + QStringList{u"filter"_s, u"ar2fa"_s, u"bc"_s},  // ASCII case
+        on + QStringList{u"filter"_s, u"Lisan"_s, u"ال"_s},
+    };
+    for (const QStringList& args : cases) {
+        const Outcome quick = runProgram(lone, args);
+        const Outcome full = runProgram(QStringLiteral(LEXORA_CLI_FULL), args);
+        EXPECT_EQ(quick.err, QByteArray()) << shown(args);
+        EXPECT_EQ(quick.status, full.status) << shown(args);
+        EXPECT_EQ(quick.out, full.out) << shown(args);
+    }
+    // The full program's answers are what these should be.
+    EXPECT_EQ(runProgram(lone, cases[1]).out,
+              "كتابخانه\ttab\\there, line\\nend\\r, back\\\\slash\n"_ba);
+    EXPECT_EQ(runProgram(lone, cases[2]).out, "\xEF\xBB\xBF\uFEFFعلامت\t😀 خارج از صفحهٔ پایه\n"_ba);
+    EXPECT_EQ(runProgram(lone, cases[3]).status, 1);
+    EXPECT_EQ(runProgram(lone, cases[7]).out, "تالف\tA\uFFFDB\uFFFD\n"_ba);
+    EXPECT_EQ(runProgram(lone, cases[12]).out.count('\n'), 7);
+    EXPECT_EQ(runProgram(lone, cases[15]).out, "ABC\tupper\na_b%c\tLatin\n"_ba);
+    EXPECT_EQ(runProgram(lone, cases[16]).out, "ABC\tupper\n"_ba);
+}
+
+// Each of these reaches lexora-cli-full: alone, the copy says it cannot
+// start it; with the full program beside it, the answer is the full one.
+TEST_F(QuickLookup, LeavesTheRestToTheFullProgram) {
+    TempDatabase journal({{u"كتاب"_s, u"کتاب"_s}}), noIndex({{u"كتاب"_s, u"کتاب"_s}}),
+        oldKeys({{u"كتاب"_s, u"کتاب"_s}});
+    journal.exec(u"PRAGMA journal_mode=DELETE"_s);
+    noIndex.exec(u"PRAGMA journal_mode=WAL; DROP INDEX ar2fa_zvag"_s);
+    oldKeys.exec(u"PRAGMA journal_mode=WAL; PRAGMA user_version=0"_s);
+    const QStringList on = {u"--db"_s, db.path()};
+    const std::vector<QStringList> cases = {
+        on + QStringList{u"--loose"_s, u"search"_s, u"ar2fa"_s, u"كتاب"_s},
+        on + QStringList{u"--loose"_s, u"filter"_s, u"ar2fa"_s, u"كتاب"_s},
+        on + QStringList{u"export"_s, u"Lisan"_s},
+        on + QStringList{u"search"_s, u"ar2fa"_s},
+        on + QStringList{u"list"_s, u"ar2fa"_s, u"x"_s},
+        on + QStringList{u"list"_s, u"lisan"_s},
+        on + QStringList{u"fold"_s, u"پ"_s},
+        {u"--db"_s, journal.path(), u"search"_s, u"ar2fa"_s, u"كتاب"_s},
+        {u"--db"_s, noIndex.path(), u"list"_s, u"ar2fa"_s},
+        {u"--db"_s, oldKeys.path(), u"filter"_s, u"ar2fa"_s, u"كتا"_s},
+        {u"--db"_s, db.folder() + u"missing.mdb"_s, u"search"_s, u"ar2fa"_s, u"كتاب"_s},
+        {u"--db"_s, db.folder(), u"list"_s, u"ar2fa"_s},
+    };
+    for (const QStringList& args : cases) {
+        const Outcome quick = runProgram(lone, args);
+        EXPECT_EQ(quick.status, 2) << shown(args);
+        EXPECT_TRUE(quick.err.contains("cannot start " + QFile::encodeName(lone) + "-full"))
+            << shown(args) << ": " << quick.err.toStdString();
+        EXPECT_EQ(quick.out, QByteArray()) << shown(args);
+
+        const Outcome full = runProgram(QStringLiteral(LEXORA_CLI_FULL), args);
+        const Outcome handedOn = runProgram(QStringLiteral(LEXORA_CLI), args);
+        EXPECT_EQ(handedOn.status, full.status) << shown(args);
+        EXPECT_EQ(handedOn.out, full.out) << shown(args);
+        EXPECT_EQ(handedOn.err, full.err) << shown(args);
+    }
+}
+
+} // namespace
