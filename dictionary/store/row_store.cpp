@@ -26,7 +26,7 @@ uint64_t nextGeneration() {
 } // namespace
 
 RowStore::RowStore(Database& db, const QString& table, bool bilingual)
-    : db_(&db), table_(table), bilingual_(bilingual), deferred_(!bilingual),
+    : db_(&db), table_(table), bilingual_(bilingual), arena_(bilingual), deferred_(!bilingual),
       byZvag_(*this, Column::Zvag), byVag_(*this, Column::Vag) {
     generation_ = nextGeneration();
 }
@@ -115,8 +115,10 @@ void RowStore::load() {
     }
     // A whole-table read visits each page once: a full page cache would only
     // keep pages nobody reads again, and megabytes of memory the process
-    // never gives back. So the read runs with a cache of a few pages, and
-    // the connection's own size is restored for the look-ups and saves after.
+    // never gives back. So the read runs with a cache of a few pages, which
+    // it empties before the keys are sorted and packed (the moment a load
+    // holds the most memory), and the connection's own size is restored for
+    // the look-ups and saves after.
     struct SmallCache {
         Database& db;
         qint64 size = 0;
@@ -128,18 +130,23 @@ void RowStore::load() {
         }
         ~SmallCache() {
             try {
+                db.exec("PRAGMA shrink_memory");
                 db.exec(("PRAGMA cache_size=" + QByteArray::number(size)).constData());
             } catch (const Error&) {
-                // only a pragma on an open connection; the read's own error matters more
+                // only pragmas on an open connection; the read's own error matters more
             }
         }
-    } smallCache(*db_);
-    Statement st(*db_, selectSql().constData());
+    };
     slots_.clear();
     loadingKeys_.clear();
-    loadingKeys_.reserve(slots_.capacity());
-    while (st.step())
-        slots_.push_back(readSlot(st, uint32_t(slots_.size())));
+    loadingKeys_.reserve(slots_.capacity() + 1);
+    {
+        SmallCache smallCache(*db_);
+        Statement st(*db_, selectSql().constData());
+        while (st.step())
+            slots_.push_back(readSlot(st, uint32_t(slots_.size())));
+    }
+    loadingKeys_.push_back(keyArena_.used());
     arena_.releaseUnused();
     std::vector<uint32_t> all(slots_.size());
     for (uint32_t i = 0; i < all.size(); ++i)
@@ -150,21 +157,30 @@ void RowStore::load() {
 
 RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
     Slot s;
-    s.id = st.integer(0);
+    setId(index, s, st.integer(0));
     const QByteArrayView vag = st.utf8(1);
     const QByteArrayView zvag = st.utf8(2);
     const char16_t* key = nullptr;
     uint32_t keySize = 0;
+    const uint32_t start = keyArena_.used();
     decodeInto(keyArena_, zvag, key, keySize);
-    loadingKeys_.emplace_back(key, qsizetype(keySize));
+    loadingKeys_.push_back(key ? start : start | kNullKey);
     if (!vag.isNull() && !zvag.isNull() && vag == zvag) {
-        s.vag = key;
-        s.vagSize = keySize;
+        s.vagPlace = kKey;
     } else {
-        decodeInto(arena_, vag, s.vag, s.vagSize);
+        const char16_t* text = nullptr;
+        decodeInto(arena_, vag, text, s.vagSize);
+        const Placed p = placed(text, s.vagSize);
+        s.vagPlace = p.where;
+        s.vag = p.offset;
     }
-    if (!deferred_)
-        copyInto(arena_, st.utf8(3), s.tarjome, s.tarjomeSize);
+    if (!deferred_) {
+        const char* text = nullptr;
+        copyInto(arena_, st.utf8(3), text, s.tarjomeSize);
+        const Placed p = placed(text, s.tarjomeSize);
+        s.tarjomePlace = p.where;
+        s.tarjome = p.offset;
+    }
     if (bilingual_) {
         s.flaqNull = st.isNull(4);
         s.flaq = !s.flaqNull && st.integer(4) != 0;
@@ -175,13 +191,43 @@ RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
     return s;
 }
 
+RowStore::Placed RowStore::placed(const void* text, uint32_t size) const {
+    const uint8_t where = !text ? kNull : size == 0 ? kEmpty : kArena;
+    return {where, where == kArena ? arena_.offsetOf(text) : 0};
+}
+
+QByteArrayView RowStore::tarjomeOf(const Slot& s) const {
+    switch (s.tarjomePlace) {
+    case kArena:
+        return QByteArrayView(arena_.at(s.tarjome), qsizetype(s.tarjomeSize));
+    case kEmpty:
+        return QByteArrayView("", 0);
+    default:
+        return QByteArrayView();
+    }
+}
+
+namespace {
+// Keeps a 64-bit value in its slot's 32 bits when it fits, in `wide`
+// otherwise; returns whether it went there.
+bool storeNarrow(std::unordered_map<uint32_t, qint64>& wide, uint32_t index, bool wasWide,
+                 int32_t& narrow, qint64 value) {
+    if (wasWide)
+        wide.erase(index);
+    const bool isWide = value < INT32_MIN || value > INT32_MAX;
+    narrow = isWide ? 0 : int32_t(value);
+    if (isWide)
+        wide[index] = value;
+    return isWide;
+}
+} // namespace
+
 void RowStore::setCat(uint32_t index, Slot& s, qint64 cat) {
-    if (s.catWide)
-        wideCats_.erase(index);
-    s.catWide = cat < INT32_MIN || cat > INT32_MAX;
-    s.cat = s.catWide ? 0 : int32_t(cat);
-    if (s.catWide)
-        wideCats_[index] = cat;
+    s.catWide = storeNarrow(wideCats_, index, s.catWide, s.cat, cat);
+}
+
+void RowStore::setId(uint32_t index, Slot& s, qint64 id) {
+    s.idWide = storeNarrow(wideIds_, index, s.idWide, s.id, id);
 }
 
 qint64 RowStore::cat(uint32_t index) const {
@@ -208,26 +254,36 @@ Row RowStore::readRow(const Statement& st) const {
 
 void RowStore::storeValues(uint32_t index, const Row& values, bool withTranslation) {
     const QString& zvag = values.zvag_;
+    // Taken before the key changes: a headword that was its own key reads
+    // it there.
+    const QStringView vagWas = key(index, Column::Vag);
     const QStringView was = key(index, Column::Zvag);
     if (was != zvag || was.isNull() != zvag.isNull())
         packedKeys_.set(index, zvag, zvag.isNull());
     // A text replaced stays in the arena until the store closes: one that
     // did not change keeps its place rather than being copied again.
-    const QStringView vagWas = key(index, Column::Vag);
     Slot& s = slots_[index];
     if (!values.vag_.isNull() && !zvag.isNull() && values.vag_ == zvag) {
-        const QStringView k = key(index, Column::Zvag);
-        s.vag = k.utf16();
-        s.vagSize = uint32_t(k.size());
-    } else if (vagWas != values.vag_ || vagWas.isNull() != values.vag_.isNull()) {
-        copyInto(arena_, values.vag_, s.vag, s.vagSize);
+        s.vagPlace = kKey;
+    } else if (s.vagPlace == kKey || vagWas != values.vag_ ||
+               vagWas.isNull() != values.vag_.isNull()) {
+        const char16_t* text = nullptr;
+        copyInto(arena_, values.vag_, text, s.vagSize);
+        const Placed p = placed(text, s.vagSize);
+        s.vagPlace = p.where;
+        s.vag = p.offset;
     }
     if (withTranslation) {
-        const QByteArrayView tarjomeWas(s.tarjome, qsizetype(s.tarjomeSize));
-        if (tarjomeWas != values.tarjome_ || tarjomeWas.isNull() != values.tarjome_.isNull())
-            copyInto(arena_, values.tarjome_, s.tarjome, s.tarjomeSize);
+        const QByteArrayView tarjomeWas = tarjomeOf(s);
+        if (tarjomeWas != values.tarjome_ || tarjomeWas.isNull() != values.tarjome_.isNull()) {
+            const char* text = nullptr;
+            copyInto(arena_, values.tarjome_, text, s.tarjomeSize);
+            const Placed p = placed(text, s.tarjomeSize);
+            s.tarjomePlace = p.where;
+            s.tarjome = p.offset;
+        }
     } else {
-        s.tarjome = nullptr;
+        s.tarjomePlace = kNull;
         s.tarjomeSize = 0;
     }
     s.flaq = values.flaq_;
@@ -239,6 +295,8 @@ void RowStore::storeValues(uint32_t index, const Row& values, bool withTranslati
 void RowStore::clearSlot(uint32_t index) {
     if (slots_[index].catWide)
         wideCats_.erase(index);
+    if (slots_[index].idWide)
+        wideIds_.erase(index);
     packedKeys_.clear(index);
     slots_[index] = Slot{};
 }
@@ -246,10 +304,11 @@ void RowStore::clearSlot(uint32_t index) {
 Row RowStore::row(uint32_t index) const {
     const Slot& s = slots_[index];
     Row r;
-    r.id_ = s.id;
+    r.id_ = id(index);
     r.vag_ = rawText(key(index, Column::Vag));
     r.zvag_ = rawText(key(index, Column::Zvag));
-    r.tarjome_ = rawBytes(s.tarjome, s.tarjomeSize);
+    const QByteArrayView tarjome = tarjomeOf(s);
+    r.tarjome_ = rawBytes(tarjome.data(), uint32_t(tarjome.size()));
     r.cat_ = cat(index);
     r.flaq_ = s.flaq;
     r.flaqNull_ = s.flaqNull;
@@ -261,30 +320,46 @@ Row RowStore::row(uint32_t index) const {
 QStringView RowStore::key(uint32_t index, Column c) const {
     if (c == Column::Vag) {
         const Slot& s = slots_[index];
-        return QStringView(s.vag, qsizetype(s.vagSize));
+        switch (s.vagPlace) {
+        case kArena:
+            return QStringView(reinterpret_cast<const char16_t*>(arena_.at(s.vag)),
+                               qsizetype(s.vagSize));
+        case kEmpty:
+            return QStringView(kEmptyText, 0);
+        case kKey:
+            break;
+        default:
+            return QStringView();
+        }
     }
-    return loadingKeys_.empty() ? packedKeys_.key(index) : loadingKeys_[index];
+    return loadingKeys_.empty() ? packedKeys_.key(index) : loadingKey(index);
+}
+
+QStringView RowStore::loadingKey(uint32_t index) const {
+    const uint32_t here = loadingKeys_[index];
+    if (here & kNullKey)
+        return QStringView();
+    const uint32_t end = loadingKeys_[index + 1] & ~kNullKey;
+    if (end == here)
+        return QStringView(kEmptyText, 0);
+    return QStringView(reinterpret_cast<const char16_t*>(keyArena_.at(here)),
+                       qsizetype(end - here) / qsizetype(sizeof(char16_t)));
 }
 
 void RowStore::packKeys() {
     size_t units = 0;
-    for (QStringView k : loadingKeys_)
-        units += size_t(k.size());
+    for (uint32_t r = 0; r < slots_.size(); ++r)
+        units += size_t(loadingKey(r).size());
     PackedKeys packed;
     packed.reserve(slots_.size(), units);
     // In zvag order: rows that match a filter then lie together, and its
     // result is gathered in the order the list shows it.
     for (uint32_t r : byZvag_.rows())
-        packed.set(r, loadingKeys_[r], loadingKeys_[r].isNull());
+        packed.set(r, loadingKey(r), loadingKey(r).isNull());
     packedKeys_ = std::move(packed);
-    // The packed keys never move: a headword that is its own key is read
-    // there, and the copies the read decoded the keys into go.
-    for (uint32_t r = 0; r < slots_.size(); ++r) {
-        const QStringView decoded = loadingKeys_[r];
-        if (!decoded.isNull() && slots_[r].vag == decoded.utf16())
-            slots_[r].vag = packedKeys_.key(r).utf16();
-    }
-    std::vector<QStringView>().swap(loadingKeys_);
+    // From here a headword that is its own key is read from the packed keys,
+    // and the copies the read decoded the keys into go.
+    std::vector<uint32_t>().swap(loadingKeys_);
     keyArena_ = TextArena(false);
 }
 
@@ -348,9 +423,11 @@ QByteArray RowStore::translation(uint32_t index) {
         return text;
     }
     const Slot& s = slots_[index];
-    if (!s.live)
-        return rawBytes(s.tarjome, s.tarjomeSize);
-    QByteArray text = readTranslation(s.id);
+    if (!s.live) {
+        const QByteArrayView tarjome = tarjomeOf(s);
+        return rawBytes(tarjome.data(), uint32_t(tarjome.size()));
+    }
+    QByteArray text = readTranslation(id(index));
     cacheTranslation(index, text);
     return text;
 }
@@ -375,7 +452,7 @@ void RowStore::refresh() {
     std::unordered_map<qint64, uint32_t> slotOf;
     slotOf.reserve(size_t(byZvag_.size()));
     for (uint32_t r : byZvag_.rows())
-        slotOf.emplace(slots_[r].id, r);
+        slotOf.emplace(id(r), r);
     Statement st(*db_, selectSql().constData());
     std::vector<Row> added;
     while (st.step()) {
@@ -409,7 +486,7 @@ void RowStore::refresh() {
     for (const Row& r : added) {
         const uint32_t index = newPendingRow();
         storeValues(index, r, !deferred_);
-        slots_[index].id = r.id_;
+        setId(index, slots_[index], r.id_);
         slots_[index].live = true;
         applyInsert(index, nullptr);
     }
@@ -507,7 +584,7 @@ void RowStore::applyRemove(uint32_t index, bool foreign) {
     for (RowStoreListener* l : listeners)
         l->storeRowRemoved(index, zvag, foreign);
     clearSlot(index);
-    slots_[index].id = -1;
+    setId(index, slots_[index], -1);
 }
 
 void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
@@ -520,7 +597,7 @@ void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
     bindValues(st, values, 1);
     runWrite(st);
     storeValues(index, values, !deferred_);
-    slots_[index].id = st.lastInsertId();
+    setId(index, slots_[index], st.lastInsertId());
     slots_[index].live = true;
     if (deferred_)
         cacheTranslation(index, values.tarjome_);
@@ -543,7 +620,7 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
                   "AND tarjome IS ?7";
     Statement& st = statement(update_, sql);
     int next = bindValues(st, values, 1);
-    st.bindInt(next++, slots_[index].id);
+    st.bindInt(next++, id(index));
     bindValues(st, original, next);
     // Optimistic writing: the row must still hold what was read, or someone
     // else changed it and this write would silently undo their change.
@@ -563,7 +640,7 @@ void RowStore::deleteRow(uint32_t index, const Row& original) {
             : "DELETE FROM " + table_.toUtf8() +
                   " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
     Statement& st = statement(delete_, sql);
-    st.bindInt(1, slots_[index].id);
+    st.bindInt(1, id(index));
     bindValues(st, original, 2);
     if (runWrite(st) == 0)
         throw RowConflict{index};

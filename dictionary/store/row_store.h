@@ -55,7 +55,10 @@ public:
     Row row(uint32_t index) const;
     // A row's vag or zvag as stored, without a copy; a null view for Null.
     QStringView key(uint32_t index, Column c) const;
-    qint64 id(uint32_t index) const { return slots_[index].id; }
+    qint64 id(uint32_t index) const {
+        const Slot& s = slots_[index];
+        return s.idWide ? wideIds_.at(index) : s.id;
+    }
     // False for a row being inserted or one deleted.
     bool live(uint32_t index) const { return slots_[index].live; }
     // Whether the translations stay in the file until a row needs one: the
@@ -115,29 +118,42 @@ private:
     void dropStatements();
     QByteArray selectSql() const;
     // A row as the store keeps it: a table holds one per entry, hundreds of
-    // thousands, so 40 bytes rather than a Row's 96. Its key is its slot's
-    // packed key. The other texts live in the arenas (a headword that is its
-    // own key, in the packed keys), which never give them back while the
-    // store lasts, so a Row made from a slot stays valid after the slot
-    // changes. A null pointer is a Null column.
+    // thousands, so 28 bytes rather than a Row's 96. Its key is its slot's
+    // packed key. The other texts live in the arena, named by their offset
+    // there; a headword that is its own key is read from the packed keys.
+    // Neither gives a text back while the store lasts, so a Row made from a
+    // slot stays valid after the slot changes.
+    enum Place : uint8_t { kNull, kEmpty, kKey, kArena };
     struct Slot {
-        qint64 id = 0;
-        const char16_t* vag = nullptr;
-        const char* tarjome = nullptr; // UTF-8
+        int32_t id = 0;       // in wideIds_ instead when it does not fit here
+        uint32_t vag = 0;     // offset in arena_, when vagPlace is kArena
+        uint32_t tarjome = 0; // the same for the translation, UTF-8
         uint32_t vagSize = 0;
         uint32_t tarjomeSize = 0;
         int32_t cat = 0; // in wideCats_ instead when it does not fit here
+        uint8_t vagPlace : 2 = kNull;
+        uint8_t tarjomePlace : 2 = kNull;
+        bool idWide : 1 = false;
         bool catWide : 1 = false;
         bool flaq : 1 = false;
         bool flaqNull : 1 = true;
         bool catNull : 1 = true;
         bool live : 1 = false;
     };
-    static_assert(sizeof(void*) != 8 || sizeof(Slot) == 40);
+    static_assert(sizeof(Slot) == 28);
+    // A slot's translation as bytes: null for Null.
+    QByteArrayView tarjomeOf(const Slot& s) const;
+    // Where a slot finds a text just written to (or decoded into) the arena.
+    struct Placed {
+        uint8_t where;
+        uint32_t offset;
+    };
+    Placed placed(const void* text, uint32_t size) const;
     // The row a step of selectSql() stands on, decoded straight into the
     // arenas while a table loads; its key goes to loadingKeys_.
     Slot readSlot(const Statement& st, uint32_t index);
     void setCat(uint32_t index, Slot& s, qint64 cat);
+    void setId(uint32_t index, Slot& s, qint64 id);
     // Empties a slot: no key, no values, not live.
     void clearSlot(uint32_t index);
     qint64 cat(uint32_t index) const;
@@ -169,11 +185,23 @@ private:
     QString table_;
     bool bilingual_;
     std::vector<Slot> slots_;
-    // Categories that do not fit in a slot, by slot; real ones are small.
+    // Ids and categories that do not fit in a slot, by slot; real ones are
+    // small.
+    std::unordered_map<uint32_t, qint64> wideIds_;
     std::unordered_map<uint32_t, qint64> wideCats_;
-    // The keys while a table loads, by slot, until they are packed.
-    std::vector<QStringView> loadingKeys_;
-    TextArena arena_{true};
+    // The keys while a table loads, by slot, until they are packed: where
+    // each begins in keyArena_, which holds them one after another, so a key
+    // ends where the next begins (the last entry marks the end of the last
+    // key). Four bytes where a view takes sixteen, since they are alive at
+    // the peak of a load.
+    static constexpr uint32_t kNullKey = 0x80000000u;
+    std::vector<uint32_t> loadingKeys_;
+    QStringView loadingKey(uint32_t index) const;
+    // Huge pages where the translations are kept: megabytes of them. A table
+    // whose translations stay in the file keeps only the few headwords that
+    // differ from their keys here, and a huge page would hold two megabytes
+    // while it loads for a few kilobytes.
+    TextArena arena_;
     // The keys as a read decodes them, until they are packed.
     TextArena keyArena_{false};
     PackedKeys packedKeys_;

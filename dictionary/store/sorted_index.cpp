@@ -22,32 +22,22 @@ bool SortedIndex::less(uint32_t a, uint32_t b) const {
 }
 
 void SortedIndex::assign(std::vector<uint32_t> rows) {
-    // Sorting a whole table is the larger part of opening it: sort compact
-    // entries that carry the key itself rather than chasing each row.
+    // Sorting a whole table is the larger part of opening it. Each entry
+    // carries the first code units of its key, which decide most
+    // comparisons without reaching the texts; it is kept small because a
+    // table's entries are the largest thing alive while it loads, and so
+    // set the peak of the program's memory.
     struct Entry {
-        const char16_t* key; // nullptr for Null
-        qsizetype size;
-        std::uint64_t prefix; // decides most comparisons without the texts
-        qint64 id;
+        std::uint64_t prefix;
         uint32_t row;
     };
     std::vector<Entry> entries;
     entries.reserve(rows.size());
-    for (uint32_t r : rows) {
-        const QStringView k = store_->key(r, column_);
-        entries.push_back(
-            {k.isNull() ? nullptr : k.utf16(), k.size(), codePointPrefix(k), store_->id(r), r});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (!a.key || !b.key) {
-            if (a.key != b.key)
-                return !a.key;
-            return a.id < b.id;
-        }
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const int c = compareCodePoints(QStringView(a.key, a.size), QStringView(b.key, b.size));
-        return c != 0 ? c < 0 : a.id < b.id;
+    for (uint32_t r : rows)
+        entries.push_back({codePointPrefix(store_->key(r, column_)), r});
+    std::vector<uint32_t>().swap(rows);
+    std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : less(a.row, b.row);
     });
     rows_.resize(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)

@@ -211,9 +211,10 @@ TEST(StoreTexts, ComeBackCodePointForCodePoint) {
 // row's own field must come back whole.
 TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
     TempDatabase db({{u"ab"_s, u"one"_s}});
-    db.exec(u"INSERT INTO ar2fa (vag, zvag, tarjome, flaq, cat) VALUES "
-            "('', NULL, NULL, NULL, NULL), (NULL, '', '', 1, 1000000000000), "
-            "('', '', 'two', 0, -5000000000)"_s);
+    // Ids and categories beyond 32 bits are kept beside the rows.
+    db.exec(u"INSERT INTO ar2fa (id, vag, zvag, tarjome, flaq, cat) VALUES "
+            "(2, '', NULL, NULL, NULL, NULL), (3, NULL, '', '', 1, 1000000000000), "
+            "(5000000000, '', '', 'two', 0, -5000000000)"_s);
     DictionaryStore store;
     store.open(db.path());
     RowStore& rows = store.database().table(u"ar2fa"_s);
@@ -221,10 +222,11 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
         std::optional<QString> vag, zvag, tarjome;
         qint64 cat;
     };
-    const std::map<qint64, Expected> expected = {{1, {u"ab"_s, u"k"_s, u"one"_s, 0}},
-                                                 {2, {u""_s, std::nullopt, std::nullopt, 0}},
-                                                 {3, {std::nullopt, u""_s, u""_s, 1000000000000}},
-                                                 {4, {u""_s, u""_s, u"two"_s, -5000000000}}};
+    const std::map<qint64, Expected> expected = {
+        {1, {u"ab"_s, u"k"_s, u"one"_s, 0}},
+        {2, {u""_s, std::nullopt, std::nullopt, 0}},
+        {3, {std::nullopt, u""_s, u""_s, 1000000000000}},
+        {5000000000, {u""_s, u""_s, u"two"_s, -5000000000}}};
     auto check = [](const Row& r, Column c, const std::optional<QString>& want) {
         EXPECT_EQ(r.isNull(c), !want) << r.id() << ' ' << columnName(c);
         if (want) {
@@ -265,7 +267,7 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
     }
     EXPECT_EQ(db.queryText(u"SELECT group_concat(vag || '=' || ifnull(zvag, 'NULL'), ' ') FROM "
                            "(SELECT * FROM ar2fa ORDER BY id)"_s),
-              u"x1=k x2=NULL x3= x4="_s);
+              u"x1=k x2=NULL x3= x5000000000="_s);
 }
 
 // ---- moves and locate -----------------------------------------------------
