@@ -2,6 +2,7 @@
 // real /dev/full, and a real tmpfs filled to its last block (as root; the
 // tests skip with a reason otherwise).
 
+#include "tests/support/cli_runner.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_database.h"
 
@@ -17,20 +18,10 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+using Outcome = lexora::testing::ProcessOutcome;
 
 Outcome cli(const QStringList& args, const QString& stdoutFile = {}) {
-    QProcess p;
-    if (!stdoutFile.isEmpty())
-        p.setStandardOutputFile(stdoutFile);
-    p.start(QStringLiteral(LEXORA_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            QString::fromUtf8(p.readAllStandardError())};
+    return lexora::testing::runProcess(QStringLiteral(LEXORA_CLI), args, stdoutFile);
 }
 
 QByteArray bytesOf(const QString& path) {

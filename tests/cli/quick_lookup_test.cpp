@@ -3,10 +3,10 @@
 // the full program's byte for byte, and what the quick path cannot vouch for
 // must reach the full program. A copy of lexora-cli standing alone, with no
 // lexora-cli-full beside it, shows which of the two answered.
+#include "tests/support/cli_runner.h"
 #include "tests/support/temp_database.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -15,19 +15,8 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome runProgram(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
+using lexora::testing::runProcess;
+using Outcome = lexora::testing::ProcessOutcome;
 
 std::string shown(const QStringList& args) {
     return args.join(u' ').toStdString();
@@ -82,21 +71,21 @@ TEST_F(QuickLookup, AnswersAloneAsTheFullProgramDoes) {
         on + QStringList{u"filter"_s, u"Lisan"_s, u"ال"_s},
     };
     for (const QStringList& args : cases) {
-        const Outcome quick = runProgram(lone, args);
-        const Outcome full = runProgram(QStringLiteral(LEXORA_CLI_FULL), args);
-        EXPECT_EQ(quick.err, QByteArray()) << shown(args);
+        const Outcome quick = runProcess(lone, args);
+        const Outcome full = runProcess(QStringLiteral(LEXORA_CLI_FULL), args);
+        EXPECT_EQ(quick.err, QString()) << shown(args);
         EXPECT_EQ(quick.status, full.status) << shown(args);
         EXPECT_EQ(quick.out, full.out) << shown(args);
     }
     // The full program's answers are what these should be.
-    EXPECT_EQ(runProgram(lone, cases[1]).out,
+    EXPECT_EQ(runProcess(lone, cases[1]).out,
               "كتابخانه\ttab\\there, line\\nend\\r, back\\\\slash\n"_ba);
-    EXPECT_EQ(runProgram(lone, cases[2]).out, "\xEF\xBB\xBF\uFEFFعلامت\t😀 خارج از صفحهٔ پایه\n"_ba);
-    EXPECT_EQ(runProgram(lone, cases[3]).status, 1);
-    EXPECT_EQ(runProgram(lone, cases[7]).out, "تالف\tA\uFFFDB\uFFFD\n"_ba);
-    EXPECT_EQ(runProgram(lone, cases[12]).out.count('\n'), 7);
-    EXPECT_EQ(runProgram(lone, cases[15]).out, "ABC\tupper\na_b%c\tLatin\n"_ba);
-    EXPECT_EQ(runProgram(lone, cases[16]).out, "ABC\tupper\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[2]).out, "\xEF\xBB\xBF\uFEFFعلامت\t😀 خارج از صفحهٔ پایه\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[3]).status, 1);
+    EXPECT_EQ(runProcess(lone, cases[7]).out, "تالف\tA\uFFFDB\uFFFD\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[12]).out.count('\n'), 7);
+    EXPECT_EQ(runProcess(lone, cases[15]).out, "ABC\tupper\na_b%c\tLatin\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[16]).out, "ABC\tupper\n"_ba);
 }
 
 // Each of these reaches lexora-cli-full: alone, the copy says it cannot
@@ -123,14 +112,14 @@ TEST_F(QuickLookup, LeavesTheRestToTheFullProgram) {
         {u"--db"_s, db.folder(), u"list"_s, u"ar2fa"_s},
     };
     for (const QStringList& args : cases) {
-        const Outcome quick = runProgram(lone, args);
+        const Outcome quick = runProcess(lone, args);
         EXPECT_EQ(quick.status, 2) << shown(args);
-        EXPECT_TRUE(quick.err.contains("cannot start " + QFile::encodeName(lone) + "-full"))
+        EXPECT_TRUE(quick.err.contains(u"cannot start "_s + lone + u"-full"_s))
             << shown(args) << ": " << quick.err.toStdString();
         EXPECT_EQ(quick.out, QByteArray()) << shown(args);
 
-        const Outcome full = runProgram(QStringLiteral(LEXORA_CLI_FULL), args);
-        const Outcome handedOn = runProgram(QStringLiteral(LEXORA_CLI), args);
+        const Outcome full = runProcess(QStringLiteral(LEXORA_CLI_FULL), args);
+        const Outcome handedOn = runProcess(QStringLiteral(LEXORA_CLI), args);
         EXPECT_EQ(handedOn.status, full.status) << shown(args);
         EXPECT_EQ(handedOn.out, full.out) << shown(args);
         EXPECT_EQ(handedOn.err, full.err) << shown(args);

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "dictionary/store/utf8.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,25 @@ inline CliResult runCli(const QStringList& args, bool terminal = false) {
                          [&](const QByteArray& b) { err += b; }, terminal};
     const int status = cli::run(args, io);
     return {status, decodeUtf8(out), decodeUtf8(err)};
+}
+
+// What a program run as a child process printed and returned; -1 when it
+// did not end by itself.
+struct ProcessOutcome {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+inline ProcessOutcome runProcess(const QString& program, const QStringList& args,
+                                 const QString& stdoutFile = {}) {
+    QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    p.start(program, args);
+    const bool ended = p.waitForFinished(30000);
+    return {ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace lexora::testing
