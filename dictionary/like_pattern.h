@@ -2,11 +2,9 @@
 
 #include "dictionary/plain_like.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <string_view>
-#include <vector>
 
 namespace lexora {
 

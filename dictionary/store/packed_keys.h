@@ -19,8 +19,9 @@ class LikePattern;
 // Nothing here knows which column the keys are: the loose second keys of the
 // same rows are a second PackedKeys.
 //
-// A key's units never move while the PackedKeys lasts, so the row store
-// points its rows' keys at them instead of keeping a copy of its own. What
+// A key's units never move while the PackedKeys lasts (a key set again is
+// written anew, its old units left in place), so the row store keeps no key
+// of its own and a Row it makes can point into them and stay valid. What
 // reserve() made room for lies in one array; keys set beyond it go into
 // further arrays, never into a larger copy of the first.
 class PackedKeys {

@@ -4,9 +4,11 @@
 // must reach the full program. A copy of lexora-cli standing alone, with no
 // lexora-cli-full beside it, shows which of the two answered.
 #include "tests/support/cli_runner.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,6 +126,34 @@ TEST_F(QuickLookup, LeavesTheRestToTheFullProgram) {
         EXPECT_EQ(handedOn.out, full.out) << shown(args);
         EXPECT_EQ(handedOn.err, full.err) << shown(args);
     }
+}
+
+// A disk that fills after part of a long list was written: the lines already
+// out cannot be handed over, so the quick path reports the failure itself,
+// in the full program's words.
+TEST(QuickLookupOutput, ADiskThatFillsPartWaySaysSoAsTheFullProgramDoes) {
+    LEXORA_FULL_DISK(disk, 128);
+    TempDatabase::Entries many;
+    for (int i = 0; i < 4000; ++i)
+        many.push_back(
+            {u"كلمة%1"_s.arg(i),
+             u"ترجمه‌ای نسبتاً بلند برای پر کردن دیسک %1"_s.arg(
+                 i)});
+    TempDatabase db(many);
+    db.exec(u"PRAGMA journal_mode=WAL"_s);
+    QTemporaryDir alone;
+    const QString lone = alone.path() + u"/lexora-cli"_s;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_CLI), lone));
+    const QStringList args = {u"--db"_s, db.path(), u"list"_s, u"ar2fa"_s};
+    const QString out = disk.path(u"list.tsv"_s);
+    const Outcome quick = runProcess(lone, args, out);
+    EXPECT_GT(QFileInfo(out).size(), 0) << "part of the list was written";
+    QFile::remove(out);
+    const Outcome full = runProcess(QStringLiteral(LEXORA_CLI_FULL), args, out);
+    EXPECT_EQ(quick.status, 2);
+    EXPECT_EQ(quick.err, u"lexora-cli: cannot write to standard output: the disk is full (No "
+                         "space left on device)\n"_s);
+    EXPECT_EQ(quick.err, full.err);
 }
 
 } // namespace
