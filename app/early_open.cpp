@@ -16,7 +16,9 @@ EarlyOpen::EarlyOpen(const QString& database, DictionaryKind first)
         try {
             auto db = std::make_unique<Database>();
             db->open(path);
-            db->table(tableName(first));
+            // Only the rows of the list's first page, whatever the screen:
+            // the whole table is read after the first paint.
+            db->firstRowsOf(tableName(first), 256);
             return db;
         } catch (...) {
             return nullptr;

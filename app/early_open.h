@@ -9,9 +9,10 @@
 
 namespace lexora::app {
 
-// The window's database opened, and the dictionary it shows first read, on
-// a thread of its own while Qt and the window are being set up. The two take
-// about as long as each other, so the first row is painted sooner.
+// The window's database opened, and the first rows of the dictionary it
+// shows first read, on a thread of its own while Qt and the window are being
+// set up, so the first row is painted sooner. The window reads the whole
+// table after that paint (see Database::firstRowsOf).
 //
 // Nothing the user sees depends on it: when it fails, or the window turns
 // out to open another file or show another dictionary first, it is left
@@ -25,7 +26,7 @@ public:
     EarlyOpen& operator=(const EarlyOpen&) = delete;
 
     // Waits for the thread, then hands over the open connection with the
-    // table read, if it was opened from `database` for `first`; nullptr
+    // first rows read, if it was opened from `database` for `first`; nullptr
     // otherwise. Only the first call can return one.
     std::unique_ptr<Database> take(const QString& database, DictionaryKind first);
 

@@ -30,6 +30,25 @@ void clearPrompt(QLineEdit* box, QStringView prompt) {
     box->clear();
 }
 
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 Dataset* TMainForm::shownDataset() const {
@@ -45,8 +64,10 @@ void TMainForm::writeCount() {
     Dataset* d = shownDataset();
     if (!d)
         return;
-    const int count = d->rowCount();
-    setStatus(1, texts::kCountLabel.of(FarsiUi).toString() + QString::number(count));
+    // The first rows of a dictionary still being read are not its count.
+    const bool counted = !partialFirst_ || d != &store.table(*partialFirst_);
+    setStatus(1, texts::kCountLabel.of(FarsiUi).toString() +
+                     (counted ? QString::number(d->rowCount()) : QString()));
 }
 
 void TMainForm::bindFollowers() {
@@ -137,6 +158,11 @@ bool TMainForm::Edit3KeyPress(QLineEdit* box, QEvent* e) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+    // What the user does meets the whole first dictionary: the list, the
+    // filter, the search and an edit all start from it. Only a user quicker
+    // than the read after the first paint waits for it here.
+    if (partialFirst_ && isUserInput(e->type()))
+        platform::guarded(this, [this] { completeFirstTable(nullptr); })();
     if (!firstPaintSeen_ && e->type() == QEvent::Paint && watched == DBGrid1->viewport()) {
         // Once the list's first page is on the screen, the dictionaries the
         // start left closed are opened, between the user's events.

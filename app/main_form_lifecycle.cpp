@@ -147,6 +147,8 @@ void TMainForm::FormCreate() {
     // first; the others open after the list is painted, or when first
     // switched to.
     store.openFirst(database, first, std::move(early));
+    if (store.isPartial(first))
+        partialFirst_ = first;
 
     readSettings();
     chng_MojamType(MojamType);
@@ -261,7 +263,11 @@ void TMainForm::openRemainingTables() {
     // Read on the reader's thread, then opened here one at a time between
     // the user's events. A table that fails to open says so and counts as
     // tried: the others still open.
-    const std::vector<DictionaryKind> waiting = store.untried();
+    std::vector<DictionaryKind> waiting = store.untried();
+    // The dictionary on the screen first, when the start read only its
+    // first rows.
+    if (partialFirst_)
+        waiting.insert(waiting.begin(), *partialFirst_);
     tablesToCome_ = waiting.size();
     if (waiting.empty()) {
         if (onAllOpen)
@@ -275,6 +281,12 @@ void TMainForm::openRemainingTables() {
             // loop) opens nothing more.
             if (!tableReader_)
                 return;
+            if (kind == partialFirst_) {
+                platform::guarded(this, [this, &rows] { completeFirstTable(std::move(rows)); })();
+                if (--tablesToCome_ == 0 && onAllOpen)
+                    onAllOpen();
+                return;
+            }
             // Dropped when the window has meanwhile read the table itself.
             if (rows)
                 store.database().adoptTable(std::move(rows));
@@ -282,6 +294,17 @@ void TMainForm::openRemainingTables() {
             if (--tablesToCome_ == 0 && onAllOpen)
                 onAllOpen();
         });
+}
+
+void TMainForm::completeFirstTable(std::unique_ptr<RowStore> rows) {
+    if (!partialFirst_)
+        return;
+    const DictionaryKind kind = *std::exchange(partialFirst_, std::nullopt);
+    // A table that cannot be read whole is closed, as one that fails to
+    // open, and the error says why.
+    store.completeTable(kind, std::move(rows));
+    if (DBGrid1->dataSource() == &store.dataSource(kind))
+        writeCount();
 }
 
 void TMainForm::FormDestroy() {

@@ -374,6 +374,40 @@ RowStore& Database::table(const QString& name) {
     return *tables_.emplace(name, std::move(store)).first->second;
 }
 
+RowStore& Database::firstRowsOf(const QString& name, uint32_t rows) {
+    if (!db_)
+        throw Error(lexora::tr("The dictionary database is not open."));
+    auto it = tables_.find(name);
+    if (it != tables_.end())
+        return *it->second;
+    auto store = std::make_unique<RowStore>(*this, name, isBilingual(name));
+    store->load(rows);
+    return *tables_.emplace(name, std::move(store)).first->second;
+}
+
+bool Database::isPartial(const QString& name) const {
+    const auto it = tables_.find(name);
+    return it != tables_.end() && it->second->partial();
+}
+
+void Database::completeTable(const QString& name, std::unique_ptr<RowStore> rows) {
+    const auto it = tables_.find(name);
+    if (it == tables_.end() || !it->second->partial())
+        return;
+    // A read made before this connection's own write would lose it.
+    if (!rows || rows->table() != name || it->second->changedSincePartialRead()) {
+        rows = std::make_unique<RowStore>(*this, name, isBilingual(name));
+        try {
+            rows->load();
+        } catch (...) {
+            tables_.erase(it);
+            throw;
+        }
+    }
+    rows->db_ = this;
+    it->second = std::move(rows);
+}
+
 std::unique_ptr<RowStore> Database::releaseTable(const QString& name) {
     auto it = tables_.find(name);
     if (it == tables_.end())

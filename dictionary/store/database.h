@@ -85,6 +85,21 @@ public:
     // The rows of a table, read whole the first time they are asked for.
     // Raises when the table, one of its columns or its index on zvag is missing.
     RowStore& table(const QString& name);
+    // The first rows of a table in key order, enough for a list's first page,
+    // read in a moment where the whole table takes a good part of the start:
+    // the list is painted from them and the whole table replaces them
+    // (completeTable) before anything else uses it. A table with no more rows
+    // than that is read whole. Raises as table() does.
+    RowStore& firstRowsOf(const QString& name, uint32_t rows);
+    // Whether the table holds only its first rows.
+    bool isPartial(const QString& name) const;
+    // Replaces a table that holds only its first rows with the whole table:
+    // `rows`, read by another connection to the same file, or read here when
+    // that is null or was read before this connection wrote to the table.
+    // Nothing may show the partial table (close its datasets first). When
+    // the read fails the partial table is dropped, as if never opened, and
+    // the error raised.
+    void completeTable(const QString& name, std::unique_ptr<RowStore> rows);
     // A table read here handed over to another connection to the same file
     // (a reader thread's to the window's); nullptr when it was not read.
     std::unique_ptr<RowStore> releaseTable(const QString& name);

@@ -76,6 +76,32 @@ void DictionaryStore::ensureOpen(DictionaryKind kind) {
         t.open();
 }
 
+bool DictionaryStore::isPartial(DictionaryKind kind) const {
+    return ADOConnection1.isPartial(tableName(kind));
+}
+
+void DictionaryStore::completeTable(DictionaryKind kind, std::unique_ptr<RowStore> rows) {
+    const QString name = tableName(kind);
+    if (!ADOConnection1.isPartial(name))
+        return;
+    TableDataset& t = table(kind);
+    const bool wasOpen = t.active();
+    const int pos = t.currentPos();
+    const qint64 id = pos >= 0 ? t.idAt(pos) : 0;
+    // No dataset may keep rows of the table that goes.
+    t.close();
+    if (ADOQuery1.tableName() == name)
+        ADOQuery1.close();
+    ADOConnection1.completeTable(name, std::move(rows));
+    if (!wasOpen)
+        return;
+    t.open();
+    // The first rows are the whole table's first rows: the same row stays
+    // current at the same place.
+    if (pos > 0 && pos < t.rowCount() && t.idAt(pos) == id)
+        t.moveTo(pos);
+}
+
 void DictionaryStore::close() {
     // Datasets first, then the connection; pending edits are dropped.
     ADOQuery1.close();

@@ -50,6 +50,13 @@ public:
     void openTried(DictionaryKind kind);
     // Opens a kind's table unless it is open.
     void ensureOpen(DictionaryKind kind);
+    // Whether a kind's table holds only the first rows the connection taken
+    // over in openFirst() read (see Database::firstRowsOf).
+    bool isPartial(DictionaryKind kind) const;
+    // Replaces such a table with the whole one (see Database::completeTable)
+    // under the datasets that show it, keeping the current row. Nothing may
+    // be editing it: a pending edit would be dropped.
+    void completeTable(DictionaryKind kind, std::unique_ptr<RowStore> rows = nullptr);
     void close();
 
     // The table dataset and the data source of a kind, by the kind table's

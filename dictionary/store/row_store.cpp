@@ -105,8 +105,33 @@ QByteArray ownBytes(QByteArrayView t) {
 
 } // namespace
 
-void RowStore::load() {
+void RowStore::load(uint32_t firstRows) {
     db_->checkTable(table_);
+    if (firstRows > 0) {
+        // The first rows in key order come straight off the zvag index (its
+        // entries are ordered by zvag, then rowid, which is id), a few pages.
+        // Ties of keys SQLite orders by UTF-8 bytes and memory by UTF-16 units
+        // differ only above U+FFFF; the rows read are sorted as memory sorts.
+        // A few kilobytes of text: a huge page would be taken whole.
+        arena_ = TextArena(false);
+        slots_.clear();
+        slots_.reserve(firstRows);
+        loadingKeys_.clear();
+        loadingKeys_.reserve(size_t(firstRows) + 1);
+        Statement st(*db_,
+                     (selectSql() + " ORDER BY zvag, id LIMIT " + QByteArray::number(firstRows))
+                         .constData());
+        while (st.step())
+            slots_.push_back(readSlot(st, uint32_t(slots_.size())));
+        st = Statement();
+        // Each of those rows sits on a page of its own; a megabyte of pages
+        // the whole read, on another connection, will not ask for again.
+        db_->exec("PRAGMA shrink_memory");
+        partialAt_ = slots_.size() == firstRows ? generation_ : 0;
+        finishLoad();
+        return;
+    }
+    partialAt_ = 0;
     {
         // Counting goes through the small zvag index and saves regrowing the rows.
         Statement count(*db_, ("SELECT count(*) FROM " + table_.toUtf8()).constData());
@@ -146,6 +171,10 @@ void RowStore::load() {
         while (st.step())
             slots_.push_back(readSlot(st, uint32_t(slots_.size())));
     }
+    finishLoad();
+}
+
+void RowStore::finishLoad() {
     loadingKeys_.push_back(keyArena_.used());
     arena_.releaseUnused();
     std::vector<uint32_t> all(slots_.size());
@@ -448,6 +477,13 @@ Row RowStore::fullRow(uint32_t index) {
 }
 
 void RowStore::refresh() {
+    if (partial()) {
+        // Its first rows only stand in until the whole table replaces them;
+        // a whole table read before now may miss what changed, so the one
+        // that replaces them is read afresh.
+        generation_ = nextGeneration();
+        return;
+    }
     // Matched by id: the rows this store holds against the rows the file holds.
     std::unordered_map<qint64, uint32_t> slotOf;
     slotOf.reserve(size_t(byZvag_.size()));

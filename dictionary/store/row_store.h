@@ -106,8 +106,15 @@ public:
     void addListener(RowStoreListener* l);
     void removeListener(RowStoreListener* l);
 
-    // Reads the whole table; called once by Database.
-    void load();
+    // Reads the whole table, or with firstRows only that many rows from the
+    // start of the key order: a list's first page, painted before the table
+    // is read. Called once by Database.
+    void load(uint32_t firstRows = 0);
+    // Whether only the first rows were read, the table holding more: a
+    // stand-in until the whole table replaces it (Database::completeTable).
+    bool partial() const { return partialAt_ != 0; }
+    // Whether a partial table was written to since it was read.
+    bool changedSincePartialRead() const { return partial() && generation_ != partialAt_; }
     // Reads the table again and takes over, by id, the rows other programs
     // added, changed and deleted since it was read, telling every dataset.
     void refresh();
@@ -162,6 +169,8 @@ private:
     // Copies a row's values into a slot, its texts into the arenas; the
     // translation only when withTranslation, otherwise it is left Null.
     void storeValues(uint32_t index, const Row& values, bool withTranslation);
+    // Sorts and packs the keys of the rows just read.
+    void finishLoad();
     void packKeys();
     // The translation of a deferred row: from the cache, or read by id.
     QByteArray translation(uint32_t index);
@@ -206,6 +215,8 @@ private:
     TextArena keyArena_{false};
     PackedKeys packedKeys_;
     uint64_t generation_ = 0;
+    // The generation a partial read ended at; 0 for a table read whole.
+    uint64_t partialAt_ = 0;
     std::unique_ptr<Statement> insert_, update_, delete_, selectTranslation_;
     bool deferred_;
     // The translations of deferred rows read last, the latest at the end: the

@@ -107,6 +107,43 @@ TEST_F(WindowTest, AnEarlyOpenIsTakenOverOrLeftAsideWithTheSameResult) {
     }
 }
 
+// With a dictionary longer than a page, the start paints the first rows the
+// early thread read and reads the whole table after the first paint. The
+// count waits for the whole table; and whatever the user does first, even
+// before that read is in, meets the whole table.
+TEST_F(WindowTest, TheFirstPageIsPaintedFirstAndTheWholeDictionaryFollows) {
+    using namespace Qt::StringLiterals;
+    TempDatabase::Entries entries;
+    for (int i = 0; i < 300; ++i)
+        entries.push_back({u"ب"_s + QString::number(1000 + i), u"x"_s});
+    TempDatabase db(entries, sampleFa2ar());
+    for (const bool userFirst : {false, true}) {
+        SCOPED_TRACE(userFirst ? "a key pressed before the whole table is in" : "no input");
+        EarlyOpen early(db.path(), DictionaryKind::ar2fa);
+        form =
+            std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
+                                        UserFiles{db.folder(), db.path(), true}, nullptr, &early);
+        EXPECT_TRUE(form->store.isPartial(DictionaryKind::ar2fa));
+        EXPECT_LT(shown()->rowCount(), 300);
+        EXPECT_EQ(shown()->text(u"vag"_s), u"ب1000"_s);
+        form->show();
+        EXPECT_EQ(panel(1), QStringLiteral("العدد: ")) << "not the count of the first rows";
+        if (userFirst) {
+            QTest::keyClick(form->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+            EXPECT_FALSE(form->store.isPartial(DictionaryKind::ar2fa));
+            EXPECT_EQ(shown()->text(u"vag"_s), u"ب1299"_s);
+        }
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(panel(1), QStringLiteral("العدد: 300"));
+        EXPECT_FALSE(form->store.isPartial(DictionaryKind::ar2fa));
+        EXPECT_EQ(shown()->rowCount(), 300);
+        EXPECT_EQ(shown()->currentPos(), userFirst ? 299 : 0);
+        EXPECT_EQ(errorBoxes(), 0);
+        form.reset();
+    }
+}
+
 // Stands in for the About box: counts how often it is shown.
 class CountingDialog : public QDialog {
 public:

@@ -175,6 +175,87 @@ TEST(StoreOpen, ATableReadOnAnotherConnectionIsAdoptedUnlessReadAlready) {
     EXPECT_EQ(store.untried(), (std::vector{DictionaryKind::Lisan, DictionaryKind::Sihah}));
 }
 
+// A start paints the first rows of its first dictionary and reads the whole
+// table after: the first rows are the whole table's first rows, and the whole
+// table takes their place under the list, which stays on its row.
+TEST(StoreOpen, FirstRowsStandInUntilTheWholeTableTakesTheirPlace) {
+    // Written out of key order, so ids and keys disagree.
+    TempDatabase db(
+        {{u"ج"_s, u"5"_s}, {u"ث"_s, u"4"_s}, {u"ا"_s, u"1"_s}, {u"ت"_s, u"3"_s}, {u"ب"_s, u"2"_s}},
+        {}, {{u"ب"_s, u"two"_s}, {u"ا"_s, u"one"_s}});
+    const QStringList whole = {u"ا"_s, u"ب"_s, u"ت"_s, u"ث"_s, u"ج"_s};
+    enum class Whole { FromReader, ReadHere, ReaderStale, Unreadable };
+    const struct {
+        const char* name;
+        Whole whole;
+    } cases[] = {
+        {"the reader's table taken over", Whole::FromReader},
+        {"no reader: read here", Whole::ReadHere},
+        {"a save since: the reader's older read is not taken", Whole::ReaderStale},
+        {"the table cannot be read whole", Whole::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto early = std::make_unique<Database>();
+        early->open(db.path());
+        early->firstRowsOf(u"ar2fa"_s, 3);
+        // A table no longer than the first rows is read whole at once.
+        early->firstRowsOf(u"Lisan"_s, 3);
+        EXPECT_FALSE(early->isPartial(u"Lisan"_s));
+        DictionaryStore store;
+        store.openFirst(db.path(), DictionaryKind::ar2fa, std::move(early));
+        TableDataset& t = store.ADOTable2;
+        ASSERT_TRUE(store.isPartial(DictionaryKind::ar2fa));
+        EXPECT_EQ(listed(t), whole.mid(0, 3));
+        t.moveTo(1);
+
+        Database reader;
+        reader.open(db.path());
+        reader.table(u"ar2fa"_s);
+        std::unique_ptr<RowStore> rows = reader.releaseTable(u"ar2fa"_s);
+        const RowStore* read = rows.get();
+        std::unique_ptr<RowStore> kept;
+        QStringList expected = whole;
+        switch (c.whole) {
+        case Whole::FromReader:
+            break;
+        case Whole::ReadHere:
+            kept = std::move(rows); // alive, so a new table cannot take its address
+            break;
+        case Whole::ReaderStale:
+            t.edit();
+            t.setText(u"vag"_s, u"اب"_s);
+            t.post();
+            t.moveTo(1);
+            expected[1] = u"اب"_s;
+            break;
+        case Whole::Unreadable:
+            db.exec(u"DROP INDEX ar2fa_zvag"_s);
+            rows.reset();
+            EXPECT_NE(errorOf([&] { store.completeTable(DictionaryKind::ar2fa, std::move(rows)); }),
+                      QString());
+            EXPECT_FALSE(t.active()) << "closed, as a table that fails to open";
+            EXPECT_FALSE(store.isPartial(DictionaryKind::ar2fa));
+            db.exec(u"CREATE INDEX ar2fa_zvag ON ar2fa (zvag)"_s);
+            continue;
+        }
+        store.completeTable(DictionaryKind::ar2fa, std::move(rows));
+        EXPECT_FALSE(store.isPartial(DictionaryKind::ar2fa));
+        EXPECT_EQ(listed(t), expected);
+        EXPECT_EQ(t.currentPos(), 1);
+        EXPECT_EQ(t.text(u"vag"_s), expected[1]);
+        EXPECT_EQ(&store.database().table(u"ar2fa"_s) == read, c.whole == Whole::FromReader);
+        // The whole table saves as any other.
+        t.last();
+        t.edit();
+        t.setText(u"tarjome"_s, u"last"_s);
+        t.post();
+        EXPECT_EQ(db.queryText(u"SELECT tarjome FROM ar2fa WHERE vag='ج'"_s), u"last"_s);
+        db.exec(u"UPDATE ar2fa SET tarjome='5' WHERE vag='ج'"_s);
+        db.exec(u"UPDATE ar2fa SET vag='ب', zvag='ب' WHERE vag='اب'"_s);
+    }
+}
+
 TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
     TempDatabase db;
     DictionaryStore store;
