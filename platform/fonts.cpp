@@ -44,6 +44,10 @@ QString installFontSubstitutes(const QList<TextToFit>& texts) {
             best = family;
             bestOverflow = overflow;
         }
+        // Nothing later can do better than fitting every text, and each
+        // face tried is a font loaded.
+        if (bestOverflow == 0)
+            break;
     }
     if (!best.isEmpty()) {
         QFont::removeSubstitutions(QStringLiteral("Tahoma"));
