@@ -17,10 +17,10 @@ EarlyOpen::EarlyOpen(const QString& database, DictionaryKind first)
             auto db = std::make_unique<Database>();
             db->open(path);
             // Only the rows of the list's first page: at the window's first
-            // size about twenty show. Each costs a page read of its own, so
-            // a few times that, not more; the whole table is read after the
-            // first paint.
-            db->firstRowsOf(tableName(first), 64);
+            // size a dozen show. Each costs a page read of its own, so a few
+            // times that, not more; the whole table is read after the first
+            // paint.
+            db->firstRowsOf(tableName(first), 32);
             return db;
         } catch (...) {
             return nullptr;

@@ -24,7 +24,13 @@ template <class Draw> QIcon drawn(Draw draw) {
     return QIcon(pixmap);
 }
 
+// A desktop's own icon theme gives the pictures of common actions. Without
+// one Qt looks in hicolor, the theme of programs' own icons, which has none
+// of them: reading its index for nothing took a twentieth of a start.
 QIcon themed(const char* name, QIcon fallback) {
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
+        return fallback;
     return QIcon::fromTheme(QString::fromLatin1(name), fallback);
 }
 

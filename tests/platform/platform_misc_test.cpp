@@ -6,10 +6,15 @@
 #include "platform/keyboard.h"
 #include "platform/shell.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPalette>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace lexora::platform {
@@ -88,6 +93,34 @@ TEST(Images, TheUsedSlotsHavePicturesOfSixteenPixels) {
     }
     EXPECT_TRUE(imageListIcon(0).isNull());
     EXPECT_TRUE(imageListIcon(kImageListCount).isNull());
+}
+
+// A desktop icon theme's picture of an action is used where it has one; the
+// bare fallback theme, which holds programs' own icons, is not searched.
+TEST(Images, ADesktopThemesPictureIsUsedAndTheFallbackThemeIsNotSearched) {
+    QTemporaryDir icons;
+    for (const QString theme : {u"desk"_qs, u"hicolor"_qs}) {
+        const QString actions = icons.path() + u'/' + theme + u"/16x16/actions"_qs;
+        ASSERT_TRUE(QDir().mkpath(actions));
+        QFile index(icons.path() + u'/' + theme + u"/index.theme"_qs);
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=" + theme.toLatin1() +
+                    "\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\n");
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(actions + u"/edit-copy.png"_qs));
+    }
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeBefore = QIcon::themeName();
+    QIcon::setThemeSearchPaths({icons.path()});
+    QIcon::setThemeName(u"desk"_qs);
+    EXPECT_EQ(imageListIcon(kImageCopy).name(), u"edit-copy"_qs);
+    EXPECT_TRUE(imageListIcon(kImageExit).name().isEmpty()) << "not in the theme: drawn";
+    QIcon::setThemeName(u"hicolor"_qs);
+    EXPECT_TRUE(imageListIcon(kImageCopy).name().isEmpty()) << "drawn";
+    EXPECT_FALSE(imageListIcon(kImageCopy).pixmap(16, 16).isNull());
+    QIcon::setThemeSearchPaths(searchPaths);
+    QIcon::setThemeName(themeBefore);
 }
 
 } // namespace
