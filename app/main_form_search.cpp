@@ -10,6 +10,7 @@
 #include "platform/data_controls.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/images.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,19 +49,18 @@ void setLanguageTexts(QAction* a, const texts::LanguageAction& t, bool farsi) {
 } // namespace
 
 void TMainForm::buildSearchFeatures() {
-    auto make = [this](const char* name, QStyle::StandardPixmap icon, const QKeySequence& keys) {
+    auto make = [this](const char* name, bool forward, const QKeySequence& keys) {
         auto* a = new QAction(this);
         a->setObjectName(QLatin1String(name));
-        a->setIcon(style()->standardIcon(icon, nullptr, this));
+        a->setIcon(platform::historyIcon(forward, this));
         a->setShortcut(keys);
         a->setEnabled(false);
         // On the window as well as on the bar, so the keys work with the bar hidden.
         addAction(a);
         return a;
     };
-    HistoryBack = make("HistoryBack", QStyle::SP_ArrowBack, QKeySequence(Qt::ALT | Qt::Key_Left));
-    HistoryForward =
-        make("HistoryForward", QStyle::SP_ArrowForward, QKeySequence(Qt::ALT | Qt::Key_Right));
+    HistoryBack = make("HistoryBack", false, QKeySequence(Qt::ALT | Qt::Key_Left));
+    HistoryForward = make("HistoryForward", true, QKeySequence(Qt::ALT | Qt::Key_Right));
 
     // The two buttons sit beside the record buttons, before their separator.
     QAction* before = nullptr;

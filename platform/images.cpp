@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QStyle>
+#include <QWidget>
 
 namespace lexora::platform {
 
@@ -27,11 +29,13 @@ template <class Draw> QIcon drawn(Draw draw) {
 // A desktop's own icon theme gives the pictures of common actions. Without
 // one Qt looks in hicolor, the theme of programs' own icons, which has none
 // of them: reading its index for nothing took a twentieth of a start.
-QIcon themed(const char* name, QIcon fallback) {
+bool desktopIconTheme() {
     const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == QLatin1String("hicolor"))
-        return fallback;
-    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+    return !theme.isEmpty() && theme != QLatin1String("hicolor");
+}
+
+QIcon themed(const char* name, QIcon fallback) {
+    return desktopIconTheme() ? QIcon::fromTheme(QString::fromLatin1(name), fallback) : fallback;
 }
 
 void triangle(QPainter& p, bool pointsRight, qreal x, const QColor& color) {
@@ -121,6 +125,21 @@ QIcon imageListIcon(int index) {
     default:
         return {};
     }
+}
+
+QIcon historyIcon(bool forward, const QWidget* widget) {
+    if (desktopIconTheme())
+        return widget->style()->standardIcon(
+            forward ? QStyle::SP_ArrowForward : QStyle::SP_ArrowBack, nullptr, widget);
+    // Back points against the reading order, forward along it.
+    const bool rightwards = forward == (widget->layoutDirection() == Qt::LeftToRight);
+    return drawn([rightwards](QPainter& p) {
+        p.setPen(QPen(kInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const qreal tip = rightwards ? 13 : 3;
+        const qreal back = rightwards ? 9 : 7;
+        p.drawLine(QPointF(3, 8), QPointF(13, 8));
+        p.drawPolyline(QPolygonF{QPointF(back, 4), QPointF(tip, 8), QPointF(back, 12)});
+    });
 }
 
 QIcon navigatorIcon(int button, Qt::LayoutDirection direction) {

@@ -5,6 +5,8 @@
 
 #include <QIcon>
 
+class QWidget;
+
 namespace lexora::platform {
 
 inline constexpr int kImageListCount = 25;
@@ -20,6 +22,10 @@ inline constexpr int kImageSave = 24;
 // a null icon. Next and prior point the way the application reads, so ask
 // after the reading order is set.
 QIcon imageListIcon(int index);
+
+// Going back and forward among the entries shown: the desktop icon theme's
+// arrows, or drawn ones that point the way `widget` reads.
+QIcon historyIcon(bool forward, const QWidget* widget);
 
 // Pictures of the navigator's buttons, in the order of DBNavigator::Button.
 // In a right-to-left row the arrows point the other way: "next" is leftwards.

@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace lexora::platform {
@@ -99,7 +100,7 @@ TEST(Images, TheUsedSlotsHavePicturesOfSixteenPixels) {
 // bare fallback theme, which holds programs' own icons, is not searched.
 TEST(Images, ADesktopThemesPictureIsUsedAndTheFallbackThemeIsNotSearched) {
     QTemporaryDir icons;
-    for (const QString theme : {u"desk"_qs, u"hicolor"_qs}) {
+    for (const QString& theme : {u"desk"_qs, u"hicolor"_qs}) {
         const QString actions = icons.path() + u'/' + theme + u"/16x16/actions"_qs;
         ASSERT_TRUE(QDir().mkpath(actions));
         QFile index(icons.path() + u'/' + theme + u"/index.theme"_qs);
@@ -109,16 +110,22 @@ TEST(Images, ADesktopThemesPictureIsUsedAndTheFallbackThemeIsNotSearched) {
         QPixmap picture(16, 16);
         picture.fill(Qt::red);
         ASSERT_TRUE(picture.save(actions + u"/edit-copy.png"_qs));
+        ASSERT_TRUE(picture.save(actions + u"/go-previous.png"_qs));
     }
+    QWidget window;
+    window.setLayoutDirection(Qt::LeftToRight);
     const QStringList searchPaths = QIcon::themeSearchPaths();
     const QString themeBefore = QIcon::themeName();
     QIcon::setThemeSearchPaths({icons.path()});
     QIcon::setThemeName(u"desk"_qs);
     EXPECT_EQ(imageListIcon(kImageCopy).name(), u"edit-copy"_qs);
     EXPECT_TRUE(imageListIcon(kImageExit).name().isEmpty()) << "not in the theme: drawn";
+    EXPECT_EQ(historyIcon(false, &window).name(), u"go-previous"_qs);
     QIcon::setThemeName(u"hicolor"_qs);
-    EXPECT_TRUE(imageListIcon(kImageCopy).name().isEmpty()) << "drawn";
-    EXPECT_FALSE(imageListIcon(kImageCopy).pixmap(16, 16).isNull());
+    for (const QIcon& icon : {imageListIcon(kImageCopy), historyIcon(false, &window)}) {
+        EXPECT_TRUE(icon.name().isEmpty()) << "drawn";
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull());
+    }
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setThemeName(themeBefore);
 }
