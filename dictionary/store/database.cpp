@@ -364,24 +364,21 @@ void Database::close() {
 }
 
 RowStore& Database::table(const QString& name) {
-    if (!db_)
-        throw Error(lexora::tr("The dictionary database is not open."));
-    auto it = tables_.find(name);
-    if (it != tables_.end())
-        return *it->second;
-    auto store = std::make_unique<RowStore>(*this, name, isBilingual(name));
-    store->load();
-    return *tables_.emplace(name, std::move(store)).first->second;
+    return readTable(name, 0);
 }
 
 RowStore& Database::firstRowsOf(const QString& name, uint32_t rows) {
+    return readTable(name, rows);
+}
+
+RowStore& Database::readTable(const QString& name, uint32_t firstRows) {
     if (!db_)
         throw Error(lexora::tr("The dictionary database is not open."));
     auto it = tables_.find(name);
     if (it != tables_.end())
         return *it->second;
     auto store = std::make_unique<RowStore>(*this, name, isBilingual(name));
-    store->load(rows);
+    store->load(firstRows);
     return *tables_.emplace(name, std::move(store)).first->second;
 }
 

@@ -166,6 +166,9 @@ public:
 
 private:
     friend class Statement;
+    // table() and firstRowsOf(): a table read the first time it is asked
+    // for, whole or (firstRows > 0) its first rows.
+    RowStore& readTable(const QString& name, uint32_t firstRows);
     // Re-keys a file whose keys an older folding made (or one that does not
     // say), in one write transaction, and records the version.
     void bringKeysUpToDate();
