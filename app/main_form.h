@@ -13,7 +13,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 
 class QAction;
@@ -295,9 +294,9 @@ private:
     // Opens the dictionaries the start left closed, one per turn of the
     // event loop so that typing and clicks are answered in between.
     void openRemainingTables();
-    // Puts the whole first dictionary in place of the first rows the start
+    // Puts the whole dictionary in place of the first rows the start
     // painted: `rows` as the reader read them, or read here when null.
-    void completeFirstTable(std::unique_ptr<RowStore> rows);
+    void completePartialTable(DictionaryKind kind, std::unique_ptr<RowStore> rows);
     bool savePendingEdits();
     void readSettings();
     void writeSettings();
@@ -326,8 +325,6 @@ private:
     // Reads the dictionaries left closed at start, after the first paint.
     std::unique_ptr<TableReader> tableReader_;
     size_t tablesToCome_ = 0;
-    // The dictionary shown first while it holds only its first rows.
-    std::optional<DictionaryKind> partialFirst_;
     bool settingMarks_ = false; // radio buttons are being set from code
     double scale_ = 1.0;
     QActionGroup* languageGroup_ = nullptr;

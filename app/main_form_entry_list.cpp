@@ -65,7 +65,7 @@ void TMainForm::writeCount() {
     if (!d)
         return;
     // The first rows of a dictionary still being read are not its count.
-    const bool counted = !partialFirst_ || d != &store.table(*partialFirst_);
+    const bool counted = !store.database().isPartial(d->tableName());
     setStatus(1, texts::kCountLabel.of(FarsiUi).toString() +
                      (counted ? QString::number(d->rowCount()) : QString()));
 }
@@ -161,8 +161,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
     // What the user does meets the whole first dictionary: the list, the
     // filter, the search and an edit all start from it. Only a user quicker
     // than the read after the first paint waits for it here.
-    if (partialFirst_ && isUserInput(e->type()))
-        platform::guarded(this, [this] { completeFirstTable(nullptr); })();
+    if (isUserInput(e->type()))
+        if (const std::optional<DictionaryKind> partial = store.partialKind())
+            platform::guarded(this,
+                              [this, kind = *partial] { completePartialTable(kind, nullptr); })();
     if (!firstPaintSeen_ && e->type() == QEvent::Paint && watched == DBGrid1->viewport()) {
         // Once the list's first page is on the screen, the dictionaries the
         // start left closed are opened, between the user's events.

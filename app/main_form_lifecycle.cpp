@@ -147,8 +147,6 @@ void TMainForm::FormCreate() {
     // first; the others open after the list is painted, or when first
     // switched to.
     store.openFirst(database, first, std::move(early));
-    if (store.isPartial(first))
-        partialFirst_ = first;
 
     readSettings();
     chng_MojamType(MojamType);
@@ -266,8 +264,8 @@ void TMainForm::openRemainingTables() {
     std::vector<DictionaryKind> waiting = store.untried();
     // The dictionary on the screen first, when the start read only its
     // first rows.
-    if (partialFirst_)
-        waiting.insert(waiting.begin(), *partialFirst_);
+    if (const std::optional<DictionaryKind> partial = store.partialKind())
+        waiting.insert(waiting.begin(), *partial);
     tablesToCome_ = waiting.size();
     if (waiting.empty()) {
         if (onAllOpen)
@@ -281,27 +279,23 @@ void TMainForm::openRemainingTables() {
             // loop) opens nothing more.
             if (!tableReader_)
                 return;
-            if (kind == partialFirst_) {
-                platform::guarded(this, [this, &rows] { completeFirstTable(std::move(rows)); })();
-                if (--tablesToCome_ == 0 && onAllOpen)
-                    onAllOpen();
-                return;
+            if (store.isPartial(kind)) {
+                platform::guarded(
+                    this, [this, kind, &rows] { completePartialTable(kind, std::move(rows)); })();
+            } else {
+                // Dropped when the window has meanwhile read the table itself.
+                if (rows)
+                    store.database().adoptTable(std::move(rows));
+                platform::guarded(this, [this, kind] { store.openTried(kind); })();
             }
-            // Dropped when the window has meanwhile read the table itself.
-            if (rows)
-                store.database().adoptTable(std::move(rows));
-            platform::guarded(this, [this, kind] { store.openTried(kind); })();
             if (--tablesToCome_ == 0 && onAllOpen)
                 onAllOpen();
         });
 }
 
-void TMainForm::completeFirstTable(std::unique_ptr<RowStore> rows) {
-    if (!partialFirst_)
-        return;
-    const DictionaryKind kind = *std::exchange(partialFirst_, std::nullopt);
+void TMainForm::completePartialTable(DictionaryKind kind, std::unique_ptr<RowStore> rows) {
     // A table that cannot be read whole is closed, as one that fails to
-    // open, and the error says why.
+    // open, and the error says why; it is not partial any more either way.
     store.completeTable(kind, std::move(rows));
     if (DBGrid1->dataSource() == &store.dataSource(kind))
         writeCount();

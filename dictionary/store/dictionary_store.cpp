@@ -80,6 +80,13 @@ bool DictionaryStore::isPartial(DictionaryKind kind) const {
     return ADOConnection1.isPartial(tableName(kind));
 }
 
+std::optional<DictionaryKind> DictionaryStore::partialKind() const {
+    for (const DictionaryKind kind : kOpenOrder)
+        if (isPartial(kind))
+            return kind;
+    return std::nullopt;
+}
+
 void DictionaryStore::completeTable(DictionaryKind kind, std::unique_ptr<RowStore> rows) {
     const QString name = tableName(kind);
     if (!ADOConnection1.isPartial(name))

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lexora {
@@ -53,6 +54,8 @@ public:
     // Whether a kind's table holds only the first rows the connection taken
     // over in openFirst() read (see Database::firstRowsOf).
     bool isPartial(DictionaryKind kind) const;
+    // The kind whose table is partial, if any: only the first can be.
+    std::optional<DictionaryKind> partialKind() const;
     // Replaces such a table with the whole one (see Database::completeTable)
     // under the datasets that show it, keeping the current row. Nothing may
     // be editing it: a pending edit would be dropped.
