@@ -16,6 +16,7 @@
 #include "app/settings/settings_file.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +69,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     lexora::platform::setApplicationTitle(
         QString::fromUtf16(lexora::app::texts::kApplicationTitle));
-    lexora::app::installTahomaSubstitute();
+    lexora::app::installTahomaSubstitute(
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+        QStringLiteral("/lexora/tahoma-stand-in"));
 
     auto form = std::make_unique<lexora::app::TMainForm>(
         program, lexora::platform::runningProgramPath(), files, nullptr, &early);

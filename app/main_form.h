@@ -350,8 +350,9 @@ private:
 // Registers the stand-in for the layout's "Tahoma" whose metrics fit the
 // window's fixed-width captions (labels, radio buttons, the show-all
 // button) in both languages at the screen's resolution. Call once the
-// application object exists, before the window is built.
-QString installTahomaSubstitute();
+// application object exists, before the window is built. With a cacheFile,
+// the choice is remembered there for the starts that follow.
+QString installTahomaSubstitute(const QString& cacheFile = {});
 
 // The program-wide reference to the main window, set before FormCreate runs.
 extern TMainForm* MainForm;

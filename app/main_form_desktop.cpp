@@ -50,7 +50,7 @@ QString captionOf(const TMainForm& form, const char* item, bool farsi) {
 
 } // namespace
 
-QString installTahomaSubstitute() {
+QString installTahomaSubstitute(const QString& cacheFile) {
     // The same scaling as the window's: sizes are given at 120 pixels per inch.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double scale = (screen ? screen->logicalDotsPerInchX() : 96.0) / 120.0;
@@ -76,7 +76,8 @@ QString installTahomaSubstitute() {
     for (auto [action, width] : radios)
         texts.append(
             {plain(QString::fromUtf16(action->caption)), font, scaled(width) - radioIndicator});
-    return platform::installFontSubstitutes(texts);
+    return cacheFile.isEmpty() ? platform::installFontSubstitutes(texts)
+                               : platform::installFontSubstitutes(texts, cacheFile);
 }
 
 void TMainForm::applyDesktopLanguage() {

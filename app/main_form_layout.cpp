@@ -161,9 +161,12 @@ void TMainForm::buildLayout() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFixedWidth(scaled(77));
     Label1->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    Edit2 = new QLineEdit(QString::fromUtf16(texts::kFilterPrompt), Panel3);
+    // The prompt is set once the box has its own font: a line edit lays its
+    // text out at once, and each face it meets is a font to load.
+    Edit2 = new QLineEdit(Panel3);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setFont(tahoma(scaled(15)));
+    Edit2->setText(QString::fromUtf16(texts::kFilterPrompt));
     platform::setWidgetColor(Edit2, QPalette::Text, vclColor(platform::clSilver));
     platform::setWidgetColor(Edit2, QPalette::Base, vclColor(platform::kFilterTint));
     NamayeshKol = new QPushButton(Panel3);
@@ -195,9 +198,10 @@ void TMainForm::buildLayout() {
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFixedWidth(scaled(49));
     Label2->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    Edit3 = new QLineEdit(QString::fromUtf16(texts::kSearchPrompt), Panel4);
+    Edit3 = new QLineEdit(Panel4);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     Edit3->setFont(tahoma(scaled(15)));
+    Edit3->setText(QString::fromUtf16(texts::kSearchPrompt));
     platform::setWidgetColor(Edit3, QPalette::Text, vclColor(platform::clSilver));
     searchBar->addWidget(Label2);
     searchBar->addSpacing(4);

@@ -27,10 +27,11 @@ public:
         setHighlightSections(false);
     }
 
+    // Only the width counts for a row header. The base's hint measures the
+    // sections' texts in bold, which here meant loading a bold face for a
+    // column that shows no text but the insert row's star.
     QSize sizeHint() const override {
-        QSize s = QHeaderView::sizeHint();
-        s.setWidth(fontMetrics().height() * 3 / 4 + 4);
-        return s;
+        return QSize(fontMetrics().height() * 3 / 4 + 4, defaultSectionSize());
     }
 
 protected:

@@ -1,11 +1,18 @@
 #include "platform/fonts.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 namespace lexora::platform {
 
@@ -27,11 +34,62 @@ int overflowIn(const QString& family, const QList<TextToFit>& texts) {
     return overflow;
 }
 
-QString installFontSubstitutes(const QList<TextToFit>& texts) {
-    // Sans faces first: Tahoma is a sans face, and the list and the labels
-    // are small. Amiri is a Naskh face that still reads well at list sizes.
-    static const char* const kCandidates[] = {"Noto Sans Arabic", "Noto Naskh Arabic",
-                                              "Noto Kufi Arabic", "Amiri", "DejaVu Sans"};
+namespace {
+
+// Sans faces first: Tahoma is a sans face, and the list and the labels are
+// small. Amiri is a Naskh face that still reads well at list sizes.
+constexpr const char* kCandidates[] = {"Noto Sans Arabic", "Noto Naskh Arabic", "Noto Kufi Arabic",
+                                       "Amiri", "DejaVu Sans"};
+
+bool isCandidate(const char* family) {
+    return std::any_of(std::begin(kCandidates), std::end(kCandidates),
+                       [family](const char* c) { return qstricmp(c, family) == 0; });
+}
+
+// What the choice depends on: the captions with their sizes and widths, and
+// the files of every installed candidate face (a face updated in place keeps
+// its name but may change its widths). Read from fontconfig's list of the
+// faces it knows, which Qt has loaded by now, and the files' sizes and times.
+QByteArray choiceKey(const QList<TextToFit>& texts) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData("lexora tahoma stand-in 1\n");
+    for (const TextToFit& t : texts)
+        hash.addData(QStringLiteral("%1\t%2\t%3\t%4\n")
+                         .arg(t.text)
+                         .arg(t.pixelSize)
+                         .arg(t.width)
+                         .arg(t.bold)
+                         .toUtf8());
+    QList<QByteArray> faces;
+    if (FcFontSet* set = FcConfigGetFonts(nullptr, FcSetSystem)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* family = nullptr;
+            bool wanted = false;
+            for (int k = 0; !wanted && FcPatternGetString(set->fonts[i], FC_FAMILY, k, &family) ==
+                                           FcResultMatch;
+                 ++k)
+                wanted = isCandidate(reinterpret_cast<const char*>(family));
+            FcChar8* file = nullptr;
+            if (!wanted || FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            int index = 0;
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            struct stat info {};
+            stat(reinterpret_cast<const char*>(file), &info);
+            faces.append(QByteArray(reinterpret_cast<const char*>(file)) + '\t' +
+                         QByteArray::number(index) + '\t' +
+                         QByteArray::number(qint64(info.st_size)) + '\t' +
+                         QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+                         QByteArray::number(qint64(info.st_mtim.tv_nsec)));
+        }
+    }
+    std::sort(faces.begin(), faces.end());
+    for (const QByteArray& face : faces)
+        hash.addData(face + '\n');
+    return hash.result().toHex();
+}
+
+QString measuredChoice(const QList<TextToFit>& texts) {
     const QStringList installed = QFontDatabase::families();
     QString best;
     int bestOverflow = 0;
@@ -49,10 +107,48 @@ QString installFontSubstitutes(const QList<TextToFit>& texts) {
         if (bestOverflow == 0)
             break;
     }
-    if (!best.isEmpty()) {
-        QFont::removeSubstitutions(QStringLiteral("Tahoma"));
-        QFont::insertSubstitution(QStringLiteral("Tahoma"), best);
-        chosen() = best;
+    return best;
+}
+
+void substitute(const QString& family) {
+    if (family.isEmpty())
+        return;
+    QFont::removeSubstitutions(QStringLiteral("Tahoma"));
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), family);
+    chosen() = family;
+}
+
+} // namespace
+
+QString installFontSubstitutes(const QList<TextToFit>& texts) {
+    const QString best = measuredChoice(texts);
+    substitute(best);
+    return best;
+}
+
+QString installFontSubstitutes(const QList<TextToFit>& texts, const QString& cacheFile) {
+    // Loading the faces to measure them was a tenth of the window's start;
+    // the answer only changes with the captions or the faces.
+    QFontDatabase::families(); // fontconfig's list is read by now
+    const QByteArray key = choiceKey(texts);
+    QFile cached(cacheFile);
+    if (cached.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = cached.readLine(4096).trimmed().split('\t');
+        if (fields.size() == 2 && fields[0] == key && isCandidate(fields[1].constData())) {
+            const QString family = QString::fromUtf8(fields[1]);
+            substitute(family);
+            return family;
+        }
+    }
+    const QString best = installFontSubstitutes(texts);
+    // Remembering is only a saving: a folder that cannot be written costs
+    // the measuring at the next start, nothing else.
+    if (!best.isEmpty() && QDir().mkpath(QFileInfo(cacheFile).absolutePath())) {
+        QSaveFile out(cacheFile);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(key + '\t' + best.toUtf8() + '\n');
+            out.commit();
+        }
     }
     return best;
 }

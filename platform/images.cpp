@@ -51,14 +51,20 @@ void triangle(QPainter& p, bool pointsRight, qreal x, const QColor& color) {
 
 const QColor kInk(40, 60, 120);
 
+// The two lettered pictures are drawn as shapes, not set in a face: a face
+// for one letter each was two more fonts to find and load before the window
+// could show.
 QIcon fontIcon() {
     return drawn([](QPainter& p) {
-        QFont f(QStringLiteral("DejaVu Serif"));
-        f.setPixelSize(14);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kInk);
-        p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, QStringLiteral("A"));
+        // A bold capital A with a bar and feet.
+        p.setPen(QPen(kInk, 2.4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF{QPointF(3.5, 14), QPointF(8, 2), QPointF(12.5, 14)});
+        p.setPen(QPen(kInk, 1.6));
+        p.drawLine(QPointF(5.5, 10), QPointF(10.5, 10));
+        p.setPen(QPen(kInk, 1.2));
+        p.drawLine(QPointF(1.5, 14.4), QPointF(6, 14.4));
+        p.drawLine(QPointF(10, 14.4), QPointF(14.5, 14.4));
     });
 }
 
@@ -84,12 +90,17 @@ QIcon helpIcon() {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(30, 90, 170));
         p.drawEllipse(QRectF(1, 1, 14, 14));
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, QStringLiteral("?"));
+        // A white question mark: a hook over a short stem, and a dot.
+        QPainterPath hook;
+        hook.arcMoveTo(QRectF(5, 3.5, 6, 5.5), 160);
+        hook.arcTo(QRectF(5, 3.5, 6, 5.5), 160, -250);
+        hook.lineTo(8, 10);
+        p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(8, 12.3), 1.1, 1.1);
     });
 }
 

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-hosny-amiri fonts-dejavu-core
   libglib2.0-dev mdbtools-dev
+  # which font files the Tahoma stand-in was chosen among
+  libfontconfig-dev
   # a failing disk for the tests, mounted with FUSE
   libfuse3-dev fuse3
   hunspell-ar myspell-fa

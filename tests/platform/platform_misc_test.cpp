@@ -85,6 +85,57 @@ TEST(Fonts, TahomaStandsForAnInstalledArabicFont) {
     EXPECT_EQ(QFontInfo(QFont(u"Tahoma"_qs, 12)).family(), family);
 }
 
+// The measured choice is kept with what it depends on and taken from there
+// while that is unchanged; anything else measures again.
+TEST(Fonts, TheChoiceIsRememberedWhileTheCaptionsAreUnchanged) {
+    QTemporaryDir dir;
+    const QString cache = dir.path() + u"/cache/lexora/tahoma-stand-in"_qs;
+    const QList<TextToFit> captions = {{u"المعجم"_qs, 11, 400}};
+    const QString measured = installFontSubstitutes(captions);
+    ASSERT_FALSE(measured.isEmpty()) << "no Arabic-script font installed";
+    ASSERT_NE(measured, u"Amiri"_qs) << "the test needs Amiri to be a later choice";
+
+    EXPECT_EQ(installFontSubstitutes(captions, cache), measured);
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> remembered = file.readAll().trimmed().split('\t');
+    file.close();
+    ASSERT_EQ(remembered.size(), 2);
+    EXPECT_EQ(remembered[1], measured.toUtf8());
+
+    // What the file names is used without measuring, if it is a candidate and
+    // the captions are the same.
+    const auto rememberAs = [&](const QByteArray& key, const QByteArray& family) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(key + '\t' + family + '\n');
+        file.close();
+    };
+    rememberAs(remembered[0], "Amiri");
+    EXPECT_EQ(installFontSubstitutes(captions, cache), u"Amiri"_qs);
+    EXPECT_EQ(QFontInfo(QFont(u"Tahoma"_qs, 12)).family(), u"Amiri"_qs);
+
+    const struct {
+        const char* what;
+        QByteArray key;
+        QByteArray family;
+        QList<TextToFit> captions;
+    } stale[] = {
+        {"other captions", remembered[0], "Amiri", {{u"الم"_qs, 11, 300}}},
+        {"another key", QByteArray(remembered[0]).replace(0, 4, "0000"), "Amiri", captions},
+        {"not a candidate", remembered[0], "Liberation Sans", captions},
+    };
+    for (const auto& c : stale) {
+        rememberAs(c.key, c.family);
+        EXPECT_EQ(installFontSubstitutes(c.captions, cache), measured) << c.what;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().endsWith('\t' + measured.toUtf8() + '\n')) << c.what;
+        file.close();
+    }
+    // A cache that cannot be written costs only the measuring.
+    EXPECT_EQ(installFontSubstitutes(captions, cache + u"/under-a-file"_qs), measured);
+    installFontSubstitutes();
+}
+
 TEST(Images, TheUsedSlotsHavePicturesOfSixteenPixels) {
     for (int slot :
          {kImageFont, kImageCopy, kImageExit, kImageNext, kImagePrior, kImageHelp, kImageSave}) {
