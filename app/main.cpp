@@ -16,7 +16,6 @@
 #include "app/settings/settings_file.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +68,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     lexora::platform::setApplicationTitle(
         QString::fromUtf16(lexora::app::texts::kApplicationTitle));
-    lexora::app::installTahomaSubstitute(
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-        QStringLiteral("/lexora/tahoma-stand-in"));
+    lexora::app::installTahomaSubstitute(files.cacheFolder + QStringLiteral("lexora-font.cache"));
 
     auto form = std::make_unique<lexora::app::TMainForm>(
         program, lexora::platform::runningProgramPath(), files, nullptr, &early);

@@ -52,9 +52,10 @@ int screenPixelsPerInch() {
 } // namespace
 
 TMainForm::TMainForm(const QString& appPath, const QString& exePath, QWidget* parent)
-    : TMainForm(appPath, exePath,
-                UserFiles{appPath.endsWith(u'/') ? appPath : appPath + u'/', QString(), true},
-                parent) {}
+    : TMainForm(
+          appPath, exePath,
+          UserFiles{appPath.endsWith(u'/') ? appPath : appPath + u'/', QString(), true, QString()},
+          parent) {}
 
 TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
                      QWidget* parent, EarlyOpen* early)

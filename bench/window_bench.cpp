@@ -82,7 +82,7 @@ void BM_LongestPauseWhileTheOthersOpen(benchmark::State& state) {
         lexora::app::EarlyOpen early(database, lexora::DictionaryKind::ar2fa);
         auto w = std::make_unique<TMainForm>(
             programFolder(), QCoreApplication::applicationFilePath(),
-            lexora::UserFiles{programFolder(), database, true}, nullptr, &early);
+            lexora::UserFiles{programFolder(), database, true, QString()}, nullptr, &early);
         bool painted = false, allOpen = false;
         w->onFirstPaint = [&] { painted = true; };
         w->onAllOpen = [&] { allOpen = true; };

@@ -76,10 +76,12 @@ UserFiles userFiles(const QString& programFolder) {
     const QString folder = withSlash(programFolder);
     const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
     if (writable && !QFileInfo::exists(folder + QString::fromUtf16(kInstalledMarker)))
-        return {folder, resolveIgnoringCase(folder, QStringLiteral("data/Lexora.mdb")), true};
+        return {folder, resolveIgnoringCase(folder, QStringLiteral("data/Lexora.mdb")), true,
+                folder};
     const QString config = xdgHome("XDG_CONFIG_HOME", ".config") + QStringLiteral("lexora/");
     const QString data = xdgHome("XDG_DATA_HOME", ".local/share") + QStringLiteral("lexora/");
-    return {config, resolveIgnoringCase(data, QStringLiteral("data/Lexora.mdb")), false};
+    const QString cache = xdgHome("XDG_CACHE_HOME", ".cache") + QStringLiteral("lexora/");
+    return {config, resolveIgnoringCase(data, QStringLiteral("data/Lexora.mdb")), false, cache};
 }
 
 void provideUserDatabase(const UserFiles& files, const QString& programFolder) {

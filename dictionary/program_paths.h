@@ -26,6 +26,9 @@ struct UserFiles {
     QString settingsFolder; // ends with "/"
     QString database;       // the database file
     bool besideProgram = true;
+    // What the program may remember to start faster and can always work
+    // out again; ends with "/". Empty: nothing is remembered.
+    QString cacheFolder;
 };
 
 // The marker file cmake --install puts beside the installed program.

@@ -83,9 +83,9 @@ TEST_F(WindowTest, AnEarlyOpenIsTakenOverOrLeftAsideWithTheSameResult) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EarlyOpen early(c.path, c.first);
-        form =
-            std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
-                                        UserFiles{db.folder(), db.path(), true}, nullptr, &early);
+        form = std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
+                                           UserFiles{db.folder(), db.path(), true, QString()},
+                                           nullptr, &early);
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -120,9 +120,9 @@ TEST_F(WindowTest, TheFirstPageIsPaintedFirstAndTheWholeDictionaryFollows) {
     for (const bool userFirst : {false, true}) {
         SCOPED_TRACE(userFirst ? "a key pressed before the whole table is in" : "no input");
         EarlyOpen early(db.path(), DictionaryKind::ar2fa);
-        form =
-            std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
-                                        UserFiles{db.folder(), db.path(), true}, nullptr, &early);
+        form = std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
+                                           UserFiles{db.folder(), db.path(), true, QString()},
+                                           nullptr, &early);
         EXPECT_TRUE(form->store.isPartial(DictionaryKind::ar2fa));
         EXPECT_LT(shown()->rowCount(), 300);
         EXPECT_EQ(shown()->text(u"vag"_s), u"ب1000"_s);

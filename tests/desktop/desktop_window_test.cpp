@@ -347,8 +347,10 @@ protected:
     void SetUp() override {
         savedConfig_ = qgetenv("XDG_CONFIG_HOME");
         savedData_ = qgetenv("XDG_DATA_HOME");
+        savedCache_ = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/share")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
         writeReadOnlyFixtures(program.path());
         folder = program.path() + QStringLiteral("/journal/");
     }
@@ -356,6 +358,7 @@ protected:
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         restore("XDG_CONFIG_HOME", savedConfig_);
         restore("XDG_DATA_HOME", savedData_);
+        restore("XDG_CACHE_HOME", savedCache_);
     }
     QString config() const { return home.path() + QStringLiteral("/config/lexora/"); }
     QString userDatabase() const {
@@ -372,7 +375,7 @@ private:
         else
             qputenv(name, value);
     }
-    QByteArray savedConfig_, savedData_;
+    QByteArray savedConfig_, savedData_, savedCache_;
 };
 
 TEST_F(UserFilesTest, AWritableProgramFolderKeepsTheFilesBesideTheProgram) {
@@ -380,6 +383,7 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsTheFilesBesideTheProgram) {
     EXPECT_TRUE(f.besideProgram);
     EXPECT_EQ(f.settingsFolder, folder);
     EXPECT_EQ(f.database, folder + QStringLiteral("data/Lexora.mdb"));
+    EXPECT_EQ(f.cacheFolder, folder);
 }
 
 TEST_F(UserFilesTest, AnInstalledProgramKeepsThemInTheXdgFolders) {
@@ -390,6 +394,7 @@ TEST_F(UserFilesTest, AnInstalledProgramKeepsThemInTheXdgFolders) {
     EXPECT_FALSE(f.besideProgram);
     EXPECT_EQ(f.settingsFolder, config());
     EXPECT_EQ(f.database, userDatabase());
+    EXPECT_EQ(f.cacheFolder, home.path() + QStringLiteral("/cache/lexora/"));
 }
 
 TEST_F(UserFilesTest, TheInstallMarkerCountsAsInstalledEvenWhenWritable) {
@@ -399,10 +404,11 @@ TEST_F(UserFilesTest, TheInstallMarkerCountsAsInstalledEvenWhenWritable) {
     const UserFiles f = userFiles(folder);
     EXPECT_FALSE(f.besideProgram);
     EXPECT_EQ(f.database, userDatabase());
+    EXPECT_EQ(f.cacheFolder, home.path() + QStringLiteral("/cache/lexora/"));
 }
 
 TEST_F(UserFilesTest, TheShippedDatabaseIsCopiedOnceAndTheWindowUsesTheCopies) {
-    const UserFiles f{config(), userDatabase(), false};
+    const UserFiles f{config(), userDatabase(), false, QString()};
     const QString shipped = folder + QStringLiteral("data/Lexora.mdb");
     const QStringList shippedRows =
         runCli({QStringLiteral("--db"), shipped, QStringLiteral("list"), QStringLiteral("ar2fa")})
@@ -450,7 +456,7 @@ TEST_F(UserFilesTest, ACopyThatCannotBeMadeSaysSoAndLeavesNothing) {
     QDir().mkpath(home.path() + QStringLiteral("/locked"));
     ::chmod(QFile::encodeName(home.path() + QStringLiteral("/locked")).constData(), 0555);
     const UserFiles f{config(), home.path() + QStringLiteral("/locked/lexora/data/Lexora.mdb"),
-                      false};
+                      false, QString()};
     try {
         provideUserDatabase(f, folder);
         ADD_FAILURE() << "the copy into a read-only folder succeeded";
