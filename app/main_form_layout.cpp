@@ -9,6 +9,7 @@
 #include "platform/images.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGuiApplication>
@@ -60,6 +61,23 @@ QFont tahoma(int pixelHeight) {
     return f;
 }
 
+// Line edits and text boxes lay their text out the moment they are made, in
+// the application's font, before they take their parent's. Made under the
+// desktop's font, each start loaded that face and its fallbacks for layouts
+// nobody sees; made under the window's font, they load only what it shows.
+class MadeUnderFont {
+public:
+    explicit MadeUnderFont(const QFont& font) : desktop_(QApplication::font()) {
+        QApplication::setFont(font);
+    }
+    ~MadeUnderFont() { QApplication::setFont(desktop_); }
+    MadeUnderFont(const MadeUnderFont&) = delete;
+    MadeUnderFont& operator=(const MadeUnderFont&) = delete;
+
+private:
+    const QFont desktop_;
+};
+
 } // namespace
 
 int TMainForm::scaled(int size) const {
@@ -72,6 +90,7 @@ void TMainForm::buildLayout() {
         scale_ = screen->logicalDotsPerInchX() / 120.0;
     setLayoutDirection(Qt::RightToLeft);
     setFont(tahoma(scaled(14)));
+    const MadeUnderFont windowFont(font());
     platform::setWidgetColor(this, QPalette::Window, vclColor(platform::clAppWorkSpace));
 
     auto* central = new QWidget(this);

@@ -30,7 +30,11 @@ QColor baseColor(QWidget* w) {
 
 TEST_F(WindowTest, FirstStartShowsArabicToPersianInArabicFromItsFirstRow) {
     TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
+    const QFont desktop = QApplication::font();
     TMainForm& w = open(db);
+    // The window is built under its own font; dialogs keep the desktop's.
+    EXPECT_EQ(QApplication::font(), desktop);
+    EXPECT_NE(QApplication::font(), w.font());
 
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(w.MojamType, DictionaryKind::ar2fa);
