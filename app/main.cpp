@@ -1,6 +1,5 @@
 // The program: one main window over the dictionary database beside it.
 
-#include "app/early_open.h"
 #include "app/main_form.h"
 #include "app/start_mark.h"
 #include "app/texts.h"
@@ -57,13 +56,8 @@ int main(int argc, char* argv[]) {
         return lexora::import::runAccessReader(argc, argv);
     if (answeredOption(argc, argv))
         return 0;
-    // The database is opened and the first dictionary read while Qt and the
-    // window are set up; the window takes them over or, if anything differs
-    // or failed, opens the file itself.
     const QString program = lexora::programFolder();
     const lexora::UserFiles files = lexora::userFiles(program);
-    lexora::app::EarlyOpen early(
-        files.database, lexora::settings::SettingsFile(files.settingsFolder).peekMojamType());
 
     QApplication app(argc, argv);
     lexora::platform::setApplicationTitle(
@@ -71,7 +65,8 @@ int main(int argc, char* argv[]) {
     lexora::app::installTahomaSubstitute(files.cacheFolder + QStringLiteral("lexora-font.cache"));
 
     auto form = std::make_unique<lexora::app::TMainForm>(
-        program, lexora::platform::runningProgramPath(), files, nullptr, &early);
+        program, lexora::platform::runningProgramPath(), files, nullptr,
+        lexora::app::TMainForm::kFirstPageRows);
     form->show();
     std::unique_ptr<TAboutBox> about;
     form->makeAboutBox = [&about, &form]() -> QDialog* {

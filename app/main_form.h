@@ -41,7 +41,6 @@ class DBText;
 
 namespace lexora::app {
 
-class EarlyOpen;
 class SplitterHandle;
 class TableReader;
 class TMainForm;
@@ -74,10 +73,14 @@ public:
     // The same, with the user's settings file and database where `files`
     // says (the XDG folders of an installed program); the program folder
     // still holds the help page and the shipped database.
-    // `early`, when given, may already hold the database open with the first
-    // dictionary read (the program starts it before Qt).
+    // With `firstRows`, the first dictionary is shown from that many of its
+    // first rows and read whole after the window's first paint.
     TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
-              QWidget* parent = nullptr, EarlyOpen* early = nullptr);
+              QWidget* parent = nullptr, int firstRows = 0);
+    // The rows a start reads before its first paint: at the window's first
+    // size a dozen show, and each costs a page read of its own, so a few
+    // times that, not more.
+    static constexpr int kFirstPageRows = 32;
     ~TMainForm() override;
 
     // ---- State of the run ------------------------------------------------
@@ -318,7 +321,7 @@ private:
     // Where the settings file and the database are; beside the program
     // unless the start was given other places.
     UserFiles userFiles_;
-    EarlyOpen* early_ = nullptr;
+    int firstRows_ = 0;
     QString lastSaveName_;
     bool activated_ = false;
     bool firstPaintSeen_ = false;

@@ -1,7 +1,6 @@
 // Start and stop of the main window, and the store's after-post events.
 
 #include "app/desktop_texts.h"
-#include "app/early_open.h"
 #include "app/main_form.h"
 #include "app/table_reader.h"
 #include "app/texts.h"
@@ -58,9 +57,9 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, QWidget* pa
           parent) {}
 
 TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
-                     QWidget* parent, EarlyOpen* early)
+                     QWidget* parent, int firstRows)
     : QMainWindow(parent), UpdatePageUrl(str(texts::kDefaultUpdatePage)), exePath_(exePath),
-      userFiles_(files), early_(early) {
+      userFiles_(files), firstRows_(firstRows) {
     // The path is only remembered here: FormCreate sets AppPath, so a start
     // that fails before that step leaves it empty, as every field starts.
     pendingAppPath_ = appPath.endsWith(u'/') ? appPath : appPath + u'/';
@@ -140,14 +139,12 @@ void TMainForm::FormCreate() {
                                  ? resolveIgnoringCase(AppPath, str(texts::kDatabaseFile))
                                  : userFiles_.database;
     const DictionaryKind first = settings::SettingsFile(userFiles_.settingsFolder).peekMojamType();
-    // Waited for before anything below touches the file.
-    std::unique_ptr<Database> early = early_ ? early_->take(database, first) : nullptr;
     provideUserDatabase(userFiles_, AppPath);
     convertAccessDatabase(database);
     // The dictionary the settings file names is opened alone and shown
-    // first; the others open after the list is painted, or when first
-    // switched to.
-    store.openFirst(database, first, std::move(early));
+    // first, perhaps from its first rows only; the others open after the
+    // list is painted, or when first switched to.
+    store.openFirst(database, first, uint32_t(std::max(firstRows_, 0)));
 
     readSettings();
     chng_MojamType(MojamType);

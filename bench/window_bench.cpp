@@ -3,7 +3,6 @@
 // search keystroke through to the repainted list and status bar, one scroll
 // frame, the longest pause of input while the other dictionaries open, and
 // the memory after start.
-#include "app/early_open.h"
 #include "app/main_form.h"
 #include "bench/corpus.h"
 #include "bench/memory_report.h"
@@ -73,16 +72,16 @@ BENCHMARK(BM_StartToFirstPaintedRow)->Unit(benchmark::kMillisecond)->MinTime(2.0
 // The longest the event loop goes without turning, from the first paint
 // until the three dictionaries left closed at start are open: how long a key
 // pressed in that time waits at most. Reported as the iteration's time.
-// Started as the program starts, with its early thread: the first rows are
-// painted and the whole first dictionary then takes their place between
-// events, as the three others open.
+// Started as the program starts: the first rows are painted and the whole
+// first dictionary then takes their place between events, as the three
+// others open.
 void BM_LongestPauseWhileTheOthersOpen(benchmark::State& state) {
     const QString database = programFolder() + QStringLiteral("data/Lexora.mdb");
     for (auto _ : state) {
-        lexora::app::EarlyOpen early(database, lexora::DictionaryKind::ar2fa);
         auto w = std::make_unique<TMainForm>(
             programFolder(), QCoreApplication::applicationFilePath(),
-            lexora::UserFiles{programFolder(), database, true, QString()}, nullptr, &early);
+            lexora::UserFiles{programFolder(), database, true, QString()}, nullptr,
+            TMainForm::kFirstPageRows);
         bool painted = false, allOpen = false;
         w->onFirstPaint = [&] { painted = true; };
         w->onAllOpen = [&] { allOpen = true; };

@@ -339,20 +339,6 @@ void Database::requireWritable() const {
         throw readOnlyError(path_);
 }
 
-void Database::adopt(Database&& other) {
-    if (other.writeDepth_ > 0)
-        throw Error(QStringLiteral("A connection in the middle of a save cannot be taken over."));
-    close();
-    db_ = std::exchange(other.db_, nullptr);
-    path_ = std::move(other.path_);
-    readOnly_ = std::exchange(other.readOnly_, false);
-    seenDataVersion_ = std::exchange(other.seenDataVersion_, -1);
-    tables_ = std::move(other.tables_);
-    other.tables_.clear();
-    for (auto& [name, rows] : tables_)
-        rows->db_ = this;
-}
-
 void Database::close() {
     rollbackWrite();
     tables_.clear();

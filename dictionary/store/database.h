@@ -71,10 +71,6 @@ public:
     // this user may read but not write (the file, its folder or the mount)
     // opens read-only: look-ups work, every write raises readOnlyError.
     void open(const QString& path);
-    // Takes over `other`'s connection and the tables it has read, leaving
-    // `other` closed: a file opened and a table read on another thread while
-    // the window was being built. `other` must be between saves.
-    void adopt(Database&& other);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     bool isReadOnly() const { return readOnly_; }

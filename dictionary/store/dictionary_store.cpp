@@ -37,11 +37,16 @@ void DictionaryStore::open(const QString& databaseFile) {
 }
 
 void DictionaryStore::openFirst(const QString& databaseFile, DictionaryKind first,
-                                std::unique_ptr<Database> early) {
-    if (early && early->isOpen() && early->path() == databaseFile)
-        ADOConnection1.adopt(std::move(*early));
-    else
-        ADOConnection1.open(databaseFile);
+                                uint32_t firstRows) {
+    ADOConnection1.open(databaseFile);
+    if (firstRows > 0) {
+        try {
+            ADOConnection1.firstRowsOf(tableName(first), firstRows);
+        } catch (const Error&) {
+            // Only a head start: the whole read below meets the same fault
+            // and says what it is, as a start without it would.
+        }
+    }
     tried_ = 0;
     ensureOpen(first);
 }

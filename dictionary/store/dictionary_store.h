@@ -37,11 +37,10 @@ public:
     // A failure stops at that step; what opened before stays open.
     void open(const QString& databaseFile);
     // Opens the connection and the one table a window shows first; the
-    // others wait for openTried() or ensureOpen(). `early`, when given and of
-    // the same file, is that connection already open (see app/early_open.h),
-    // its table perhaps already read; it is taken over instead of opening.
-    void openFirst(const QString& databaseFile, DictionaryKind first,
-                   std::unique_ptr<Database> early = nullptr);
+    // others wait for openTried() or ensureOpen(). With `firstRows`, only
+    // that many of its rows in key order are read (Database::firstRowsOf):
+    // a list's first page, to paint before the whole table is read.
+    void openFirst(const QString& databaseFile, DictionaryKind first, uint32_t firstRows = 0);
     // The kinds whose tables are neither open nor tried by openTried(), in
     // the order open() takes them.
     std::vector<DictionaryKind> untried() const;
@@ -51,8 +50,8 @@ public:
     void openTried(DictionaryKind kind);
     // Opens a kind's table unless it is open.
     void ensureOpen(DictionaryKind kind);
-    // Whether a kind's table holds only the first rows the connection taken
-    // over in openFirst() read (see Database::firstRowsOf).
+    // Whether a kind's table holds only the first rows openFirst() read (see
+    // Database::firstRowsOf).
     bool isPartial(DictionaryKind kind) const;
     // The kind whose table is partial, if any: only the first can be.
     std::optional<DictionaryKind> partialKind() const;

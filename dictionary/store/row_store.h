@@ -120,7 +120,7 @@ public:
     void refresh();
 
 private:
-    friend class Database; // adopt() and adoptTable() move tables between connections
+    friend class Database; // adoptTable() moves tables between connections
     // Finalizes the cached statements, which belong to the connection.
     void dropStatements();
     QByteArray selectSql() const;
@@ -190,7 +190,7 @@ private:
                      const std::function<void()>& written = {}, bool withTranslation = true);
     void applyRemove(uint32_t index, bool foreign);
 
-    Database* db_; // the connection that owns this table; see Database::adopt
+    Database* db_; // the connection that owns this table; see Database::adoptTable
     QString table_;
     bool bilingual_;
     std::vector<Slot> slots_;

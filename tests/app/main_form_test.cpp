@@ -2,7 +2,6 @@
 
 #include "tests/app/window_test_support.h"
 
-#include "app/early_open.h"
 #include "app/texts.h"
 
 #include "platform/keyboard.h"
@@ -67,52 +66,8 @@ TEST_F(WindowTest, FirstStartShowsArabicToPersianInArabicFromItsFirstRow) {
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
 }
 
-// The program opens the database and reads the first dictionary on a thread
-// while Qt starts. The window takes that over when it is of its own file and
-// first dictionary, and otherwise opens as usual: the same window either way.
-TEST_F(WindowTest, AnEarlyOpenIsTakenOverOrLeftAsideWithTheSameResult) {
-    using namespace Qt::StringLiterals;
-    TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
-    TempDatabase other;
-    const struct {
-        const char* name;
-        QString path;
-        DictionaryKind first;
-    } cases[] = {
-        {"the window's file and first dictionary", db.path(), DictionaryKind::ar2fa},
-        {"another dictionary first", db.path(), DictionaryKind::Lisan},
-        {"another file", other.path(), DictionaryKind::ar2fa},
-        {"no file", db.folder() + u"none.mdb"_s, DictionaryKind::ar2fa},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EarlyOpen early(c.path, c.first);
-        form = std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
-                                           UserFiles{db.folder(), db.path(), true, QString()},
-                                           nullptr, &early);
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        EXPECT_EQ(errorBoxes(), 0);
-        EXPECT_EQ(form->MojamType, DictionaryKind::ar2fa);
-        EXPECT_EQ(panel(1), QStringLiteral("العدد: 5"));
-        EXPECT_EQ(form->store.database().path(), db.path());
-        // A save, synchronisation included, goes through whichever
-        // connection the window kept.
-        form->N12->trigger();
-        Dataset& t = form->store.ADOTable2;
-        t.edit();
-        const QString saved = u"saved "_s + QString::number(&c - cases);
-        t.setText(u"tarjome"_s, saved);
-        t.post();
-        EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE tarjome='"_s + saved + u"'"_s),
-                  u"1"_s);
-        form.reset();
-    }
-}
-
-// With a dictionary longer than a page, the start paints the first rows the
-// early thread read and reads the whole table after the first paint. The
+// With a dictionary longer than a page, the start paints its first rows and
+// reads the whole table after the first paint. The
 // count waits for the whole table; and whatever the user does first, even
 // before that read is in, meets the whole table.
 TEST_F(WindowTest, TheFirstPageIsPaintedFirstAndTheWholeDictionaryFollows) {
@@ -123,10 +78,9 @@ TEST_F(WindowTest, TheFirstPageIsPaintedFirstAndTheWholeDictionaryFollows) {
     TempDatabase db(entries, sampleFa2ar());
     for (const bool userFirst : {false, true}) {
         SCOPED_TRACE(userFirst ? "a key pressed before the whole table is in" : "no input");
-        EarlyOpen early(db.path(), DictionaryKind::ar2fa);
         form = std::make_unique<TMainForm>(db.folder(), QCoreApplication::applicationFilePath(),
                                            UserFiles{db.folder(), db.path(), true, QString()},
-                                           nullptr, &early);
+                                           nullptr, TMainForm::kFirstPageRows);
         EXPECT_TRUE(form->store.isPartial(DictionaryKind::ar2fa));
         EXPECT_LT(shown()->rowCount(), 300);
         EXPECT_EQ(shown()->text(u"vag"_s), u"ب1000"_s);

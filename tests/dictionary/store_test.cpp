@@ -117,30 +117,16 @@ TEST(StoreOpen, KeysMadeByAnotherFoldingAreMadeAgainOrTheFileRefused) {
     EXPECT_EQ(db.queryText(u"PRAGMA user_version"_s), QString::number(kFoldingVersion + 1));
 }
 
-TEST(StoreOpen, TakesOverAConnectionOpenedEarlierWithTheTableItRead) {
+// Reading only the first rows is a head start: a start that cannot read them
+// says what the whole read would have said, and nothing else.
+TEST(StoreOpen, AStartFromTheFirstRowsFailsAsAWholeReadWould) {
     TempDatabase db({{u"ب"_s, u"x"_s}});
-    auto early = std::make_unique<Database>();
-    early->open(db.path());
-    const RowStore* read = &early->table(u"ar2fa"_s);
-    DictionaryStore store;
-    store.openFirst(db.path(), DictionaryKind::ar2fa, std::move(early));
-    EXPECT_EQ(&store.database().table(u"ar2fa"_s), read) << "the table is not read again";
-    TableDataset& t = store.ADOTable2;
-    t.edit();
-    t.setText(u"tarjome"_s, u"y"_s);
-    t.post();
-    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM ar2fa"_s), u"y"_s);
-    store.ADOTable3.open(); // the other tables open on the same connection
-    EXPECT_EQ(store.ADOTable3.rowCount(), 0);
-
-    // A connection to another file is closed unused.
-    TempDatabase other;
-    auto stray = std::make_unique<Database>();
-    stray->open(other.path());
-    DictionaryStore second;
-    second.openFirst(db.path(), DictionaryKind::ar2fa, std::move(stray));
-    EXPECT_EQ(second.database().path(), db.path());
-    EXPECT_EQ(second.ADOTable2.text(u"tarjome"_s), u"y"_s);
+    db.exec(u"ALTER TABLE ar2fa RENAME TO gone"_s);
+    DictionaryStore whole, first;
+    const QString wholeError = errorOf([&] { whole.openFirst(db.path(), DictionaryKind::ar2fa); });
+    EXPECT_FALSE(wholeError.isEmpty());
+    EXPECT_EQ(errorOf([&] { first.openFirst(db.path(), DictionaryKind::ar2fa, 3); }), wholeError);
+    EXPECT_FALSE(first.ADOTable2.active());
 }
 
 TEST(StoreOpen, ATableReadOnAnotherConnectionIsAdoptedUnlessReadAlready) {
@@ -196,14 +182,11 @@ TEST(StoreOpen, FirstRowsStandInUntilTheWholeTableTakesTheirPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto early = std::make_unique<Database>();
-        early->open(db.path());
-        early->firstRowsOf(u"ar2fa"_s, 3);
-        // A table no longer than the first rows is read whole at once.
-        early->firstRowsOf(u"Lisan"_s, 3);
-        EXPECT_FALSE(early->isPartial(u"Lisan"_s));
         DictionaryStore store;
-        store.openFirst(db.path(), DictionaryKind::ar2fa, std::move(early));
+        store.openFirst(db.path(), DictionaryKind::ar2fa, 3);
+        // A table no longer than the first rows is read whole at once.
+        store.database().firstRowsOf(u"Lisan"_s, 3);
+        EXPECT_FALSE(store.database().isPartial(u"Lisan"_s));
         TableDataset& t = store.ADOTable2;
         ASSERT_TRUE(store.isPartial(DictionaryKind::ar2fa));
         EXPECT_EQ(listed(t), whole.mid(0, 3));
