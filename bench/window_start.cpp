@@ -2,7 +2,8 @@
 // side with a plain Qt window painting one table's first page, in one run,
 // interleaved, medians of the rounds:
 //   - start to first painted row: from just before the program is started
-//     to the moment it has painted its list, wall and processor time;
+//     to the moment it has painted its list, wall and processor time, with
+//     the ratios of the medians and the median of each round's own ratio;
 //   - memory after start: the peak resident set (VmHWM) once every
 //     dictionary is open, divided by the UTF-8 size of the database's text.
 // Run it under Xvfb:
@@ -143,6 +144,16 @@ int main(int argc, char** argv) {
                     median(plainPeak) * 1024 / text);
         std::printf("ratios lexora / plain: start %.2f, CPU %.2f\n",
                     median(lexStart) / median(plainStart), median(lexCpu) / median(plainCpu));
+        // The machine's speed drifts within a run; the two starts of a round
+        // meet the same speed, so the median of the rounds' own ratios is the
+        // steadier figure.
+        std::vector<double> startRatios, cpuRatios;
+        for (size_t i = 0; i < lexStart.size(); ++i) {
+            startRatios.push_back(lexStart[i] / plainStart[i]);
+            cpuRatios.push_back(lexCpu[i] / plainCpu[i]);
+        }
+        std::printf("paired ratios (median of the rounds'): start %.2f, CPU %.2f\n",
+                    median(startRatios), median(cpuRatios));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "window_start: %s\n", e.what());
         return 1;
