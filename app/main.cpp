@@ -8,6 +8,7 @@
 #include "dictionary/program_paths.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/images.h"
 #include "platform/shell.h"
 #include "platform/version_info.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     lexora::platform::setApplicationTitle(
         QString::fromUtf16(lexora::app::texts::kApplicationTitle));
+    lexora::platform::installDrawnStylePictures();
     lexora::app::installTahomaSubstitute(files.cacheFolder + QStringLiteral("lexora-font.cache"));
 
     auto form = std::make_unique<lexora::app::TMainForm>(

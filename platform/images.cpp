@@ -1,10 +1,12 @@
 #include "platform/images.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QWidget>
 
@@ -207,6 +209,54 @@ QIcon navigatorIcon(int button, Qt::LayoutDirection direction) {
     default:
         return {};
     }
+}
+
+namespace {
+
+// The style's own chevrons come from PNG files, and reading the first PNG
+// makes Qt load every image format plugin it has (JPEG's library among them)
+// to ask whether it reads PNG: three libraries for a button that shows only
+// when a bar is too narrow, loaded before the window's first paint.
+class DrawnPicturesStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap picture, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (picture == SP_ToolBarHorizontalExtensionButton ||
+            picture == SP_ToolBarVerticalExtensionButton) {
+            const bool down = picture == SP_ToolBarVerticalExtensionButton;
+            // Horizontal bars overflow at their end: leftwards when they read
+            // right to left.
+            const bool leftwards =
+                !down && (widget ? widget->isRightToLeft()
+                                 : QGuiApplication::layoutDirection() == Qt::RightToLeft);
+            return drawn([down, leftwards](QPainter& p) {
+                p.setPen(QPen(kInk, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                for (const qreal at : {4.0, 8.0}) {
+                    QPolygonF chevron;
+                    if (down)
+                        chevron << QPointF(4, at) << QPointF(8, at + 3) << QPointF(12, at);
+                    else
+                        chevron << QPointF(at, 4) << QPointF(at + 3, 8) << QPointF(at, 12);
+                    if (leftwards)
+                        for (QPointF& point : chevron)
+                            point.setX(kSize - point.x());
+                    p.drawPolyline(chevron);
+                }
+            });
+        }
+        return QProxyStyle::standardIcon(picture, option, widget);
+    }
+};
+
+} // namespace
+
+void installDrawnStylePictures() {
+    // In front of the style the application has chosen (the desktop's, or
+    // -style and QT_STYLE_OVERRIDE), which it takes over.
+    if (!dynamic_cast<DrawnPicturesStyle*>(QApplication::style()))
+        QApplication::setStyle(new DrawnPicturesStyle(QApplication::style()));
 }
 
 } // namespace lexora::platform

@@ -31,4 +31,9 @@ QIcon historyIcon(bool forward, const QWidget* widget);
 // In a right-to-left row the arrows point the other way: "next" is leftwards.
 QIcon navigatorIcon(int button, Qt::LayoutDirection direction = Qt::LeftToRight);
 
+// Puts the application's style behind one that draws the overflow chevrons
+// of tool bars and the menu bar itself. Call once the application object
+// exists, before any window is made; calling again changes nothing.
+void installDrawnStylePictures();
+
 } // namespace lexora::platform

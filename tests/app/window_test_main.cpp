@@ -5,6 +5,7 @@
 #include "dictionary/import/access_reader.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/images.h"
 
 int main(int argc, char** argv) {
     // The window's Access conversion starts this program as its reader.
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // Saved entries are checked byte for byte in a known code page.
     qputenv("LC_ALL", "C.UTF-8");
     QApplication app(argc, argv);
+    lexora::platform::installDrawnStylePictures();
     lexora::platform::installFontSubstitutes();
     lexora::platform::Dialogs::setTesting(true);
     ::testing::InitGoogleTest(&argc, argv);

@@ -8,6 +8,7 @@
 #include "dictionary/store/database.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/images.h"
 #include "tests/desktop/read_only_fixture.h"
 
 #include <QApplication>
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "C.UTF-8");
     QApplication app(argc, argv);
+    lexora::platform::installDrawnStylePictures();
     lexora::app::installTahomaSubstitute();
     lexora::platform::Dialogs::setTesting(true);
     ::testing::InitGoogleTest(&argc, argv);

@@ -6,14 +6,18 @@
 #include "platform/keyboard.h"
 #include "platform/shell.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -145,6 +149,47 @@ TEST(Images, TheUsedSlotsHavePicturesOfSixteenPixels) {
     }
     EXPECT_TRUE(imageListIcon(0).isNull());
     EXPECT_TRUE(imageListIcon(kImageListCount).isNull());
+}
+
+// The bars' overflow chevrons are drawn, pointing the way their bar reads,
+// and read from no picture file: the first one read loads every image plugin.
+TEST(Images, TheStyleDrawsTheOverflowChevronsWithoutImagePlugins) {
+    const auto imagePlugins = [] {
+        QFile maps(u"/proc/self/maps"_qs);
+        if (!maps.open(QIODevice::ReadOnly))
+            return QStringList{u"unreadable"_qs};
+        return QString::fromUtf8(maps.readAll()).split(u'\n').filter(u"/imageformats/"_qs);
+    };
+    // Only a test run before this one could have loaded them.
+    const bool loadedBefore = !imagePlugins().isEmpty();
+    QStyle* const chosen = QApplication::style();
+    installDrawnStylePictures();
+    installDrawnStylePictures(); // a second call changes nothing
+    const auto* proxy = dynamic_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    if (proxy != chosen) {
+        EXPECT_EQ(proxy->baseStyle(), chosen) << "the application's chosen style stays behind";
+    }
+    QWidget ltr, rtl;
+    rtl.setLayoutDirection(Qt::RightToLeft);
+    QImage pictures[3];
+    const std::tuple<QStyle::StandardPixmap, const QWidget*> asked[] = {
+        {QStyle::SP_ToolBarHorizontalExtensionButton, &ltr},
+        {QStyle::SP_ToolBarHorizontalExtensionButton, &rtl},
+        {QStyle::SP_ToolBarVerticalExtensionButton, &ltr}};
+    for (int i = 0; i < 3; ++i) {
+        const auto [picture, widget] = asked[i];
+        const QIcon icon = widget->style()->standardIcon(picture, nullptr, widget);
+        ASSERT_FALSE(icon.isNull()) << i;
+        pictures[i] = icon.pixmap(16, 16).toImage();
+    }
+    if (!loadedBefore) {
+        EXPECT_EQ(imagePlugins(), QStringList());
+    }
+    EXPECT_EQ(pictures[1], pictures[0].mirrored(true, false));
+    EXPECT_NE(pictures[2], pictures[0]);
+    // Other pictures are still the style's own.
+    EXPECT_FALSE(ltr.style()->standardIcon(QStyle::SP_ArrowUp, nullptr, &ltr).isNull());
 }
 
 // A desktop icon theme's picture of an action is used where it has one; the
