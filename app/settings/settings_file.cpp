@@ -18,11 +18,19 @@ SettingsFile::SettingsFile(QString folder, QByteArray codeSet)
 
 QString SettingsFile::path() const {
     // The reader finds the file in any letter case, and an existing file
-    // keeps its name; a new one is created all in lower case.
-    const QString found = resolveIgnoringCase(folder_, QString::fromUtf16(kFileName));
-    if (QFileInfo::exists(found) || QFileInfo(found).isSymLink())
-        return found;
-    return resolveIgnoringCase(folder_, QString::fromUtf16(kFileName).toLower());
+    // keeps its name; a new one is created all in lower case. The two usual
+    // spellings are looked for first: listing the folder (a program folder
+    // can be large) is for the others, and each start asks several times.
+    const QString name = QString::fromUtf16(kFileName);
+    const QString folder = folder_.endsWith(u'/') ? folder_ : folder_ + u'/';
+    const auto there = [](const QString& file) {
+        return QFileInfo::exists(file) || QFileInfo(file).isSymLink();
+    };
+    for (const QString& usual : {name, name.toLower()})
+        if (there(folder + usual))
+            return folder + usual;
+    const QString found = resolveIgnoringCase(folder_, name);
+    return there(found) ? found : folder + name.toLower();
 }
 
 void SettingsFile::read(Values& values) {
