@@ -40,6 +40,9 @@ const QString& programFolder() {
 std::unique_ptr<TMainForm> startWindow() {
     auto w = std::make_unique<TMainForm>(programFolder(), QCoreApplication::applicationFilePath());
     w->show();
+    // On a real X server shortcuts reach only the active window.
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w.get());
     QCoreApplication::processEvents();
     return w;
 }
@@ -111,6 +114,10 @@ void BM_FilterKeystroke(benchmark::State& state, const char* dictionaryShortcut,
     const QString typed = QString::fromUtf8(text);
     // Choose the dictionary as the user does.
     QTest::keyClick(w.get(), Qt::Key(dictionaryShortcut[0]), Qt::ControlModifier);
+    if (dictionaryShortcut[0] == 'L' && w->MojamType != lexora::DictionaryKind::Lisan) {
+        state.SkipWithError("the dictionary shortcut did not reach the window");
+        return;
+    }
     QLineEdit* box = w->findChild<QLineEdit*>(QStringLiteral("Edit2"));
     box->setFocus();
     qint64 rows = 0;
