@@ -76,11 +76,11 @@ public:
     // With `firstRows`, the first dictionary is shown from that many of its
     // first rows and read whole after the window's first paint.
     TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
-              QWidget* parent = nullptr, int firstRows = 0);
+              QWidget* parent = nullptr, uint32_t firstRows = 0);
     // The rows a start reads before its first paint: at the window's first
     // size a dozen show, and each costs a page read of its own, so a few
     // times that, not more.
-    static constexpr int kFirstPageRows = 32;
+    static constexpr uint32_t kFirstPageRows = 32;
     ~TMainForm() override;
 
     // ---- State of the run ------------------------------------------------
@@ -321,7 +321,7 @@ private:
     // Where the settings file and the database are; beside the program
     // unless the start was given other places.
     UserFiles userFiles_;
-    int firstRows_ = 0;
+    uint32_t firstRows_ = 0;
     QString lastSaveName_;
     bool activated_ = false;
     bool firstPaintSeen_ = false;

@@ -76,8 +76,7 @@ QString installTahomaSubstitute(const QString& cacheFile) {
     for (auto [action, width] : radios)
         texts.append(
             {plain(QString::fromUtf16(action->caption)), font, scaled(width) - radioIndicator});
-    return cacheFile.isEmpty() ? platform::installFontSubstitutes(texts)
-                               : platform::installFontSubstitutes(texts, cacheFile);
+    return platform::installFontSubstitutes(texts, cacheFile);
 }
 
 void TMainForm::applyDesktopLanguage() {

@@ -57,7 +57,7 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, QWidget* pa
           parent) {}
 
 TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserFiles& files,
-                     QWidget* parent, int firstRows)
+                     QWidget* parent, uint32_t firstRows)
     : QMainWindow(parent), UpdatePageUrl(str(texts::kDefaultUpdatePage)), exePath_(exePath),
       userFiles_(files), firstRows_(firstRows) {
     // The path is only remembered here: FormCreate sets AppPath, so a start
@@ -144,7 +144,7 @@ void TMainForm::FormCreate() {
     // The dictionary the settings file names is opened alone and shown
     // first, perhaps from its first rows only; the others open after the
     // list is painted, or when first switched to.
-    store.openFirst(database, first, uint32_t(std::max(firstRows_, 0)));
+    store.openFirst(database, first, firstRows_);
 
     readSettings();
     chng_MojamType(MojamType);

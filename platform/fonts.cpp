@@ -118,39 +118,49 @@ void substitute(const QString& family) {
     chosen() = family;
 }
 
-} // namespace
-
-QString installFontSubstitutes(const QList<TextToFit>& texts) {
-    const QString best = measuredChoice(texts);
-    substitute(best);
-    return best;
+// The family remembered in cacheFile under `key`; empty when there is none.
+QString remembered(const QString& cacheFile, const QByteArray& key) {
+    QFile cached(cacheFile);
+    if (!cached.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = cached.readLine(4096).trimmed().split('\t');
+    if (fields.size() != 2 || fields[0] != key || !isCandidate(fields[1].constData()))
+        return {};
+    return QString::fromUtf8(fields[1]);
 }
+
+// Remembering is only a saving: a folder that cannot be written costs the
+// measuring at the next start, nothing else. Written whole or not at all,
+// through a temporary file.
+void remember(const QString& cacheFile, const QByteArray& key, const QString& family) {
+    if (family.isEmpty() || !QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
+        return;
+    QSaveFile out(cacheFile);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(key + '\t' + family.toUtf8() + '\n');
+        out.commit();
+    }
+}
+
+} // namespace
 
 QString installFontSubstitutes(const QList<TextToFit>& texts, const QString& cacheFile) {
     // Loading the faces to measure them was a tenth of the window's start;
     // the answer only changes with the captions or the faces.
-    QFontDatabase::families(); // fontconfig's list is read by now
-    const QByteArray key = choiceKey(texts);
-    QFile cached(cacheFile);
-    if (cached.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> fields = cached.readLine(4096).trimmed().split('\t');
-        if (fields.size() == 2 && fields[0] == key && isCandidate(fields[1].constData())) {
-            const QString family = QString::fromUtf8(fields[1]);
-            substitute(family);
-            return family;
-        }
+    QByteArray key;
+    QString family;
+    if (!cacheFile.isEmpty()) {
+        QFontDatabase::families(); // fontconfig's list is read by now
+        key = choiceKey(texts);
+        family = remembered(cacheFile, key);
     }
-    const QString best = installFontSubstitutes(texts);
-    // Remembering is only a saving: a folder that cannot be written costs
-    // the measuring at the next start, nothing else.
-    if (!best.isEmpty() && QDir().mkpath(QFileInfo(cacheFile).absolutePath())) {
-        QSaveFile out(cacheFile);
-        if (out.open(QIODevice::WriteOnly)) {
-            out.write(key + '\t' + best.toUtf8() + '\n');
-            out.commit();
-        }
-    }
-    return best;
+    const bool measured = family.isEmpty();
+    if (measured)
+        family = measuredChoice(texts);
+    substitute(family);
+    if (measured && !key.isEmpty())
+        remember(cacheFile, key, family);
+    return family;
 }
 
 QString tahomaSubstitute() {

@@ -23,13 +23,13 @@ struct TextToFit {
 // metrics; ties (all fit, say) go to the earlier candidate, sans faces
 // first. Returns the family chosen (empty when none of the candidates is
 // installed: Qt's fallback then does the shaping).
-QString installFontSubstitutes(const QList<TextToFit>& texts = {});
-// The same, with the choice remembered in cacheFile together with what it
+//
+// With a cacheFile, the choice is remembered there together with what it
 // depends on (the captions, their sizes and widths, and the candidate faces'
 // files): a start whose captions and faces are unchanged takes it from
 // there without loading any face to measure. A missing, stale or unreadable
 // file means measuring, and the file is written again when it can be.
-QString installFontSubstitutes(const QList<TextToFit>& texts, const QString& cacheFile);
+QString installFontSubstitutes(const QList<TextToFit>& texts = {}, const QString& cacheFile = {});
 // How many pixels the captions overflow their widths in this family, summed.
 int overflowIn(const QString& family, const QList<TextToFit>& texts);
 // The family that stands in for "Tahoma", or empty before installFontSubstitutes.
