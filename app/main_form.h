@@ -300,6 +300,10 @@ private:
     // Puts the whole dictionary in place of the first rows the start
     // painted: `rows` as the reader read them, or read here when null.
     void completePartialTable(DictionaryKind kind, std::unique_ptr<RowStore> rows);
+    // Takes in what other programs committed since the tables were last
+    // brought up to date, keeping the current rows; nothing while an entry
+    // is being edited, whose save checks for itself.
+    void catchUpWithOtherPrograms();
     bool savePendingEdits();
     void readSettings();
     void writeSettings();

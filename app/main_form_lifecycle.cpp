@@ -272,7 +272,8 @@ void TMainForm::openRemainingTables() {
     }
     tableReader_ = std::make_unique<TableReader>(
         this, store.database().path(), waiting,
-        [this](DictionaryKind kind, std::unique_ptr<RowStore> rows) {
+        [this, refreshes = store.database().refreshCount()](DictionaryKind kind,
+                                                            std::unique_ptr<RowStore> rows) {
             // A window on its way out (a box of its stop turns the event
             // loop) opens nothing more.
             if (!tableReader_)
@@ -283,7 +284,7 @@ void TMainForm::openRemainingTables() {
             } else {
                 // Dropped when the window has meanwhile read the table itself.
                 if (rows)
-                    store.database().adoptTable(std::move(rows));
+                    store.database().adoptTable(std::move(rows), refreshes);
                 platform::guarded(this, [this, kind] { store.openTried(kind); })();
             }
             if (--tablesToCome_ == 0 && onAllOpen)
@@ -296,6 +297,18 @@ void TMainForm::completePartialTable(DictionaryKind kind, std::unique_ptr<RowSto
     // open, and the error says why; it is not partial any more either way.
     store.completeTable(kind, std::move(rows));
     if (DBGrid1->dataSource() == &store.dataSource(kind))
+        writeCount();
+}
+
+void TMainForm::catchUpWithOtherPrograms() {
+    if (!store.ADOConnection1.isOpen())
+        return;
+    const Dataset* const views[] = {&store.ADOTable2, &store.ADOTable3, &store.ADOTable5,
+                                    &store.ADOTable6, &store.ADOQuery1};
+    for (const Dataset* d : views)
+        if (d->active() && d->state() != Dataset::State::Browse)
+            return;
+    if (store.database().catchUpWithOtherWriters())
         writeCount();
 }
 

@@ -7,6 +7,8 @@
 #include "dictionary/translate.h"
 #include "dictionary/word_splitter.h"
 
+#include <QScopeGuard>
+
 namespace lexora {
 
 namespace {
@@ -35,7 +37,8 @@ void writeMarks(TableDataset& table) {
 // A write of the synchronisation that the store refused leaves no edit
 // behind: a pending change of its own would be posted again by the next
 // move, and refused again, on every later synchronisation of the pair.
-template <typename Write> void ownWrite(TableDataset& table, Write&& write) {
+template <typename Write> void ownWrite(bool& running, TableDataset& table, Write&& write) {
+    SyncingScope own(running);
     try {
         write();
     } catch (...) {
@@ -67,11 +70,18 @@ void ReverseSync::attach(DictionaryStore& store) {
 void ReverseSync::detach(TableDataset& ar2fa, TableDataset& fa2ar) {
     ar2fa.onAfterPost = nullptr;
     fa2ar.onAfterPost = nullptr;
+    waiting_.clear();
 }
 
 void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
-    if (Syncing)
+    if (Syncing) {
+        // Not one of our own writes: somebody saved during a pause.
+        if (running_ > 0 && !ownWriteRunning_)
+            waiting_.push_back({&posted, &opposite, posted.bookmark()});
         return;
+    }
+    ++running_;
+    const auto ended = qScopeGuard([this] { --running_; });
     const QString H = trimControls(posted.text(u"vag"));
     const QString T = trimControls(posted.text(u"tarjome"));
     const qint64 C = posted.integer(u"cat");
@@ -100,7 +110,7 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
             SyncingScope syncing(Syncing);
             try {
                 // The key column is left to the post, which folds the headword.
-                ownWrite(opposite, [&] {
+                ownWrite(ownWriteRunning_, opposite, [&] {
                     opposite.appendRecord({QVariant(), W, QVariant(), H, false, C});
                 });
                 // The pump may move the opposite table; the follow-up edit must
@@ -108,7 +118,7 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
                 const Bookmark appended = opposite.bookmark();
                 pump();
                 opposite.gotoBookmark(appended);
-                ownWrite(opposite, [&] { writeMarks(opposite); });
+                ownWrite(ownWriteRunning_, opposite, [&] { writeMarks(opposite); });
             } catch (const Error& e) {
                 throw failed(W, e);
             }
@@ -124,7 +134,7 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
             continue;
         SyncingScope syncing(Syncing);
         try {
-            ownWrite(opposite, [&] {
+            ownWrite(ownWriteRunning_, opposite, [&] {
                 opposite.edit();
                 opposite.setText(u"tarjome", current + QStringLiteral(" , ") + H);
                 opposite.post();
@@ -136,14 +146,34 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     }
     pump();
     posted.gotoBookmark(postedEntry);
-    SyncingScope syncing(Syncing);
-    try {
-        ownWrite(posted, [&] { writeMarks(posted); });
-    } catch (const Error& e) {
-        throw Error(lexora::tr("The entry %1 was saved in %2 and %3 was kept in step with it, "
-                               "but its marks could not be written (%4).")
-                        .arg(quoted(H), posted.table(), opposite.table(), e.message()),
-                    e.engineCode());
+    {
+        SyncingScope syncing(Syncing);
+        try {
+            ownWrite(ownWriteRunning_, posted, [&] { writeMarks(posted); });
+        } catch (const Error& e) {
+            throw Error(lexora::tr("The entry %1 was saved in %2 and %3 was kept in step with "
+                                   "it, but its marks could not be written (%4).")
+                            .arg(quoted(H), posted.table(), opposite.table(), e.message()),
+                        e.engineCode());
+        }
+    }
+    // Posts saved during this run's pauses, in the same save.
+    runWaiting();
+}
+
+void ReverseSync::runWaiting() {
+    while (!waiting_.empty() && !Syncing) {
+        const Waiting w = waiting_.front();
+        waiting_.pop_front();
+        // An entry deleted since it was posted has nothing left to carry over.
+        if (!w.posted->active() || !w.entry.valid() || w.posted->state() != Dataset::State::Browse)
+            continue;
+        try {
+            w.posted->gotoBookmark(w.entry);
+        } catch (const Error&) {
+            continue;
+        }
+        run(*w.posted, *w.opposite);
     }
 }
 

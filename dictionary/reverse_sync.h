@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dictionary/store/dataset.h"
+
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 
 namespace lexora {
@@ -17,8 +20,10 @@ class TableDataset;
 // Between its writes it runs the application's message pump, so other
 // handlers - even another post - may run nested inside it. Syncing is set
 // around each of its own writes so that their after-post events return at
-// once; a post made while it is set is not synchronised. A post made while it
-// is clear (a locate completing a pending edit of the opposite table, or a
+// once. A post made while it is set by anyone else (the user saving during
+// the pause that follows an append) is queued and synchronised once the
+// running synchronisation ends, in the same save. A post made while it is
+// clear (a locate completing a pending edit of the opposite table, or a
 // handler during the last pause) runs a whole synchronisation of its own, so
 // each run keeps the words it walks to itself: a nested run never changes
 // what an outer run writes.
@@ -45,11 +50,24 @@ public:
     bool Syncing = false;
 
 private:
+    // A post that arrived while Syncing was set for a pause.
+    struct Waiting {
+        TableDataset* posted;
+        TableDataset* opposite;
+        Bookmark entry;
+    };
+    void runWaiting();
     void pump() {
         if (pump_)
             pump_();
     }
     std::function<void()> pump_;
+    // Set only while one of this synchronisation's own writes runs, not in
+    // the pauses: its after-post events are the ones to ignore.
+    bool ownWriteRunning_ = false;
+    // Runs under way, nested ones included.
+    int running_ = 0;
+    std::deque<Waiting> waiting_;
 };
 
 } // namespace lexora

@@ -1,5 +1,6 @@
 #include "dictionary/store/database.h"
 
+#include "dictionary/atomic_file.h"
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_kind.h"
@@ -29,7 +30,7 @@ namespace {
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     // A full disk, an I/O error, a read-only or locked file is named as such.
     const QString path = db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
-    const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0, path);
+    const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0, db);
     if (db && trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
         text = describeFileTrouble(trouble, path, text);
     if (!context.isEmpty())
@@ -180,18 +181,11 @@ void Database::open(const QString& path) {
     if (info.isDir())
         throw Error(lexora::tr("%1 is a folder, not a dictionary database.").arg(path));
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only SQLite opens the file: the first bytes are read through the
+    // connection's own descriptor (see readThroughConnection).
+    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
         throw Error(lexora::tr("The dictionary database %1 cannot be read: %2")
-                        .arg(path, file.errorString()));
-    const QByteArray head = file.read(100);
-    file.close();
-    if (looksLikeAccess(head))
-        throw Error(lexora::tr("%1 is a Microsoft Access database. Lexora keeps its "
-                               "dictionaries in its own format and cannot open it as it is.")
-                        .arg(path));
-    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) && !head.isEmpty())
-        throw Error(lexora::tr("%1 is not a Lexora dictionary database.").arg(path));
+                        .arg(path, systemErrorText(errno)));
 
     // A database this user cannot write is opened read-only, so nothing (no
     // journal, no -wal or -shm) is created beside it. A WAL-mode file cannot
@@ -201,33 +195,55 @@ void Database::open(const QString& path) {
     // locking instead, so a writer elsewhere (the file's owner) is still seen
     // consistently.
     const bool readOnly = !fileAndFolderWritable(path);
-    const bool wal = head.size() > 19 && head.at(18) == 2 && head.at(19) == 2;
-    QByteArray native = path.toUtf8();
-    int flags = SQLITE_OPEN_NOMUTEX;
-    if (readOnly) {
-        flags |= SQLITE_OPEN_READONLY;
-        if (wal && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
-            flags |= SQLITE_OPEN_URI;
-            native = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
-                     "?immutable=1";
-        }
-    } else {
-        flags |= SQLITE_OPEN_READWRITE;
-    }
-    sqlite3* db = nullptr;
     // One connection used from one thread: no need for the engine's per-call locking.
-    int rc = sqlite3_open_v2(native.constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        QString why =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        const int systemError = db ? sqlite3_system_errno(db) : 0;
+    const int flags =
+        SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    const auto connect = [&path](const QByteArray& name, int how) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(name.constData(), &db, how, nullptr);
+        if (rc != SQLITE_OK) {
+            QString why =
+                db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            const int systemError = db ? sqlite3_system_errno(db) : 0;
+            sqlite3_close(db);
+            throw Error(describeFileTrouble(classifyFileTrouble(rc, systemError), path, why), rc);
+        }
+        return db;
+    };
+    QByteArray native = path.toUtf8();
+    sqlite3* db = connect(native, flags);
+    // Opening reads nothing yet: the header is checked before SQLite reads
+    // the file as a database.
+    const std::optional<QByteArray> read = readThroughConnection(db, 0, 100);
+    if (!read) {
         sqlite3_close(db);
-        throw Error(describeFileTrouble(classifyFileTrouble(rc, systemError), path, why), rc);
+        throw Error(lexora::tr("The dictionary database %1 cannot be read: %2")
+                        .arg(path, systemErrorText(EIO)));
+    }
+    const QByteArray& head = *read;
+    const auto refuse = [&db](const QString& why) {
+        sqlite3_close(db);
+        throw Error(why);
+    };
+    if (looksLikeAccess(head))
+        refuse(lexora::tr("%1 is a Microsoft Access database. Lexora keeps its "
+                          "dictionaries in its own format and cannot open it as it is.")
+                   .arg(path));
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) && !head.isEmpty())
+        refuse(lexora::tr("%1 is not a Lexora dictionary database.").arg(path));
+    const bool wal = head.size() > 19 && head.at(18) == 2 && head.at(19) == 2;
+    if (readOnly && wal && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        // Closing a connection leaves SQLite's locks alone: it keeps the
+        // descriptor while another connection of the process holds one.
+        sqlite3_close(db);
+        native =
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        db = connect(native, flags | SQLITE_OPEN_URI);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     // Reading the schema is what tells a damaged or foreign file apart.
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc == SQLITE_IOERR_SHMSIZE || rc == SQLITE_IOERR_SHMOPEN || rc == SQLITE_IOERR_SHMMAP) {
         // A full disk has no room for the shared index a WAL file is read
         // through. With the index kept in this process's memory instead,
@@ -244,7 +260,7 @@ void Database::open(const QString& path) {
     }
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db), path);
+        FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db), db);
         // The engine says only that it cannot open what a WAL file needs
         // beside it; a file or folder that may not be written is the reason.
         if (trouble == FileTrouble::Other && !fileAndFolderWritable(path))
@@ -403,9 +419,13 @@ std::unique_ptr<RowStore> Database::releaseTable(const QString& name) {
     return rows;
 }
 
-bool Database::adoptTable(std::unique_ptr<RowStore> rows) {
+bool Database::adoptTable(std::unique_ptr<RowStore> rows, uint64_t refreshesBefore) {
     if (!db_ || !rows || tables_.count(rows->table()))
         return false;
+    // The copy is older than what the open tables were last brought up to:
+    // the version seen then says nothing about it.
+    if (refreshesBefore != refreshes_)
+        seenDataVersion_ = -1;
     rows->db_ = this;
     const QString name = rows->table();
     tables_.emplace(name, std::move(rows));
@@ -670,8 +690,20 @@ void Database::refreshAfterRollback() {
 }
 
 void Database::refreshTables() {
+    ++refreshes_;
     for (auto& [name, store] : tables_)
         store->refresh();
+}
+
+bool Database::catchUpWithOtherWriters() {
+    if (!db_ || writing() || inTransaction())
+        return false;
+    const qint64 version = dataVersion();
+    if (version == seenDataVersion_)
+        return false;
+    refreshTables();
+    seenDataVersion_ = version;
+    return true;
 }
 
 WriteScope::~WriteScope() {

@@ -101,7 +101,13 @@ public:
     std::unique_ptr<RowStore> releaseTable(const QString& name);
     // Takes over a table another connection to the same file read; false,
     // with `rows` dropped, when this connection has read the table itself.
-    bool adoptTable(std::unique_ptr<RowStore> rows);
+    // `refreshesBefore` is refreshCount() from before that read began: when
+    // this connection has taken in other programs' commits since, the copy
+    // may miss some of them, and the next check reads every table again.
+    bool adoptTable(std::unique_ptr<RowStore> rows, uint64_t refreshesBefore);
+    // How many times this connection has brought its tables up to date with
+    // other programs' commits.
+    uint64_t refreshCount() const { return refreshes_; }
 
     // Checks that a dictionary table is there with its columns and its index
     // on zvag; raises an Error naming what is missing.
@@ -159,6 +165,10 @@ public:
     // Reads every open table again and tells the datasets what other
     // connections added, changed and deleted, by id.
     void refreshTables();
+    // Outside a save: when another connection has committed since the tables
+    // were last brought up to date (PRAGMA data_version, a cheap check),
+    // refreshes them and returns true.
+    bool catchUpWithOtherWriters();
 
 private:
     friend class Statement;
@@ -178,6 +188,7 @@ private:
     std::map<QString, std::unique_ptr<RowStore>> tables_;
     int writeDepth_ = 0;
     qint64 seenDataVersion_ = -1;
+    uint64_t refreshes_ = 0;
 };
 
 // One save: begins or joins the write transaction, and ends it when the

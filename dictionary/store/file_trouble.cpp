@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -52,37 +53,48 @@ FileTrouble classifyFileTrouble(int extendedCode, int systemError) {
     }
 }
 
+std::optional<QByteArray> readThroughConnection(sqlite3* db, qint64 offset, qint64 length) {
+    sqlite3_file* file = nullptr;
+    if (!db || sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return std::nullopt;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return std::nullopt;
+    const qint64 n = std::clamp<qint64>(size - offset, 0, length);
+    QByteArray bytes(n, Qt::Uninitialized);
+    if (n > 0 && file->pMethods->xRead(file, bytes.data(), int(n), offset) != SQLITE_OK)
+        return std::nullopt;
+    return bytes;
+}
+
 namespace {
 
 // Whether reading the whole file fails with an input/output error.
-bool diskFailsToRead(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == EIO;
-    static constexpr size_t kChunk = size_t(1) << 20;
+bool diskFailsToRead(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    static constexpr int kChunk = 1 << 20;
     std::vector<char> buffer(kChunk);
-    bool failed = false;
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(fd, buffer.data(), kChunk, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            failed = errno == EIO;
-            break;
-        }
-        if (got == 0)
-            break;
-        at += got;
+    for (sqlite3_int64 at = 0; at < size; at += kChunk) {
+        const int n = int(std::min<sqlite3_int64>(kChunk, size - at));
+        const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
+        if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+            return (rc & 0xff) == SQLITE_IOERR;
     }
-    ::close(fd);
-    return failed;
+    return false;
 }
 
 } // namespace
 
-FileTrouble classifyFileTrouble(int extendedCode, int systemError, const QString& path) {
+FileTrouble classifyFileTrouble(int extendedCode, int systemError, sqlite3* db) {
     const FileTrouble trouble = classifyFileTrouble(extendedCode, systemError);
-    if (trouble == FileTrouble::NotADictionary && !path.isEmpty() && diskFailsToRead(path))
+    if (trouble == FileTrouble::NotADictionary && db && diskFailsToRead(db))
         return FileTrouble::IoError;
     return trouble;
 }

@@ -161,9 +161,10 @@ TEST_F(Sync, PostsThroughTheFilterOrToLisanAreNotCarriedOver) {
     EXPECT_EQ(fa2ar(), before);
 }
 
-TEST_F(Sync, APostDuringAPauseWhileSyncingIsNotSynchronised) {
-    // The user saves another ar2fa entry while the synchronisation pauses
-    // after its append.
+// The user saves another ar2fa entry while the synchronisation pauses after
+// its append, with Syncing set: that post waits for the running
+// synchronisation and is carried over right after it, in the same save.
+TEST_F(Sync, APostDuringAPauseWhileSyncingIsSynchronisedWhenTheRunEnds) {
     seed(store.ADOTable2, u"ماء"_s, u""_s);
     bool once = false;
     onPump = [&] {
@@ -174,13 +175,21 @@ TEST_F(Sync, APostDuringAPauseWhileSyncingIsNotSynchronised) {
         userSavesWater();
     };
     postAr(u"كتاب"_s, u"کتاب"_s);
-    EXPECT_TRUE(db.queryRows(u"SELECT vag FROM fa2ar"_s).filter(u"آب"_s).isEmpty());
-    EXPECT_EQ(
-        db.queryText(u"SELECT ifnull(flaq,'-')||ifnull(cat,'-') FROM ar2fa WHERE vag='ماء'"_s),
-        u"--"_s);
-    // The follow-up edit and the final write still reached their own entries.
+    EXPECT_TRUE(fa2ar().contains(u"آب|آب|ماء|1|1"_s));
+    EXPECT_EQ(db.queryText(u"SELECT flaq||cat FROM ar2fa WHERE vag='ماء'"_s), u"11"_s);
+    // The follow-up edit and the final write still reached their own entries,
+    // and the waiting post was synchronised after them.
     EXPECT_TRUE(fa2ar().contains(u"کتاب|كتاب|كتاب|1|1"_s));
     EXPECT_EQ(db.queryText(u"SELECT flaq||cat FROM ar2fa WHERE vag='كتاب'"_s), u"11"_s);
+    const QStringList writes = log();
+    ASSERT_GE(writes.size(), 2);
+    EXPECT_LT(writes.indexOf(u"ar2fa=كتاب"_s), writes.indexOf(u"fa2ar+آب"_s));
+    EXPECT_EQ(writes.last(), u"ar2fa=ماء"_s);
+    EXPECT_FALSE(sync.Syncing);
+    // Outside a run, a post made while Syncing is set stays as it is.
+    seed(store.ADOTable2, u"نار"_s, u"آتش"_s);
+    postAr(u"كتاب"_s, u"کتاب"_s);
+    EXPECT_TRUE(db.queryRows(u"SELECT vag FROM fa2ar"_s).filter(u"آتش"_s).isEmpty());
 }
 
 TEST_F(Sync, APostInTheLastPauseRunsItsOwnSynchronisationFirst) {

@@ -142,9 +142,10 @@ TEST(StoreOpen, ATableReadOnAnotherConnectionIsAdoptedUnlessReadAlready) {
         reader.table(u"ar2fa"_s);
         std::unique_ptr<RowStore> fa2ar = reader.releaseTable(u"fa2ar"_s);
         const RowStore* read = fa2ar.get();
-        EXPECT_TRUE(store.database().adoptTable(std::move(fa2ar)));
+        const uint64_t refreshes = store.database().refreshCount();
+        EXPECT_TRUE(store.database().adoptTable(std::move(fa2ar), refreshes));
         // The window's own ar2fa stays; the reader's copy is dropped.
-        EXPECT_FALSE(store.database().adoptTable(reader.releaseTable(u"ar2fa"_s)));
+        EXPECT_FALSE(store.database().adoptTable(reader.releaseTable(u"ar2fa"_s), refreshes));
         EXPECT_EQ(reader.releaseTable(u"Lisan"_s), nullptr) << "never read";
         store.openTried(DictionaryKind::fa2ar);
         EXPECT_EQ(&store.database().table(u"fa2ar"_s), read) << "not read again";
@@ -159,6 +160,31 @@ TEST(StoreOpen, ATableReadOnAnotherConnectionIsAdoptedUnlessReadAlready) {
     EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='دفتر'"_s), u"ب"_s);
     EXPECT_EQ(store.ADOTable3.rowCount(), 2);
     EXPECT_EQ(store.untried(), (std::vector{DictionaryKind::Lisan, DictionaryKind::Sihah}));
+}
+
+// Another program commits after the reader read a table and before the
+// window adopts it, and the window meanwhile takes in that commit for its
+// open tables (a save, or becoming active): the adopted copy misses the
+// commit, so the next check reads it again instead of trusting the version
+// it recorded before the copy arrived.
+TEST(StoreOpen, ATableAdoptedAfterARefreshIsBroughtUpToDate) {
+    TempDatabase db({{u"ب"_s, u"x"_s}}, {{u"نامه"_s, u"رسالة"_s}});
+    DictionaryStore store;
+    store.openFirst(db.path(), DictionaryKind::ar2fa);
+    const uint64_t refreshes = store.database().refreshCount();
+    Database reader;
+    reader.open(db.path());
+    reader.table(u"fa2ar"_s);
+    std::unique_ptr<RowStore> fa2ar = reader.releaseTable(u"fa2ar"_s);
+    db.exec(u"INSERT INTO fa2ar (vag, zvag, tarjome) VALUES ('دفتر', 'دفتر', 'كراسة')"_s);
+    EXPECT_TRUE(store.database().catchUpWithOtherWriters());
+    EXPECT_FALSE(store.database().catchUpWithOtherWriters()) << "nothing new since";
+    ASSERT_TRUE(store.database().adoptTable(std::move(fa2ar), refreshes));
+    store.openTried(DictionaryKind::fa2ar);
+    EXPECT_EQ(store.ADOTable3.rowCount(), 1) << "the reader's copy, before the commit";
+    EXPECT_TRUE(store.database().catchUpWithOtherWriters());
+    EXPECT_EQ(store.ADOTable3.rowCount(), 2);
+    EXPECT_TRUE(store.ADOTable3.locate(u"vag"_s, u"دفتر"_s));
 }
 
 // A start paints the first rows of its first dictionary and reads the whole
