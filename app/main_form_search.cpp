@@ -157,6 +157,9 @@ bool TMainForm::buildFullTextIndex(const QString& table) {
 void TMainForm::showFullTextResults(const QString& text) {
     if (!FullTextIndex::longEnough(text))
         throw Error(texts::kFullTextTooShort.of(FarsiUi).toString());
+    // The index answers with ids as the file has them now; the rows shown
+    // for them come from memory, which must hold the same rows.
+    catchUpWithOtherPrograms();
     const TableDataset* table = &store.table(MojamType);
     if (!fullText_)
         fullText_ = std::make_unique<FullTextIndex>(store.ADOConnection1);
