@@ -152,25 +152,44 @@ TEST_F(SharedFileTest, TheWindowKeepsItsLocksAndNoSaveIsLostWhileLexoraCliWorks)
 }
 
 // A window that only reads meets another program's changes when it becomes
-// active, on the row it was on: here the other program deleted the last
-// entry and added one, and the file reused the id.
-TEST_F(SharedFileTest, AnActivatedWindowTakesInOtherProgramsChangesOnItsRow) {
-    TempDatabase db(sampleAr2fa(), sampleFa2ar());
-    TMainForm& w = open(db);
-    ASSERT_TRUE(w.store.ADOTable2.locate(u"vag", QStringLiteral("قلم")));
-    const qint64 last = db.queryText(QStringLiteral("SELECT max(id) FROM ar2fa")).toLongLong();
-    db.exec(QStringLiteral("DELETE FROM ar2fa WHERE id=%1").arg(last));
-    ASSERT_EQ(cli(db.path(), {QStringLiteral("post"), QStringLiteral("ar2fa"),
-                              QStringLiteral("عشرة"), QStringLiteral("ده")})
-                  .status,
-              0);
-    ASSERT_EQ(db.queryText(QStringLiteral("SELECT id FROM ar2fa WHERE vag='عشرة'")).toLongLong(),
-              last);
-    activate();
-    EXPECT_EQ(currentHeadword(), QStringLiteral("قلم"));
-    EXPECT_EQ(w.store.ADOTable2.rowCount(), int(sampleAr2fa().size()));
-    EXPECT_TRUE(w.store.ADOTable2.locate(u"vag", QStringLiteral("عشرة")));
-    EXPECT_EQ(w.store.ADOTable2.text(u"tarjome"), QStringLiteral("ده"));
+// active, and before a full-text search shows its hits: here the other
+// program deleted the last entry and added one, and the file reused the id.
+TEST_F(SharedFileTest, AWindowThatOnlyReadsTakesInOtherProgramsChangesOnItsRow) {
+    const struct {
+        const char* way;
+        bool search;
+    } ways[] = {{"becoming active", false}, {"a full-text search", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        form.reset();
+        TempDatabase db(sampleAr2fa(), sampleFa2ar());
+        TMainForm& w = open(db);
+        if (way.search) // the index is built while the file is as it was
+            w.showFullTextResults(QStringLiteral("خانه"));
+        else
+            ASSERT_TRUE(w.store.ADOTable2.locate(u"vag", QStringLiteral("قلم")));
+        const qint64 last = db.queryText(QStringLiteral("SELECT max(id) FROM ar2fa")).toLongLong();
+        db.exec(QStringLiteral("DELETE FROM ar2fa WHERE id=%1").arg(last));
+        ASSERT_EQ(cli(db.path(), {QStringLiteral("post"), QStringLiteral("ar2fa"),
+                                  QStringLiteral("عشرة"), QStringLiteral("دهگان")})
+                      .status,
+                  0);
+        ASSERT_EQ(
+            db.queryText(QStringLiteral("SELECT id FROM ar2fa WHERE vag='عشرة'")).toLongLong(),
+            last);
+        if (way.search) {
+            w.showFullTextResults(QStringLiteral("دهگان"));
+            ASSERT_EQ(shown()->rowCount(), 1);
+            EXPECT_EQ(currentHeadword(), QStringLiteral("عشرة"));
+            EXPECT_EQ(shown()->text(u"tarjome"), QStringLiteral("دهگان"));
+            continue;
+        }
+        activate();
+        EXPECT_EQ(currentHeadword(), QStringLiteral("قلم"));
+        EXPECT_EQ(w.store.ADOTable2.rowCount(), int(sampleAr2fa().size()));
+        EXPECT_TRUE(w.store.ADOTable2.locate(u"vag", QStringLiteral("عشرة")));
+        EXPECT_EQ(w.store.ADOTable2.text(u"tarjome"), QStringLiteral("دهگان"));
+    }
 }
 
 // The user saves another entry while the synchronisation of a first one
