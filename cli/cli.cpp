@@ -2,6 +2,7 @@
 
 #include "cli/fulltext_command.h"
 #include "cli/progress_bar.h"
+#include "dictionary/arabic_roots.h"
 #include "dictionary/entry_list.h"
 #include "dictionary/entry_text.h"
 #include "dictionary/folding.h"
@@ -58,6 +59,9 @@ const char kUsage[] =
     "                                    text is not in the code page they record\n"
     "  fold TEXT                         the folded key of TEXT\n"
     "  words TEXT                        the words a translation splits into\n"
+    "  roots WORD                        the roots an Arabic word may come from,\n"
+    "                                    likeliest first, at most 10 (exit status\n"
+    "                                    1 when there is none)\n"
     "  --db FILE                         work on FILE instead of the database below\n"
     "  --help                            this text\n"
     "  --version                         the program's version\n"
@@ -369,6 +373,13 @@ int run(const QStringList& argsIn, const Output& io) {
             needArgs(args, 1, "fold TEXT");
             line(io, escapeField(myzip(args[0])));
             return 0;
+        }
+        if (command == QLatin1String("roots")) {
+            needArgs(args, 1, "roots WORD");
+            const std::vector<RootCandidate> roots = arabicRoots(args[0]);
+            for (size_t i = 0; i < roots.size() && i < 10; ++i)
+                line(io, roots[i].root);
+            return roots.empty() ? 1 : 0;
         }
         if (command == QLatin1String("words")) {
             needArgs(args, 1, "words TEXT");

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace lexora {
+
+// The roots an Arabic word as met in running text may come from, by the
+// patterns of Arabic morphology: the clitics and inflections are taken off
+// (و ف ب ك ل ال س, the attached pronouns, the plural and feminine endings,
+// the prefixes of the imperfect), what is left is matched against the
+// derivational patterns (مفعول، فاعل، استفعال، افتعال ...), and the radicals it
+// leaves are read as a root, with the weak letters (و ي ا ى), hamza on any seat
+// and a doubled or dropped radical given every reading they allow.
+//
+// A root is spelled as the classical dictionaries list it: three or four
+// letters, hamza as أ, the weak radicals as و or ي.
+struct RootCandidate {
+    QString root;
+    // How the word was read, e.g. "م12و3" for مفعول: the pattern with the
+    // radicals numbered, and the affixes taken off around it.
+    QString how;
+    // Lower is likelier: affixes taken off, a rarer pattern and a weak
+    // letter read as another each add to it.
+    int cost = 0;
+};
+
+// Every candidate root of the word, best first, each root once. Marks,
+// tatweel and joiners are ignored; a shadda doubles its letter; Persian yeh
+// and keheh count as Arabic yeh and kaf. Empty for a word that has no
+// Arabic letters or is too short to hold a root.
+std::vector<RootCandidate> arabicRoots(const QString& word);
+
+// The same, kept to the roots a dictionary holds: `headwordOf` is given a
+// candidate (and, for a root ending in a weak letter, the dictionary's other
+// spelling of it, with alef: دعا for دعو) and returns the dictionary's
+// headword for it, or an empty string. The result carries those headwords.
+std::vector<RootCandidate> arabicRootsIn(const QString& word,
+                                         const std::function<QString(const QString&)>& headwordOf);
+
+} // namespace lexora
