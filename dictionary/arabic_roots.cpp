@@ -129,6 +129,9 @@ constexpr char16_t kImperfect[] = {u'\u064A', u'\u062A', u'\u0646', kHamzaOnAlef
 struct Pattern {
     const char16_t* form;
     int cost;
+    // A first radical the word no longer shows, its digits then start at 2:
+    // the و of وصل is assimilated to the ت of اتّصل.
+    char16_t firstRadical = 0;
 };
 constexpr Pattern kPatterns[] = {
     {u"12", 3},
@@ -250,7 +253,15 @@ void addTriliteral(Collector& out, const QChar r[3], int cost, const QString& ho
         if (u == kTehMarbuta)
             return;
         if (isHamza(r[i])) {
-            at[i] = {{QChar(kHamzaOnAlef), 0}};
+            // In the middle, a hamza often stands for a weak radical: قائل
+            // of قول.
+            if (i == 1)
+                at[i] = {{QChar(kHamzaOnAlef), 0}, {QChar(kWaw), 1}, {QChar(kYeh), 1}};
+            else
+                at[i] = {{QChar(kHamzaOnAlef), 0}};
+        } else if (i > 0 && (u == kWaw || u == kYeh)) {
+            // The weak radicals turn into each other: ثياب of ثوب.
+            at[i] = {{r[i], 0}, {QChar(u == kWaw ? kYeh : kWaw), 1}};
         } else if (u == kAlef) {
             if (i == 0)
                 at[i] = {{QChar(kHamzaOnAlef), 1}};
@@ -296,13 +307,17 @@ void addBiliteral(Collector& out, QChar a, QChar b, int cost, bool afterImperfec
 }
 
 void matchPatterns(Collector& out, const QString& stem, int cost, bool afterImperfect,
-                   const QString& before, const QString& after) {
+                   const QString& before, const QString& after, bool lastDoubled = false) {
     for (const Pattern& p : kPatterns) {
         const QStringView form(p.form);
-        if (form.size() != stem.size())
+        if (form.size() != stem.size() || (lastDoubled && !form.endsWith(u'3')))
             continue;
         QChar radicals[4];
         int count = 0;
+        if (p.firstRadical) {
+            radicals[0] = QChar(p.firstRadical);
+            count = 1;
+        }
         bool fits = true;
         for (qsizetype i = 0; i < form.size() && fits; ++i) {
             const char16_t f = form[i].unicode();
@@ -328,15 +343,29 @@ void matchPatterns(Collector& out, const QString& stem, int cost, bool afterImpe
             addTriliteral(out, radicals, total, how);
         } else {
             QString root;
-            for (int i = 0; i < 4; ++i) {
-                const char16_t u = radicals[i].unicode();
-                if (u == kAlef || u == kMaksura || u == kTehMarbuta)
-                    return;
-                root += isHamza(radicals[i]) ? QChar(kHamzaOnAlef) : radicals[i];
+            for (const QChar r : radicals) {
+                const char16_t u = r.unicode();
+                if (u == kAlef || u == kMaksura || u == kTehMarbuta) {
+                    root.clear();
+                    break;
+                }
+                root += isHamza(r) ? QChar(kHamzaOnAlef) : r;
             }
+            if (root.isEmpty())
+                continue;
             out.add(root, total, how);
+            // زلزل: the classical dictionaries file a repeated pair under
+            // the doubled root زلل.
+            if (radicals[0] == radicals[2] && radicals[1] == radicals[3]) {
+                const QChar doubled[3] = {radicals[0], radicals[1], radicals[1]};
+                addTriliteral(out, doubled, total, how);
+            }
         }
     }
+    // A doubled last radical is written once without its shadda: اضطرّ is
+    // اضطرر.
+    if (!lastDoubled && stem.size() >= 3)
+        matchPatterns(out, stem + stem.back(), cost + 1, afterImperfect, before, after, true);
 }
 
 QString plus(const QString& a, const char16_t* b) {
