@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/fulltext_command.h"
+#include "cli/lookup_command.h"
 #include "cli/progress_bar.h"
 #include "dictionary/arabic_roots.h"
 #include "dictionary/entry_list.h"
@@ -59,6 +60,11 @@ const char kUsage[] =
     "                                    text is not in the code page they record\n"
     "  fold TEXT                         the folded key of TEXT\n"
     "  words TEXT                        the words a translation splits into\n"
+    "  lookup DICT WORD [--why]          the entries for a word as met in text, best\n"
+    "                                    first, at most 10: its exact and loose\n"
+    "                                    keys, its dictionary forms, in Lisan and\n"
+    "                                    Sihah its roots; --why adds how each was\n"
+    "                                    reached (exit status 1 when none)\n"
     "  roots WORD                        the roots an Arabic word may come from,\n"
     "                                    likeliest first, at most 10 (exit status\n"
     "                                    1 when there is none)\n"
@@ -393,6 +399,9 @@ int run(const QStringList& argsIn, const Output& io) {
             return exportCommand(args, dbPath, io);
         if (command == QLatin1String("import-access"))
             return importAccessCommand(args, dbPath, io);
+        if (command == QLatin1String("lookup"))
+            return lookupCommand(
+                args, [&] { return prepareDatabase(dbPath, io); }, io);
         if (command == QLatin1String("grep"))
             return grepCommand(
                 args, [&] { return prepareDatabase(dbPath, io); }, loose, io);

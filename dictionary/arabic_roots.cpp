@@ -374,11 +374,12 @@ QString plus(const QString& a, const char16_t* b) {
 
 } // namespace
 
-std::vector<RootCandidate> arabicRoots(const QString& word) {
-    const QString letters = lettersOf(word);
-    if (letters.size() < 2)
-        return {};
-    Collector out;
+namespace {
+
+// Each way of taking clitics and endings off the word's letters: fn gets the
+// stem, the cost, whether the article came off, and what came off before and
+// after it.
+template <typename Fn> void forEachSplit(const QString& letters, Fn&& fn) {
     for (const Affix& conj : kConjunctions) {
         const QStringView c(conj.text);
         if (!letters.startsWith(c))
@@ -396,22 +397,53 @@ std::vector<RootCandidate> arabicRoots(const QString& word) {
                     const QString back = plus(QString::fromUtf16(end.text), enc.text);
                     if (!letters.endsWith(back) || letters.size() - front.size() - back.size() < 2)
                         continue;
-                    const QString stem =
-                        letters.mid(front.size(), letters.size() - front.size() - back.size());
-                    const int cost = conj.cost + pro.cost + enc.cost + end.cost;
-                    const QString before = front.isEmpty() ? QString() : front + u'+';
-                    const QString after = back.isEmpty() ? QString() : u'+' + back;
-                    matchPatterns(out, stem, cost, false, before, after);
-                    // The prefix of the imperfect, with what is left of the stem.
-                    if (article || stem.size() < 3 ||
-                        std::find(std::begin(kImperfect), std::end(kImperfect),
-                                  stem[0].unicode()) == std::end(kImperfect))
-                        continue;
-                    matchPatterns(out, stem.mid(1), cost + 1, true, before + stem[0] + u'+', after);
+                    fn(letters.mid(front.size(), letters.size() - front.size() - back.size()),
+                       conj.cost + pro.cost + enc.cost + end.cost, article, front, back);
                 }
             }
         }
     }
+}
+
+} // namespace
+
+std::vector<RootCandidate> arabicRoots(const QString& word) {
+    const QString letters = lettersOf(word);
+    if (letters.size() < 2)
+        return {};
+    Collector out;
+    forEachSplit(letters, [&out](const QString& stem, int cost, bool article, const QString& front,
+                                 const QString& back) {
+        const QString before = front.isEmpty() ? QString() : front + u'+';
+        const QString after = back.isEmpty() ? QString() : u'+' + back;
+        matchPatterns(out, stem, cost, false, before, after);
+        // The prefix of the imperfect, with what is left of the stem.
+        if (article || stem.size() < 3 ||
+            std::find(std::begin(kImperfect), std::end(kImperfect), stem[0].unicode()) ==
+                std::end(kImperfect))
+            return;
+        matchPatterns(out, stem.mid(1), cost + 1, true, before + stem[0] + u'+', after);
+    });
+    return out.ranked();
+}
+
+std::vector<RootCandidate> arabicStems(const QString& word) {
+    const QString letters = lettersOf(word);
+    if (letters.size() < 2)
+        return {};
+    Collector out;
+    forEachSplit(letters, [&](const QString& stem, int cost, bool, const QString& front,
+                              const QString& back) {
+        if (front.isEmpty() && back.isEmpty())
+            return; // the word itself
+        const QString how = (front.isEmpty() ? QString() : front + u'+') + u'*' +
+                            (back.isEmpty() ? QString() : u'+' + back);
+        out.add(stem, cost, how);
+        // A feminine noun keeps its ending in the dictionary: مدرسة of
+        // المدرسة, سيارة of السيارات.
+        if (back.startsWith(QChar(kTehMarbuta)) || back.startsWith(u"\u0627\u062A"))
+            out.add(stem + QChar(kTehMarbuta), cost, how);
+    });
     return out.ranked();
 }
 

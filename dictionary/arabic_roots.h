@@ -32,6 +32,11 @@ struct RootCandidate {
 // Arabic letters or is too short to hold a root.
 std::vector<RootCandidate> arabicRoots(const QString& word);
 
+// The forms a word met in text may stand in a dictionary under, with its
+// clitics and inflectional endings taken off (والسيارات: سيارات، سيارة), best
+// first, in `root`; the word itself is not among them.
+std::vector<RootCandidate> arabicStems(const QString& word);
+
 // The same, kept to the roots a dictionary holds: `headwordOf` is given a
 // candidate (and, for a root ending in a weak letter, the dictionary's other
 // spelling of it, with alef: دعا for دعو) and returns the dictionary's

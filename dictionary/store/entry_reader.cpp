@@ -168,14 +168,47 @@ std::vector<EntryReader::Key> EntryReader::sortedKeys() {
     return keys;
 }
 
-void EntryReader::readById(qint64 id, const EntryFn& fn) {
+bool EntryReader::readById(qint64 id, const EntryFn& fn) {
     if (!byId_)
         byId_ = std::make_unique<Statement>(
             db_, statementText("SELECT vag, tarjome FROM ", table_, " WHERE id = ?1").constData());
     byId_->reset();
     byId_->bindInt(1, id);
-    if (byId_->step())
-        fn(byId_->utf8(0), byId_->utf8(1));
+    if (!byId_->step())
+        return false;
+    fn(byId_->utf8(0), byId_->utf8(1));
+    return true;
+}
+
+bool EntryReader::read(qint64 id, const EntryFn& fn) {
+    return readById(id, fn);
+}
+
+std::vector<qint64> EntryReader::idsWithKey(const QString& key) {
+    std::vector<qint64> ids;
+    if (!fileOrderIsListOrder_) {
+        for (const Key& k : sortedKeys())
+            if (!k.zvag.isNull() && k.zvag == key)
+                ids.push_back(k.id);
+        return ids;
+    }
+    Statement st(
+        db_, statementText("SELECT id FROM ", table_, " WHERE zvag = ?1 COLLATE BINARY ORDER BY id")
+                 .constData());
+    st.bindText(1, key);
+    while (st.step())
+        ids.push_back(st.integer(0));
+    return ids;
+}
+
+std::vector<qint64> EntryReader::idsWithLooseKey(const QString& looseText) {
+    std::vector<qint64> ids;
+    forEachKey([&](qint64 id, const QString& zvag) {
+        if (looseKey(zvag) == looseText)
+            ids.push_back(id);
+        return true;
+    });
+    return ids;
 }
 
 } // namespace lexora

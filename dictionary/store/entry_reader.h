@@ -54,6 +54,14 @@ public:
     // in the index's order.
     bool firstWithLoosePrefix(const QString& looseText, const EntryFn& fn);
 
+    // The ids of the entries whose zvag is exactly the key, in list order.
+    std::vector<qint64> idsWithKey(const QString& key);
+    // The ids of the entries whose zvag's looseKey is exactly the given
+    // loose key, in list order: one scan of the index's keys.
+    std::vector<qint64> idsWithLooseKey(const QString& looseText);
+    // One entry by its id; false when there is none.
+    bool read(qint64 id, const EntryFn& fn);
+
 private:
     struct Key {
         qint64 id;
@@ -64,7 +72,7 @@ private:
     std::vector<Key> sortedKeys();
     // Each non-Null key with its id, in list order, until fn returns false.
     void forEachKey(const std::function<bool(qint64 id, const QString& zvag)>& fn);
-    void readById(qint64 id, const EntryFn& fn);
+    bool readById(qint64 id, const EntryFn& fn);
 
     Database& db_;
     QByteArray table_; // quoted, ready for a statement
