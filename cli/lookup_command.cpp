@@ -5,20 +5,14 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/entry_reader.h"
+#include "dictionary/store/utf8.h"
 #include "dictionary/word_lookup.h"
-
-#include <QSet>
 
 namespace lexora::cli {
 
 namespace {
 
 constexpr size_t kMostEntries = 10;
-
-struct Found {
-    qint64 id;
-    QString why;
-};
 
 } // namespace
 
@@ -42,52 +36,35 @@ int lookupCommand(const QStringList& given, const std::function<QString()>& data
     Database db;
     db.open(database());
     EntryReader reader(db, args[0]);
-    std::vector<Found> found;
-    QSet<qint64> seen;
-    const auto take = [&](const std::vector<qint64>& ids, const QString& how) {
-        for (const qint64 id : ids) {
-            if (found.size() >= kMostEntries)
-                return;
-            if (!seen.contains(id)) {
-                seen.insert(id);
-                found.push_back({id, how});
-            }
-        }
-    };
-    const QString key = myzip(word);
-    if (!key.isEmpty()) {
-        take(reader.idsWithKey(key), reachedName(Reached::Exact));
-        take(reader.idsWithLooseKey(looseKey(key)), reachedName(Reached::Loose));
-    }
-    // Hunspell's dictionary takes a good part of a second to load: it is
-    // asked only when the forms of our own find nothing.
+    KeyList keys;
+    reader.forEachKey([&keys](qint64 id, const QString& zvag) {
+        keys.add(id, zvag);
+        return true;
+    });
+    keys.sort();
     HunspellStems stems;
-    for (const bool withHunspell : {false, true}) {
-        if (found.size() >= kMostEntries || (withHunspell && !found.empty()))
-            break;
-        for (const LookupKey& k : lookupKeys(word, *kind, &stems, withHunspell)) {
-            if (found.size() >= kMostEntries)
-                break;
-            take(reader.idsWithKey(k.key), reachedName(k.how) + u' ' + k.via);
-        }
-    }
+    const std::vector<LookupHit> hits = lookUp(word, *kind, keys, &stems, kMostEntries);
     if (stems.missing())
         io.err(QStringLiteral("lexora-cli: Hunspell's Arabic dictionary (%1) is missing; word "
                               "forms are looked for without it\n")
                    .arg(stems.affixFile())
                    .toUtf8());
     QByteArray out;
-    for (const Found& f : found) {
-        reader.read(f.id, [&](QByteArrayView vag, QByteArrayView tarjome) {
+    for (const LookupHit& h : hits) {
+        reader.read(h.id, [&](QByteArrayView vag, QByteArrayView tarjome) {
             appendEntryLine(out, vag, tarjome);
             if (why) {
+                // A nearest spelling is named by the headword it spells.
+                const QString via = h.how == Reached::Near ? decodeUtf8(vag) : h.via;
+                const QString how =
+                    via.isEmpty() ? reachedName(h.how) : reachedName(h.how) + u' ' + via;
                 out.chop(1);
-                out += '\t' + escapeField(f.why).toUtf8() + '\n';
+                out += '\t' + escapeField(how).toUtf8() + '\n';
             }
         });
     }
     io.out(out);
-    return found.empty() ? 1 : 0;
+    return hits.empty() ? 1 : 0;
 }
 
 } // namespace lexora::cli

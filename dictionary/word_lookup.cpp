@@ -2,10 +2,12 @@
 
 #include "dictionary/arabic_roots.h"
 #include "dictionary/folding.h"
+#include "dictionary/near_keys.h"
 #include "dictionary/persian_forms.h"
 
 #include <QFile>
 #include <QSet>
+#include <algorithm>
 #include <hunspell.hxx>
 
 namespace lexora {
@@ -40,6 +42,8 @@ QString reachedName(Reached how) {
         return QStringLiteral("form");
     case Reached::Root:
         return QStringLiteral("root");
+    case Reached::Near:
+        return QStringLiteral("near");
     }
     return {};
 }
@@ -80,6 +84,69 @@ std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind, Huns
         }
     }
     return out;
+}
+
+void KeyList::sort() {
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::vector<qint64> KeyList::idsOf(const QString& key) const {
+    std::vector<qint64> ids;
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key,
+                               [](const auto& k, const QString& v) { return k.first < v; });
+    for (; it != keys_.end() && it->first == key; ++it)
+        ids.push_back(it->second);
+    return ids;
+}
+
+std::vector<qint64> KeyList::idsOfLoose(const QString& loose) const {
+    std::vector<qint64> ids;
+    for (const auto& [key, id] : keys_)
+        if (looseKey(key) == loose)
+            ids.push_back(id);
+    return ids;
+}
+
+QString KeyList::firstAtOrAfter(const QString& from) const {
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), from,
+                                     [](const auto& k, const QString& v) { return k.first < v; });
+    return it == keys_.end() ? QString() : it->first;
+}
+
+std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
+                              HunspellStems* stems, size_t most) {
+    std::vector<LookupHit> hits;
+    QSet<qint64> seen;
+    const auto take = [&](const std::vector<qint64>& ids, Reached how, const QString& via) {
+        for (const qint64 id : ids) {
+            if (hits.size() >= most)
+                return;
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                hits.push_back({id, how, via});
+            }
+        }
+    };
+    const QString key = myzip(trimControls(word));
+    if (key.isEmpty())
+        return hits;
+    take(keys.idsOf(key), Reached::Exact, {});
+    take(keys.idsOfLoose(looseKey(key)), Reached::Loose, {});
+    // Hunspell's dictionary takes a good part of a second to load: it is
+    // asked only when the forms of our own find nothing.
+    for (const bool withHunspell : {false, true}) {
+        if (hits.size() >= most || (withHunspell && !hits.empty()))
+            break;
+        for (const LookupKey& k : lookupKeys(word, kind, stems, withHunspell))
+            take(keys.idsOf(k.key), k.how, k.via);
+    }
+    if (hits.empty())
+        for (const NearKey& n : nearKeys(
+                 key, nearEditsFor(key),
+                 [&keys](const QString& from) { return keys.firstAtOrAfter(from); }, most))
+            take(keys.idsOf(n.key), Reached::Near, {});
+    return hits;
 }
 
 } // namespace lexora

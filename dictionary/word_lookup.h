@@ -36,7 +36,7 @@ private:
 };
 
 // How a look-up of a word as met in text reached an entry.
-enum class Reached { Exact, Loose, Form, Root };
+enum class Reached { Exact, Loose, Form, Root, Near };
 QString reachedName(Reached how);
 
 // A folded key to look a word up under, with how it was found and the form or
@@ -55,5 +55,43 @@ struct LookupKey {
 // only when `withHunspell` is set.
 std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind, HunspellStems* stems,
                                   bool withHunspell);
+
+// The headword keys of one dictionary, as a look-up searches them.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // The entries whose key is exactly `key`, in list order.
+    virtual std::vector<qint64> idsOf(const QString& key) const = 0;
+    // The entries whose key's looseKey is `loose`, in list order.
+    virtual std::vector<qint64> idsOfLoose(const QString& loose) const = 0;
+    // The smallest key not below `from`; a null string when there is none.
+    virtual QString firstAtOrAfter(const QString& from) const = 0;
+};
+
+// The keys and ids of a dictionary held in memory, sorted once.
+class KeyList : public KeySource {
+public:
+    void add(qint64 id, const QString& key) { keys_.push_back({key, id}); }
+    void sort();
+    std::vector<qint64> idsOf(const QString& key) const override;
+    std::vector<qint64> idsOfLoose(const QString& loose) const override;
+    QString firstAtOrAfter(const QString& from) const override;
+
+private:
+    std::vector<std::pair<QString, qint64>> keys_;
+};
+
+struct LookupHit {
+    qint64 id;
+    Reached how;
+    QString via; // the form or root it was reached by; empty for exact, loose and near
+};
+
+// The entries a reader wants for a word met in text, best first, each once,
+// at most `most`: the exact key, the loose key, the dictionary forms (Hunspell
+// asked only when the others find nothing), the roots in Lisan and Sihah, and
+// when all of that finds nothing, the nearest spellings (nearEditsFor).
+std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
+                              HunspellStems* stems, size_t most = 10);
 
 } // namespace lexora

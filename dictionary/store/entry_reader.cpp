@@ -184,31 +184,4 @@ bool EntryReader::read(qint64 id, const EntryFn& fn) {
     return readById(id, fn);
 }
 
-std::vector<qint64> EntryReader::idsWithKey(const QString& key) {
-    std::vector<qint64> ids;
-    if (!fileOrderIsListOrder_) {
-        for (const Key& k : sortedKeys())
-            if (!k.zvag.isNull() && k.zvag == key)
-                ids.push_back(k.id);
-        return ids;
-    }
-    Statement st(
-        db_, statementText("SELECT id FROM ", table_, " WHERE zvag = ?1 COLLATE BINARY ORDER BY id")
-                 .constData());
-    st.bindText(1, key);
-    while (st.step())
-        ids.push_back(st.integer(0));
-    return ids;
-}
-
-std::vector<qint64> EntryReader::idsWithLooseKey(const QString& looseText) {
-    std::vector<qint64> ids;
-    forEachKey([&](qint64 id, const QString& zvag) {
-        if (looseKey(zvag) == looseText)
-            ids.push_back(id);
-        return true;
-    });
-    return ids;
-}
-
 } // namespace lexora

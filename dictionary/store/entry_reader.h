@@ -54,11 +54,8 @@ public:
     // in the index's order.
     bool firstWithLoosePrefix(const QString& looseText, const EntryFn& fn);
 
-    // The ids of the entries whose zvag is exactly the key, in list order.
-    std::vector<qint64> idsWithKey(const QString& key);
-    // The ids of the entries whose zvag's looseKey is exactly the given
-    // loose key, in list order: one scan of the index's keys.
-    std::vector<qint64> idsWithLooseKey(const QString& looseText);
+    // Each non-Null key with its id, in list order, until fn returns false.
+    void forEachKey(const std::function<bool(qint64 id, const QString& zvag)>& fn);
     // One entry by its id; false when there is none.
     bool read(qint64 id, const EntryFn& fn);
 
@@ -70,8 +67,6 @@ private:
     // The ids and keys of every row in list order, sorted here: for files
     // whose own order is not the list's.
     std::vector<Key> sortedKeys();
-    // Each non-Null key with its id, in list order, until fn returns false.
-    void forEachKey(const std::function<bool(qint64 id, const QString& zvag)>& fn);
     bool readById(qint64 id, const EntryFn& fn);
 
     Database& db_;

@@ -68,6 +68,9 @@ TEST(Lookup, AWordAsMetInTextLandsOnItsEntry) {
         {"Lisan", u"مؤمن"_s, u"أمن"_s, u"root أمن"_s},
         {"Lisan", u"مدّ"_s, u"مدد"_s, u"root مدد"_s},
         {"Lisan", u"يدعون"_s, u"دعا"_s, u"root دعو"_s},
+        {"ar2fa", u"مدرصة"_s, u"مدرسة"_s, u"near مدرسة"_s},
+        {"fa2ar", u"دانشگا"_s, u"دانشگاه"_s, u"near دانشگاه"_s},
+        {"Lisan", u"كتت"_s, u"كتب"_s, u"near كتب"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((QString::fromLatin1(c.dict) + u' ' + c.word).toStdString());
