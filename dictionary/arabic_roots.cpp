@@ -113,7 +113,7 @@ constexpr Affix kEndings[] = {
     {u"\u062A\u064A\u0646", 1}, // تين
     {u"\u062A", 1},             // ت
     {u"\u0646\u0627", 1},       // نا
-    {u"\u0627", 2},             // ا
+    {u"\u0627", 1},             // ا, also of the accusative: أدبا
     {u"\u0646", 2},             // ن
     {u"\u064A", 2},             // ي
     {u"\u064A\u0629", 2},       // ية
@@ -152,6 +152,13 @@ constexpr Pattern kPatterns[] = {
     {u"\u06451223", 1},                  // مفعّل
     {u"\u062A1223", 1},                  // تفعّل
     {u"\u0645\u062A1223", 1},            // متفعّل
+    {u"\u062712", 3},                    // اسم، ابن: a weak radical gone
+    {u"\u062312\u064A3", 2},             // إفعيل
+    {u"12\u064834", 3},                  // فعلول
+    {u"\u062712\u064823", 2},            // افعوعل: احدودب
+    {u"\u0627\u062A23", 1, kWaw},        // اتّصل of وصل
+    {u"\u0627\u062A2\u06273", 1, kWaw},  // اتّصال
+    {u"\u0645\u062A23", 2, kWaw},        // متّصل
     {u"\u064512\u06483", 1},             // مفعول
     {u"\u064512\u06273", 2},             // مفعال
     {u"\u064512\u064A3", 2},             // مفعيل
@@ -412,8 +419,14 @@ std::vector<RootCandidate> arabicRoots(const QString& word) {
     if (letters.size() < 2)
         return {};
     Collector out;
-    forEachSplit(letters, [&out](const QString& stem, int cost, bool article, const QString& front,
-                                 const QString& back) {
+    // A word that begins with the article is read with it taken off, save
+    // when nothing else fits.
+    const bool looksDefinite = letters.size() > 4 && (letters.startsWith(u"\u0627\u0644") ||
+                                                      letters.mid(1).startsWith(u"\u0627\u0644"));
+    forEachSplit(letters, [&](const QString& stem, int cost, bool article, const QString& front,
+                              const QString& back) {
+        if (looksDefinite && !article)
+            cost += 2;
         const QString before = front.isEmpty() ? QString() : front + u'+';
         const QString after = back.isEmpty() ? QString() : u'+' + back;
         matchPatterns(out, stem, cost, false, before, after);
