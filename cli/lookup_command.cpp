@@ -14,6 +14,36 @@ namespace {
 
 constexpr size_t kMostEntries = 10;
 
+// Exact keys through the file's index on zvag; the keys are read whole only
+// for what the index cannot answer (loose keys, nearest spellings), and once.
+class FileKeys : public KeySource {
+public:
+    explicit FileKeys(EntryReader& reader) : reader_(reader) {}
+    std::vector<qint64> idsOf(const QString& key) const override { return reader_.idsWithKey(key); }
+    std::vector<qint64> idsOfLoose(const QString& loose) const override {
+        return all().idsOfLoose(loose);
+    }
+    QString firstAtOrAfter(const QString& from) const override {
+        return all().firstAtOrAfter(from);
+    }
+
+private:
+    const KeyList& all() const {
+        if (!read_) {
+            reader_.forEachKey([this](qint64 id, const QString& zvag) {
+                all_.add(id, zvag);
+                return true;
+            });
+            all_.sort();
+            read_ = true;
+        }
+        return all_;
+    }
+    EntryReader& reader_;
+    mutable KeyList all_;
+    mutable bool read_ = false;
+};
+
 } // namespace
 
 int lookupCommand(const QStringList& given, const std::function<QString()>& database,
@@ -36,12 +66,7 @@ int lookupCommand(const QStringList& given, const std::function<QString()>& data
     Database db;
     db.open(database());
     EntryReader reader(db, args[0]);
-    KeyList keys;
-    reader.forEachKey([&keys](qint64 id, const QString& zvag) {
-        keys.add(id, zvag);
-        return true;
-    });
-    keys.sort();
+    const FileKeys keys(reader);
     HunspellStems stems;
     const std::vector<LookupHit> hits = lookUp(word, *kind, keys, &stems, kMostEntries);
     if (stems.missing())

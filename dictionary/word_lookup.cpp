@@ -114,6 +114,41 @@ QString KeyList::firstAtOrAfter(const QString& from) const {
     return it == keys_.end() ? QString() : it->first;
 }
 
+namespace {
+
+QStringList looseSpellings(const QString& key) {
+    QString bare;
+    for (const QChar c : key) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x064B && u <= 0x065F) || u == 0x0670 || u == 0x0640 ||
+            (u >= 0x200C && u <= 0x200F))
+            continue;
+        bare += c;
+    }
+    QStringList firsts{bare};
+    static const QString alefs = QStringLiteral("\u0627\u0623\u0625\u0622");
+    if (!bare.isEmpty() && alefs.contains(bare[0]))
+        for (const QChar a : alefs)
+            firsts << a + bare.mid(1);
+    QStringList out;
+    for (const QString& f : firsts) {
+        out << f;
+        const QChar last = f.isEmpty() ? QChar() : f.back();
+        const auto swapLast = [&](char16_t a, char16_t b) {
+            if (last == QChar(a))
+                out << f.chopped(1) + QChar(b);
+        };
+        swapLast(u'\u0629', u'\u0647');
+        swapLast(u'\u0647', u'\u0629');
+        swapLast(u'\u064A', u'\u0649');
+        swapLast(u'\u0649', u'\u064A');
+    }
+    out.removeDuplicates();
+    return out;
+}
+
+} // namespace
+
 std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
                               HunspellStems* stems, size_t most) {
     std::vector<LookupHit> hits;
@@ -132,7 +167,15 @@ std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const Ke
     if (key.isEmpty())
         return hits;
     take(keys.idsOf(key), Reached::Exact, {});
-    take(keys.idsOfLoose(looseKey(key)), Reached::Loose, {});
+    // The spellings loose matching unites that a headword is most often
+    // written in: without marks, tatweel and joiners, with or without hamza
+    // on a first alef, with teh marbuta or heh, yeh or alef maksura at the
+    // end. Each is one look-up of the key; the whole table is read only when
+    // nothing at all is found.
+    const QString loose = looseKey(key);
+    for (const QString& spelling : looseSpellings(key))
+        if (looseKey(spelling) == loose)
+            take(keys.idsOf(spelling), Reached::Loose, {});
     // Hunspell's dictionary takes a good part of a second to load: it is
     // asked only when the forms of our own find nothing.
     for (const bool withHunspell : {false, true}) {
@@ -141,6 +184,9 @@ std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const Ke
         for (const LookupKey& k : lookupKeys(word, kind, stems, withHunspell))
             take(keys.idsOf(k.key), k.how, k.via);
     }
+    if (!hits.empty())
+        return hits;
+    take(keys.idsOfLoose(loose), Reached::Loose, {});
     if (hits.empty())
         for (const NearKey& n : nearKeys(
                  key, nearEditsFor(key),

@@ -184,4 +184,23 @@ bool EntryReader::read(qint64 id, const EntryFn& fn) {
     return readById(id, fn);
 }
 
+std::vector<qint64> EntryReader::idsWithKey(const QString& key) {
+    std::vector<qint64> ids;
+    if (!fileOrderIsListOrder_) {
+        for (const Key& k : sortedKeys())
+            if (!k.zvag.isNull() && k.zvag == key)
+                ids.push_back(k.id);
+        return ids;
+    }
+    if (!byKey_)
+        byKey_ = std::make_unique<Statement>(
+            db_,
+            statementText("SELECT id FROM ", table_, " WHERE zvag = ?1 ORDER BY id").constData());
+    byKey_->reset();
+    byKey_->bindText(1, key);
+    while (byKey_->step())
+        ids.push_back(byKey_->integer(0));
+    return ids;
+}
+
 } // namespace lexora

@@ -58,6 +58,8 @@ public:
     void forEachKey(const std::function<bool(qint64 id, const QString& zvag)>& fn);
     // One entry by its id; false when there is none.
     bool read(qint64 id, const EntryFn& fn);
+    // The ids of the entries whose zvag is exactly the key, in list order.
+    std::vector<qint64> idsWithKey(const QString& key);
 
 private:
     struct Key {
@@ -73,6 +75,7 @@ private:
     QByteArray table_; // quoted, ready for a statement
     bool fileOrderIsListOrder_;
     std::unique_ptr<Statement> byId_;
+    std::unique_ptr<Statement> byKey_;
     bool ownTransaction_ = false;
 };
 
