@@ -74,13 +74,13 @@ QString xdgHome(const char* variable, const char* fallback) {
 
 UserFiles userFiles(const QString& programFolder) {
     const QString folder = withSlash(programFolder);
+    const QString cache = xdgHome("XDG_CACHE_HOME", ".cache") + QStringLiteral("lexora/");
     const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
     if (writable && !QFileInfo::exists(folder + QString::fromUtf16(kInstalledMarker)))
         return {folder, resolveIgnoringCase(folder, QStringLiteral("data/Lexora.mdb")), true,
-                folder};
+                cache};
     const QString config = xdgHome("XDG_CONFIG_HOME", ".config") + QStringLiteral("lexora/");
     const QString data = xdgHome("XDG_DATA_HOME", ".local/share") + QStringLiteral("lexora/");
-    const QString cache = xdgHome("XDG_CACHE_HOME", ".cache") + QStringLiteral("lexora/");
     return {config, resolveIgnoringCase(data, QStringLiteral("data/Lexora.mdb")), false, cache};
 }
 

@@ -27,7 +27,10 @@ struct UserFiles {
     QString database;       // the database file
     bool besideProgram = true;
     // What the program may remember to start faster and can always work
-    // out again; ends with "/". Empty: nothing is remembered.
+    // out again; ends with "/". Empty: nothing is remembered. Always
+    // $XDG_CACHE_HOME/lexora/ (~/.cache/lexora/), whichever the layout: a
+    // cache is the user's, not the program folder's, and a copy of the
+    // program may be shared.
     QString cacheFolder;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/fonts.h"
 
+#include "dictionary/atomic_file.h"
+#include "dictionary/lexora_error.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -7,12 +10,14 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lexora::platform {
 
@@ -118,27 +123,58 @@ void substitute(const QString& family) {
     chosen() = family;
 }
 
+// The file is exactly what remember() writes: the key, a tab, one candidate
+// spelled as in kCandidates, a line feed. Nothing longer is ever written.
+constexpr qsizetype kLongestCache = 256;
+
 // The family remembered in cacheFile under `key`; empty when there is none.
+// Only a regular file at the name itself is read: opening does not wait (a
+// FIFO there would hold the start until some writer came) and follows no
+// link. Anything but the exact form remember() writes is no cache.
 QString remembered(const QString& cacheFile, const QByteArray& key) {
-    QFile cached(cacheFile);
-    if (!cached.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(cacheFile).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    const QList<QByteArray> fields = cached.readLine(4096).trimmed().split('\t');
-    if (fields.size() != 2 || fields[0] != key || !isCandidate(fields[1].constData()))
-        return {};
-    return QString::fromUtf8(fields[1]);
+    QByteArray bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLongestCache) {
+        // One more than the longest form, so a longer file shows as such.
+        bytes.resize(kLongestCache + 1);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    got = 0;
+                break;
+            }
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
+    for (const char* candidate : kCandidates)
+        if (bytes == key + '\t' + candidate + '\n')
+            return QString::fromLatin1(candidate);
+    return {};
 }
 
 // Remembering is only a saving: a folder that cannot be written costs the
-// measuring at the next start, nothing else. Written whole or not at all,
-// through a temporary file.
+// measuring at the next start, nothing else. Written whole or not at all;
+// the name is the program's own, so whatever else is there (a link, a FIFO)
+// is replaced by the file, never written through.
 void remember(const QString& cacheFile, const QByteArray& key, const QString& family) {
     if (family.isEmpty() || !QDir().mkpath(QFileInfo(cacheFile).absolutePath()))
         return;
-    QSaveFile out(cacheFile);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(key + '\t' + family.toUtf8() + '\n');
-        out.commit();
+    try {
+        AtomicFile::Options options;
+        options.replaceTheNameItself = true;
+        replaceFile(cacheFile, key + '\t' + family.toLatin1() + '\n', options);
+    } catch (const Error&) {
+        // Measured again at the next start.
     }
 }
 

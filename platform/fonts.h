@@ -28,7 +28,9 @@ struct TextToFit {
 // depends on (the captions, their sizes and widths, and the candidate faces'
 // files): a start whose captions and faces are unchanged takes it from
 // there without loading any face to measure. A missing, stale or unreadable
-// file means measuring, and the file is written again when it can be.
+// file, or anything at that name but a regular file in the exact form this
+// program writes, means measuring, and the file is written again when it can
+// be (replacing whatever else was at the name, never writing through a link).
 QString installFontSubstitutes(const QList<TextToFit>& texts = {}, const QString& cacheFile = {});
 // How many pixels the captions overflow their widths in this family, summed.
 int overflowIn(const QString& family, const QList<TextToFit>& texts);

@@ -23,8 +23,10 @@ packages=(
   qt6-translations-l10n qt6-qpa-plugins
   # lrelease compiles our message catalogues; lupdate checks them
   qt6-l10n-tools
-  # the install layout's validators, the man page checker, the .deb's tools
-  desktop-file-utils appstream man-db dpkg-dev
+  # the install layout's validators, the man page checker, the .deb's tools:
+  # CPack's Debian generator finds the programs with file and asks
+  # dpkg-shlibdeps (dpkg-dev) for their libraries' packages
+  desktop-file-utils appstream man-db dpkg-dev file binutils
   # screenshots of the real window under an X server
   xvfb xauth
   # bench/window_start's baseline, a plain Qt window reading through Qt's SQLite driver

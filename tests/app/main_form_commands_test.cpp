@@ -11,6 +11,9 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 
+#include <future>
+#include <sys/stat.h>
+
 namespace lexora::app::testing {
 namespace {
 
@@ -209,6 +212,57 @@ TEST_F(SaveEntryTest, EmptyListUnpostedTextAndUnwritableFolder) {
     w.FileSaveAs1->trigger();
     EXPECT_EQ(errorBoxes(), 1);
     EXPECT_FALSE(QFileInfo::exists(name("no")));
+}
+
+// A name that leads elsewhere: a link's file is replaced in its own folder,
+// a FIFO gets the entry as a stream, a folder and /dev/full are errors shown
+// to the user; each name is what it was afterwards.
+TEST_F(SaveEntryTest, ALinkAFifoAFolderAndAFullDevice) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    const QByteArray entry = QStringLiteral("بيت : خانه").toUtf8();
+    QTemporaryDir elsewhere;
+    const QString linked = elsewhere.path() + QStringLiteral("/linked.txt");
+    ASSERT_TRUE(QFile::link(linked, name("link.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(name("fifo.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("folder.txt")));
+    const auto save = [&](const QString& as) {
+        Dialogs::queueFileName(as);
+        // Asked only about a name that exists.
+        if (QFileInfo::exists(as + QStringLiteral(".txt")))
+            Dialogs::queueAnswer(QMessageBox::Yes);
+        w.FileSaveAs1->trigger();
+    };
+
+    save(name("link"));
+    EXPECT_EQ(readFile(linked), entry);
+    EXPECT_TRUE(QFileInfo(name("link.txt")).isSymLink());
+
+    auto reader = std::async(std::launch::async, [&] { return readFile(name("fifo.txt")); });
+    save(name("fifo"));
+    EXPECT_EQ(reader.get(), entry);
+    EXPECT_EQ(errorBoxes(), 0);
+
+    save(name("folder"));
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_TRUE(Dialogs::shown().last().text.contains(QStringLiteral("Is a directory")))
+        << Dialogs::shown().last().text.toStdString();
+    EXPECT_TRUE(QFileInfo(name("folder.txt")).isDir());
+
+    // The suffix would make the name /dev/full.txt: a link leads to the device.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), name("full.txt")));
+    save(name("full"));
+    ASSERT_EQ(errorBoxes(), 2);
+    EXPECT_TRUE(Dialogs::shown().last().text.contains(QStringLiteral("No space left on device")))
+        << Dialogs::shown().last().text.toStdString();
+    EXPECT_TRUE(QFileInfo(name("full.txt")).isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(QDir(out.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("fifo.txt"), QStringLiteral("folder.txt"),
+                           QStringLiteral("full.txt"), QStringLiteral("link.txt")}));
 }
 
 TEST_F(WindowTest, FontDialogSetsListAndTranslationFont) {

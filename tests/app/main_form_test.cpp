@@ -10,7 +10,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -639,6 +642,29 @@ TEST_F(WindowTest, BrokenSettingsFileKeepsTheLayoutAndWhatWasReadBeforeIt) {
     ctrl(w.DBGrid1, Qt::Key_F);
     EXPECT_EQ(w.Label1->text(), QStringLiteral("فهرست سازی:"));
     EXPECT_EQ(panel(1), QStringLiteral("تعداد: 3"));
+}
+
+// The real program, started from a copy in a folder it may write: the font
+// choice is remembered in $XDG_CACHE_HOME/lexora/, never beside the program.
+TEST(ProgramStart, TheFontCacheGoesToTheUsersCacheFolderNotTheProgramFolder) {
+    QTemporaryDir program, cache;
+    ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("data")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_EXECUTABLE), program.filePath("lexora")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_SAMPLE_DB), program.filePath("data/Lexora.mdb")));
+    QProcess start;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LEXORA_QUIT_AFTER"), QStringLiteral("paint"));
+    start.setProcessEnvironment(env);
+    start.start(program.filePath("lexora"), {});
+    ASSERT_TRUE(start.waitForFinished(60000));
+    ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+
+    EXPECT_TRUE(QFileInfo(cache.filePath("lexora/lexora-font.cache")).isFile());
+    EXPECT_EQ(
+        QDir(program.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{QStringLiteral("data"), QStringLiteral("lexora")}));
 }
 
 } // namespace

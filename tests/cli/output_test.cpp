@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using lexora::testing::TempDatabase;
@@ -30,6 +32,11 @@ QByteArray bytesOf(const QString& path) {
 }
 
 const TempDatabase::Entries kAr2fa = {{u"كتاب"_s, u"کتاب، نامه"_s}, {u"قلم"_s, u"قلم، خودکار"_s}};
+
+mode_t typeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
 
 TEST(CliOutput, AWriteThatFailsEndsWithStatusTwoAndSaysWhy) {
     TempDatabase db(kAr2fa);
@@ -77,6 +84,61 @@ TEST(CliOutput, AnExportThatDoesNotFitLeavesNoCutFile) {
     EXPECT_EQ(QDir(disk.path(u"."_s)).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"kept.tsv"_s})
         << "a temporary file was left behind";
+}
+
+// Only a regular file is replaced through a temporary file: a device or FIFO
+// is written into, a link leads to the file replaced, a folder is refused.
+// Each name is what it was afterwards.
+TEST(CliOutput, AnExportGoesIntoWhatItsFileNameIs) {
+    for (const char* device : {"/dev/null", "/dev/full", "/dev/stdout"})
+        ASSERT_NE(typeOf(QString::fromLatin1(device)), mode_t(S_IFREG)) << device;
+    TempDatabase db(kAr2fa);
+    const QStringList exportTo = {u"--db"_s, db.path(), u"export"_s, u"ar2fa"_s};
+    const QByteArray text = cli(exportTo).out;
+    ASSERT_TRUE(text.contains("كتاب")) << text.constData();
+
+    QTemporaryDir here, there;
+    const QString fifo = here.filePath(u"fifo"_s), link = here.filePath(u"link"_s),
+                  linked = there.filePath(u"export.txt"_s), folder = here.filePath(u"folder"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(linked, link));
+    ASSERT_TRUE(QDir(here.path()).mkdir(u"folder"_s));
+
+    const struct {
+        QString target;
+        mode_t type;
+        int status;
+        const char16_t* says;
+    } cases[] = {
+        {u"/dev/null"_s, S_IFCHR, 0, u""},
+        {u"/dev/full"_s, S_IFCHR, 2, u"Cannot write /dev/full: the disk is full"},
+        {u"/dev/stdout"_s, S_IFLNK, 0, u""},
+        {fifo, S_IFIFO, 0, u""},
+        {link, S_IFLNK, 0, u""},
+        {folder, S_IFDIR, 2, u"Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        std::future<QByteArray> reader;
+        if (c.target == fifo)
+            reader = std::async(std::launch::async, [&] { return bytesOf(fifo); });
+        const Outcome r = cli(exportTo + QStringList{c.target});
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.says))) << r.err.toStdString();
+        EXPECT_EQ(typeOf(c.target), c.type);
+        if (c.target == u"/dev/stdout"_s) {
+            EXPECT_EQ(r.out, text);
+        }
+        if (reader.valid()) {
+            EXPECT_EQ(reader.get(), text);
+        }
+    }
+    EXPECT_EQ(bytesOf(linked), text);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(QDir(there.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"export.txt"_s});
+    for (const char* device : {"/dev/null", "/dev/full"})
+        EXPECT_EQ(typeOf(QString::fromLatin1(device)), mode_t(S_IFCHR)) << device;
 }
 
 TEST(CliOutput, ReadingCommandsWorkOnAFullDiskAndAWriteSaysTheDiskIsFull) {

@@ -12,6 +12,7 @@
 #include "platform/data_controls.h"
 #include "platform/dialogs.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/unprivileged_run.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -252,11 +253,11 @@ TEST_F(WindowOnDesktop, ScreenshotsUnderADarkPaletteAndAtTheScreensResolution) {
         GTEST_SKIP() << "set LEXORA_SCREENSHOT_DIR to write the window's pictures";
     QTemporaryDir program;
     ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("data")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_SAMPLE_DB),
+    ASSERT_TRUE(QFile::copy(builtFile(LEXORA_SAMPLE_DB),
                             program.path() + QStringLiteral("/data/Lexora.mdb")));
     auto shoot = [&](bool farsi, const QString& file) {
-        form = std::make_unique<app::TMainForm>(program.path() + u'/',
-                                                QStringLiteral(LEXORA_EXECUTABLE));
+        form =
+            std::make_unique<app::TMainForm>(program.path() + u'/', builtFile(LEXORA_EXECUTABLE));
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         farsi ? form->N10Click() : form->N9Click();
@@ -383,7 +384,13 @@ TEST_F(UserFilesTest, AWritableProgramFolderKeepsTheFilesBesideTheProgram) {
     EXPECT_TRUE(f.besideProgram);
     EXPECT_EQ(f.settingsFolder, folder);
     EXPECT_EQ(f.database, folder + QStringLiteral("data/Lexora.mdb"));
-    EXPECT_EQ(f.cacheFolder, folder);
+    // A cache is never the program folder's.
+    EXPECT_EQ(f.cacheFolder, home.path() + QStringLiteral("/cache/lexora/"));
+    const QByteArray savedHome = qgetenv("HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    EXPECT_EQ(userFiles(folder).cacheFolder, home.path() + QStringLiteral("/.cache/lexora/"));
+    qputenv("HOME", savedHome);
 }
 
 TEST_F(UserFilesTest, AnInstalledProgramKeepsThemInTheXdgFolders) {
@@ -472,9 +479,9 @@ TEST_F(UserFilesTest, ACopyThatCannotBeMadeSaysSoAndLeavesNothing) {
 // as an installed copy is: it copies the database to XDG_DATA_HOME and works
 // there; --help says where, and a search finds it there too.
 TEST_F(UserFilesTest, LexoraCliOfAnInstalledCopyUsesTheXdgDatabase) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_CLI), folder + QStringLiteral("lexora-cli")));
+    ASSERT_TRUE(QFile::copy(builtFile(LEXORA_CLI), folder + QStringLiteral("lexora-cli")));
     ASSERT_TRUE(
-        QFile::copy(QStringLiteral(LEXORA_CLI_FULL), folder + QStringLiteral("lexora-cli-full")));
+        QFile::copy(builtFile(LEXORA_CLI_FULL), folder + QStringLiteral("lexora-cli-full")));
     QFile marker(folder + QString::fromUtf16(kInstalledMarker));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace lexora::platform {
 namespace {
@@ -127,6 +130,13 @@ TEST(Fonts, TheChoiceIsRememberedWhileTheCaptionsAreUnchanged) {
         {"other captions", remembered[0], "Amiri", {{u"الم"_qs, 11, 300}}},
         {"another key", QByteArray(remembered[0]).replace(0, 4, "0000"), "Amiri", captions},
         {"not a candidate", remembered[0], "Liberation Sans", captions},
+        // Only the exact form the program writes is taken.
+        {"the family in another case", remembered[0], "amiri", captions},
+        {"the key in capitals", remembered[0].toUpper(), "Amiri", captions},
+        {"a NUL after the family", remembered[0], QByteArray("Amiri\0", 6), captions},
+        {"a carriage return", remembered[0], "Amiri\r", captions},
+        {"a second line", remembered[0], "Amiri\nAmiri", captions},
+        {"a blank before the key", ' ' + remembered[0], "Amiri", captions},
     };
     for (const auto& c : stale) {
         rememberAs(c.key, c.family);
@@ -137,6 +147,49 @@ TEST(Fonts, TheChoiceIsRememberedWhileTheCaptionsAreUnchanged) {
     }
     // A cache that cannot be written costs only the measuring.
     EXPECT_EQ(installFontSubstitutes(captions, cache + u"/under-a-file"_qs), measured);
+    installFontSubstitutes();
+}
+
+// A FIFO at the cache's name is not waited on, a link there is not read or
+// written through: each is replaced by a regular cache file.
+TEST(Fonts, OnlyARegularFileIsTakenForTheCacheAndNothingIsWrittenThroughIt) {
+    QTemporaryDir dir, elsewhere;
+    const QString cache = dir.path() + u"/lexora-font.cache"_qs;
+    const QList<TextToFit> captions = {{u"المعجم"_qs, 11, 400}};
+    const QString measured = installFontSubstitutes(captions, cache);
+    ASSERT_FALSE(measured.isEmpty()) << "no Arabic-script font installed";
+    ASSERT_NE(measured, u"Amiri"_qs) << "the test needs Amiri to be a later choice";
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray key = file.readAll().split('\t').value(0);
+    file.close();
+
+    // A file that would choose Amiri, were it read through the link.
+    const QString target = elsewhere.path() + u"/not-a-cache"_qs;
+    const QByteArray pointedTo = key + "\tAmiri\n";
+    QFile other(target);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(pointedTo);
+    other.close();
+
+    const auto make = [&](const char* kind) {
+        QFile::remove(cache);
+        const QByteArray name = QFile::encodeName(cache);
+        return qstrcmp(kind, "FIFO") == 0 ? ::mkfifo(name.constData(), 0600) == 0
+                                          : QFile::link(target, cache);
+    };
+    for (const char* kind : {"FIFO", "link"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(make(kind));
+        EXPECT_EQ(installFontSubstitutes(captions, cache), measured);
+        const QFileInfo now(cache);
+        EXPECT_TRUE(now.isFile() && !now.isSymLink());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), key + '\t' + measured.toUtf8() + '\n');
+        file.close();
+    }
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), pointedTo);
     installFontSubstitutes();
 }
 

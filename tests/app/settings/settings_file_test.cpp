@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,30 @@ TEST_F(SettingsFileTest, FindsTheFileWhateverTheCaseOfItsNameAndKeepsThatName) {
     EXPECT_TRUE(f.write(v));
     EXPECT_EQ(files(), QStringList{"LEXORA.CFG"});
     EXPECT_EQ(get("LEXORA.CFG"), "1\r\n1\r\nArial\r\n10\r\nclRed\r\n0\r\n");
+}
+
+// A settings file kept elsewhere and linked in (as dotfiles often are): the
+// file it names is replaced, in its own folder, and the link stays.
+TEST_F(SettingsFileTest, ALinkedFileIsWrittenWhereItIsAndTheLinkStays) {
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.path() + QStringLiteral("/lexora.cfg");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kFirstRun);
+    }
+    ASSERT_TRUE(QFile::link(real, folder() + QStringLiteral("Lexora.cfg")));
+    Values v = windowValues();
+    SettingsFile f = file();
+    f.read(v);
+    v.MojamType = K::Lisan;
+    EXPECT_TRUE(f.write(v));
+    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("Lexora.cfg")).isSymLink());
+    QFile written(real);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "3\r\n2\r\nTahoma\r\n8\r\nclWindowText\r\n0\r\n");
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"lexora.cfg"});
 }
 
 TEST_F(SettingsFileTest, HandEditedFileInUtf8WithAMarkIsWrittenBackInTheCodePage) {
