@@ -6,6 +6,7 @@
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/fulltext_index.h"
 #include "dictionary/store/fulltext_results.h"
+#include "dictionary/word_lookup.h"
 
 #include <QColor>
 #include <QFont>
@@ -21,6 +22,7 @@ class QActionGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -257,6 +259,18 @@ public:
     lexora::DataSource* fullTextSource() const { return fullTextSource_.get(); }
     const EntryHistory& history() const { return history_; }
 
+    // ---- A word as met in text (main_form_lookup.cpp) ----
+    // Looks up the memo's selected text, or else the search box's, in the
+    // shown dictionary: its exact and loose keys, its dictionary forms, in
+    // Lisan and Sihah its roots, else its nearest spellings (Ctrl+K, the word
+    // menu). Lands on the best entry; with more, a small list offers them.
+    QAction* LookUpWord = nullptr;
+    void LookUpWordExecute();
+    // What the last look-up found, best first.
+    const std::vector<lexora::LookupHit>& lookupHits() const { return lookupHits_; }
+    // The ranked list of the other candidates (null until the first look-up).
+    QListWidget* lookupList() const { return lookupList_; }
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -352,6 +366,17 @@ private:
     std::unique_ptr<lexora::FullTextResults> fullTextResults_;
     std::unique_ptr<lexora::DataSource> fullTextSource_;
     QString fullTextQuery_;
+    // Hunspell's dictionary, loaded at the first look-up that needs it.
+    std::unique_ptr<lexora::HunspellStems> stems_;
+    std::vector<lexora::LookupHit> lookupHits_;
+    QListWidget* lookupList_ = nullptr;
+    QString lookupHint_; // what hintLookUp last wrote into panel 0
+    std::vector<lexora::LookupHit> lookUpInShownDictionary(const QString& word, bool thorough);
+    void landOnEntry(qint64 id);
+    void showLookupList();
+    // After the search box found no headword beginning with its text: panel 0
+    // names what the look-up would land on.
+    void hintLookUp(bool searchFound);
 };
 
 // Registers the stand-in for the layout's "Tahoma" whose metrics fit the

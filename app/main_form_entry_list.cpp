@@ -108,7 +108,7 @@ void TMainForm::Edit2Change() {
 
 void TMainForm::Edit3Change() {
     if (Dataset* d = shownDataset())
-        entry_list::search(*d, Edit3->text(), Loose);
+        hintLookUp(entry_list::search(*d, Edit3->text(), Loose));
 }
 
 void TMainForm::Edit2Enter() {

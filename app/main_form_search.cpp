@@ -93,6 +93,12 @@ void TMainForm::buildSearchFeatures() {
         if (a->objectName() == QLatin1String("N1"))
             separator = a;
     File1->insertAction(separator, FullTextSearch);
+    // A word as met in text (Ctrl+K: no other key's), after it.
+    LookUpWord = new QAction(this);
+    LookUpWord->setObjectName(QStringLiteral("LookUpWord"));
+    LookUpWord->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    addAction(LookUpWord);
+    File1->insertAction(separator, LookUpWord);
     fullTextResults_ = std::make_unique<FullTextResults>();
     fullTextSource_ = std::make_unique<DataSource>(*fullTextResults_);
     applySearchTexts();
@@ -101,6 +107,7 @@ void TMainForm::buildSearchFeatures() {
             guarded(this, [this] { LooseMatchingExecute(); }));
     connect(FullTextSearch, &QAction::triggered, this,
             guarded(this, [this] { FullTextSearchExecute(); }));
+    connect(LookUpWord, &QAction::triggered, this, guarded(this, [this] { LookUpWordExecute(); }));
     connect(DBMemo2, &QPlainTextEdit::textChanged, this, [this] { highlightFullTextHits(); });
     connect(HistoryBack, &QAction::triggered, this,
             guarded(this, [this] { HistoryBackExecute(); }));
@@ -117,6 +124,7 @@ void TMainForm::applySearchTexts() {
     setLanguageTexts(HistoryForward, texts::kHistoryForward, FarsiUi);
     setLanguageTexts(LooseMatching, texts::kLooseMatching, FarsiUi);
     setLanguageTexts(FullTextSearch, texts::kFullTextSearch, FarsiUi);
+    setLanguageTexts(LookUpWord, texts::kLookUpWord, FarsiUi);
     // Screen readers name the buttons by their action's caption.
     for (QAction* a : {HistoryBack, HistoryForward})
         if (QWidget* b = ToolBar2->widgetForAction(a))

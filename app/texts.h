@@ -201,4 +201,28 @@ inline constexpr Pair kBuildingIndex{u"بناء فهرس البحث في الت�
                                      u"ساختن فهرست جستجو در ترجمه\u200Cها…"};
 inline constexpr Pair kCancelBuilding{u"إلغاء", u"لغو"};
 
+// A word as met in text: its dictionary form, its root or its nearest
+// spelling. The Persian texts hold U+200C (zero-width non-joiner) inside
+// "واژه\u200Cای", "چنان\u200Cکه" and "نزدیک\u200Cترین".
+inline constexpr LanguageAction kLookUpWord{
+    {u"البحث عن &كلمة من نص", u"جستجوی &واژه\u200Cای از متن"},
+    {u"البحث عن كلمة من نص|البحث عن كلمة كما ترد في النص: بصيغتها في المعجم أو بجذرها أو "
+     u"بأقرب كتابة لها",
+     u"جستجوی واژه از متن|جستجوی واژه چنان\u200Cکه در متن می\u200Cآید: با صورت آن در فرهنگ، "
+     u"ریشه یا نزدیک\u200Cترین نوشتار"}};
+// How a look-up reached an entry, in the order of Reached.
+inline constexpr Pair kReached[] = {
+    {u"مطابق", u"دقیق"},
+    {u"تقريبي", u"تقریبی"},
+    {u"صيغة", u"صورت"},
+    {u"جذر", u"ریشه"},
+    {u"كتابة قريبة", u"نوشتار نزدیک"},
+};
+// Status panel 0 when a look-up finds nothing; %1 is the word.
+inline constexpr Pair kLookUpFoundNothing{u"لم يوجد شيء لـ«%1»", u"چیزی برای «%1» یافت نشد"};
+// Status panel 0 when the search box finds no headword beginning with its
+// text but the look-up would: %1 is the headword, %2 how it is reached.
+inline constexpr Pair kLookUpWouldFind{u"لا مدخل يبدأ بهذا؛ Ctrl+K: %1 (%2)",
+                                       u"مدخلی با این آغاز نمی\u200Cشود؛ Ctrl+K: %1 (%2)"};
+
 } // namespace lexora::app::texts

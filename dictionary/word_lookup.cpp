@@ -150,7 +150,7 @@ QStringList looseSpellings(const QString& key) {
 } // namespace
 
 std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
-                              HunspellStems* stems, size_t most) {
+                              HunspellStems* stems, size_t most, bool thorough) {
     std::vector<LookupHit> hits;
     QSet<qint64> seen;
     const auto take = [&](const std::vector<qint64>& ids, Reached how, const QString& via) {
@@ -179,12 +179,12 @@ std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const Ke
     // Hunspell's dictionary takes a good part of a second to load: it is
     // asked only when the forms of our own find nothing.
     for (const bool withHunspell : {false, true}) {
-        if (hits.size() >= most || (withHunspell && !hits.empty()))
+        if (hits.size() >= most || (withHunspell && (!hits.empty() || !thorough)))
             break;
         for (const LookupKey& k : lookupKeys(word, kind, stems, withHunspell))
             take(keys.idsOf(k.key), k.how, k.via);
     }
-    if (!hits.empty())
+    if (!hits.empty() || !thorough)
         return hits;
     take(keys.idsOfLoose(loose), Reached::Loose, {});
     if (hits.empty())

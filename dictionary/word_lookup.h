@@ -90,8 +90,10 @@ struct LookupHit {
 // The entries a reader wants for a word met in text, best first, each once,
 // at most `most`: the exact key, the loose key, the dictionary forms (Hunspell
 // asked only when the others find nothing), the roots in Lisan and Sihah, and
-// when all of that finds nothing, the nearest spellings (nearEditsFor).
+// when all of that finds nothing, the nearest spellings (nearEditsFor). Not
+// `thorough`, it asks only the index: no Hunspell, no reading of every key
+// (for a hint while the user types).
 std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
-                              HunspellStems* stems, size_t most = 10);
+                              HunspellStems* stems, size_t most = 10, bool thorough = true);
 
 } // namespace lexora

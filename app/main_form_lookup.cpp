@@ -1,0 +1,178 @@
+// A word as met in running text: its entry found by its dictionary form, its
+// root or its nearest spelling, from the search box or the memo's selection.
+
+#include "app/main_form.h"
+#include "app/texts.h"
+
+#include "dictionary/folding.h"
+#include "dictionary/store/dataset.h"
+#include "platform/data_controls.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace lexora::app {
+
+namespace {
+
+// A whole table in memory as the look-up searches it: its rows are in key
+// order, so an exact key and the next key are found by halving.
+class TableKeys : public KeySource {
+public:
+    explicit TableKeys(const Dataset& table) : table_(table), rows_(table.rowCount()) {}
+
+    std::vector<qint64> idsOf(const QString& key) const override {
+        std::vector<qint64> ids;
+        for (int pos = lowerBound(key); pos < rows_ && keyAt(pos) == key; ++pos)
+            ids.push_back(table_.idAt(pos));
+        return ids;
+    }
+    std::vector<qint64> idsOfLoose(const QString& loose) const override {
+        std::vector<qint64> ids;
+        for (int pos = 0; pos < rows_; ++pos)
+            if (looseKey(keyAt(pos)) == loose)
+                ids.push_back(table_.idAt(pos));
+        return ids;
+    }
+    QString firstAtOrAfter(const QString& from) const override {
+        const int pos = lowerBound(from);
+        return pos < rows_ ? keyAt(pos) : QString();
+    }
+
+private:
+    QString keyAt(int pos) const { return table_.textAt(pos, Column::Zvag); }
+    int lowerBound(const QString& key) const {
+        int lo = 0, hi = rows_;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (compareCodePoints(keyAt(mid), key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+    const Dataset& table_;
+    const int rows_;
+};
+
+QString headwordOf(const Dataset& table, qint64 id) {
+    for (int pos = 0; pos < table.rowCount(); ++pos)
+        if (table.idAt(pos) == id)
+            return table.textAt(pos, Column::Vag);
+    return {};
+}
+
+} // namespace
+
+std::vector<LookupHit> TMainForm::lookUpInShownDictionary(const QString& word, bool thorough) {
+    TableDataset& table = store.table(MojamType);
+    // A row being inserted stands outside the key order the look-up halves.
+    if (!table.active() || table.state() == Dataset::State::Insert)
+        return {};
+    if (!stems_)
+        stems_ = std::make_unique<HunspellStems>();
+    return lookUp(word, MojamType, TableKeys(table), stems_.get(), 10, thorough);
+}
+
+void TMainForm::LookUpWordExecute() {
+    QString word = DBMemo2->textCursor().selectedText();
+    if (word.trimmed().isEmpty())
+        word = Edit3->text();
+    word = trimControls(word);
+    if (word.isEmpty())
+        return;
+    lookupHits_ = lookUpInShownDictionary(word, true);
+    if (stems_ && stems_->missing())
+        setStatus(0, QStringLiteral("Hunspell: %1").arg(stems_->affixFile()));
+    if (lookupHits_.empty()) {
+        setStatus(0, texts::kLookUpFoundNothing.of(FarsiUi).toString().arg(word));
+        if (lookupList_)
+            lookupList_->hide();
+        return;
+    }
+    landOnEntry(lookupHits_.front().id);
+    if (lookupHits_.size() > 1)
+        showLookupList();
+    else if (lookupList_)
+        lookupList_->hide();
+}
+
+void TMainForm::landOnEntry(qint64 id) {
+    Dataset* d = shownDataset();
+    const auto positionOf = [](const Dataset& list, qint64 wanted) {
+        for (int i = 0; i < list.displayCount(); ++i)
+            if (list.idAt(i) == wanted)
+                return i;
+        return -1;
+    };
+    if (!d || positionOf(*d, id) < 0) {
+        // The filtered list or the full-text hits lack the entry.
+        NamayeshKolClick();
+        d = shownDataset();
+    }
+    const int pos = d ? positionOf(*d, id) : -1;
+    if (pos >= 0)
+        d->moveTo(pos);
+}
+
+void TMainForm::showLookupList() {
+    if (!lookupList_) {
+        lookupList_ = new QListWidget(this);
+        lookupList_->setObjectName(QStringLiteral("LookupList"));
+        lookupList_->setWindowFlags(Qt::Popup);
+        lookupList_->setLayoutDirection(Qt::RightToLeft);
+        connect(lookupList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+            landOnEntry(item->data(Qt::UserRole).toLongLong());
+            lookupList_->hide();
+        });
+        connect(lookupList_, &QListWidget::itemClicked, lookupList_, &QListWidget::itemActivated);
+    }
+    lookupList_->clear();
+    const TableDataset& table = store.table(MojamType);
+    for (const LookupHit& h : lookupHits_) {
+        QString how = texts::kReached[int(h.how)].of(FarsiUi).toString();
+        if (!h.via.isEmpty())
+            how += u' ' + h.via;
+        auto* item = new QListWidgetItem(headwordOf(table, h.id) + QStringLiteral(" \u2014 ") + how,
+                                         lookupList_);
+        item->setData(Qt::UserRole, h.id);
+    }
+    lookupList_->setCurrentRow(0);
+    lookupList_->setFont(Edit3->font());
+    const int rows = std::min(lookupList_->count(), 10);
+    lookupList_->resize(std::max(Edit3->width(), 220),
+                        rows * lookupList_->sizeHintForRow(0) + 2 * lookupList_->frameWidth());
+    lookupList_->move(Edit3->mapToGlobal(QPoint(0, Edit3->height())));
+    lookupList_->show();
+}
+
+void TMainForm::hintLookUp(bool searchFound) {
+    QString hint;
+    const QString text = trimControls(Edit3->text());
+    // Only for what the user types: the box's prompt is no word to look up.
+    if (!searchFound && !text.isEmpty() && Edit3->hasFocus()) {
+        // Only what the index answers at once: no Hunspell, no reading of
+        // every key while the user types.
+        const std::vector<LookupHit> hits = lookUpInShownDictionary(text, false);
+        if (!hits.empty()) {
+            const LookupHit& best = hits.front();
+            QString how = texts::kReached[int(best.how)].of(FarsiUi).toString();
+            if (!best.via.isEmpty())
+                how += u' ' + best.via;
+            hint = texts::kLookUpWouldFind.of(FarsiUi).toString().arg(
+                headwordOf(store.table(MojamType), best.id), how);
+        }
+    }
+    // The hint of an earlier text goes; a pointer's hint written since stays.
+    if (!hint.isEmpty())
+        setStatus(0, hint);
+    else if (!lookupHint_.isEmpty() && StatusPanels[0]->text() == lookupHint_)
+        setStatus(0, QString());
+    lookupHint_ = hint;
+}
+
+} // namespace lexora::app
