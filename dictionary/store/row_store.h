@@ -125,7 +125,7 @@ private:
     void dropStatements();
     QByteArray selectSql() const;
     // A row as the store keeps it: a table holds one per entry, hundreds of
-    // thousands, so 28 bytes rather than a Row's 96. Its key is its slot's
+    // thousands, so 28 bytes rather than a Row's 112. Its key is its slot's
     // packed key. The other texts live in the arena, named by their offset
     // there; a headword that is its own key is read from the packed keys.
     // Neither gives a text back while the store lasts, so a Row made from a

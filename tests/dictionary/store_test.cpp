@@ -740,4 +740,21 @@ TEST(StoreOddRows, AChangeThatLooksTheSameInMemoryIsRefusedOnceThenSavedOver) {
     }
 }
 
+// A definition kept in the file and stored as a blob stays one, bytes and
+// type, through edits of its headword, and the edits after them still name it.
+TEST(StoreOddRows, ADefinitionLeftAloneKeepsItsTypeThroughEdits) {
+    TempDatabase db;
+    db.exec(u"INSERT INTO Sihah (vag, zvag, tarjome) VALUES ('ك', 'ك', x'41ff42')"_s);
+    DictionaryStore store;
+    store.open(db.path());
+    TableDataset& t = store.ADOTable6;
+    for (const QString& headword : {u"كتب"_s, u"كتاب"_s}) {
+        t.edit();
+        t.setText(u"vag", headword);
+        EXPECT_EQ(errorOf([&] { t.post(); }), QString());
+        EXPECT_EQ(db.queryText(u"SELECT vag || typeof(tarjome) || hex(tarjome) FROM Sihah"_s),
+                  headword + u"blob41FF42"_s);
+    }
+}
+
 } // namespace
