@@ -3,6 +3,7 @@
 #include "cli/fulltext_command.h"
 #include "cli/lookup_command.h"
 #include "cli/progress_bar.h"
+#include "cli/read_failure.h"
 #include "dictionary/arabic_roots.h"
 #include "dictionary/entry_list.h"
 #include "dictionary/entry_text.h"
@@ -121,16 +122,21 @@ public:
             flush();
     }
     void flush() {
-        if (!buffer_.isEmpty())
+        if (!buffer_.isEmpty()) {
             io_.out(buffer_);
+            wrote_ = true;
+        }
         buffer_.clear();
     }
+    // Whether any line has gone out.
+    bool wroteAny() const { return wrote_; }
 
 private:
     static constexpr qsizetype kChunk = qsizetype(1) << 16;
     const Output& io_;
     QByteArray buffer_;
     bool first_ = true;
+    bool wrote_ = false;
 };
 
 DictionaryKind dictionaryKindOf(const QString& name) {
@@ -434,20 +440,30 @@ int run(const QStringList& argsIn, const Output& io) {
                 out(vag, tarjome);
             };
             int status = 0;
-            if (command == QLatin1String("list")) {
-                reader.forEach(print);
-            } else if (command == QLatin1String("filter")) {
-                const std::optional<QString> pattern = entry_list::filterPattern(args[1], loose);
-                if (pattern)
-                    reader.forEachMatch(LikePattern(*pattern), print, loose);
-                else
+            try {
+                if (command == QLatin1String("list")) {
                     reader.forEach(print);
-            } else {
-                // The search box moves only on a match.
-                const bool found =
-                    loose ? reader.firstWithLoosePrefix(looseKey(myzip(args[1])), print)
-                          : reader.firstWithPrefix(myzip(args[1]), print);
-                status = found ? 0 : 1;
+                } else if (command == QLatin1String("filter")) {
+                    const std::optional<QString> pattern =
+                        entry_list::filterPattern(args[1], loose);
+                    if (pattern)
+                        reader.forEachMatch(LikePattern(*pattern), print, loose);
+                    else
+                        reader.forEach(print);
+                } else {
+                    // The search box moves only on a match.
+                    const bool found =
+                        loose ? reader.firstWithLoosePrefix(looseKey(myzip(args[1])), print)
+                              : reader.firstWithPrefix(myzip(args[1]), print);
+                    status = found ? 0 : 1;
+                }
+            } catch (const Error& e) {
+                // The lines already out cannot be taken back: the message says so.
+                if (!out.wroteAny() || e.engineCode() == 0)
+                    throw;
+                throw Error(QString::fromStdString(
+                                partialReadFailure(path.toStdString(), e.message().toStdString())),
+                            e.engineCode());
             }
             out.flush();
             return status;

@@ -1,5 +1,7 @@
 #include "cli/quick_lookup.h"
 
+#include "cli/read_failure.h"
+
 #include "dictionary/plain_like.h"
 #include "dictionary/plain_text.h"
 
@@ -256,6 +258,84 @@ std::optional<int> finish(Lines& lines, int status) {
     }
 }
 
+// Whether reading the whole file fails with an input/output error: a
+// damaged page may be a failing disk's.
+bool diskFailsToRead(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EIO;
+    std::vector<char> buffer(size_t(1) << 20);
+    bool failed = false;
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            failed = got < 0 && errno == EIO;
+            break;
+        }
+        at += got;
+    }
+    ::close(fd);
+    return failed;
+}
+
+// The full program's words for an engine failure while reading (there they
+// are translatable; lexora-cli installs no translation): a full disk, a
+// failing one, a read-only or locked file is named as such, with the file;
+// any other failure is the engine's own text.
+std::string engineFailureText(sqlite3* db) {
+    const std::string engine = sqlite3_errmsg(db);
+    const char* name = sqlite3_db_filename(db, "main");
+    const std::string file = name ? name : "";
+    const char* sentence = nullptr;
+    const char* after = "";
+    switch (sqlite3_system_errno(db)) {
+    case ENOSPC:
+    case EDQUOT:
+        sentence = "The disk holding ";
+        after = " is full";
+        break;
+    case EROFS:
+        sentence = "";
+        after = " is read-only here: it or its folder may not be written";
+        break;
+    case EIO:
+        sentence = "The disk reported an input/output error on ";
+        break;
+    default:
+        switch (sqlite3_extended_errcode(db) & 0xff) {
+        case SQLITE_FULL:
+            sentence = "The disk holding ";
+            after = " is full";
+            break;
+        case SQLITE_IOERR:
+            sentence = "The disk reported an input/output error on ";
+            break;
+        case SQLITE_READONLY:
+            sentence = "";
+            after = " is read-only here: it or its folder may not be written";
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            sentence = "";
+            after = " is locked by another program";
+            break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            if (!file.empty() && diskFailsToRead(file.c_str()))
+                sentence = "The disk reported an input/output error on ";
+            break;
+        default:
+            break;
+        }
+    }
+    if (!sentence)
+        return engine;
+    return sentence + file + after + " (" + engine + ").";
+}
+
 // The engine failed part-way (a disk that fails to read, say). Before any
 // line went out the full program takes the call and names the trouble; after,
 // the lines already written cannot be taken back, and the message says so.
@@ -263,8 +343,7 @@ std::optional<int> readFailure(const Lines& lines, sqlite3* db, const std::strin
     if (!lines.wroteAny())
         return std::nullopt;
     const std::string message =
-        "lexora-cli: reading " + path +
-        " failed after part of the entries were written: " + sqlite3_errmsg(db) + "\n";
+        "lexora-cli: " + partialReadFailure(path, engineFailureText(db)) + "\n";
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
     return 2;
 }

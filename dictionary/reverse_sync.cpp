@@ -88,14 +88,19 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     const Bookmark postedEntry = posted.bookmark();
 
     // What the user's post left in the file, and where the synchronisation
-    // stopped, for a message that says truthfully what was saved.
+    // stopped, for a message that says truthfully what was saved - or, when
+    // the save is rolled back after all, that none of it was.
     const auto failed = [&](const QString& word, const Error& e) -> Error {
         return Error(
             lexora::tr("The entry %1 was saved in %2, but %3 could not be kept in "
                        "step with it: the entry %4 was refused (%5). Words before it "
                        "were carried over; it and the words after it were not.")
                 .arg(quoted(H), posted.table(), opposite.table(), quoted(word), e.message()),
-            e.engineCode());
+            e.engineCode(),
+            lexora::tr("The entry %1 was not saved in %2: %3 could not be kept in step with "
+                       "it, as the entry %4 was refused (%5).")
+                .arg(quoted(H), posted.table(), opposite.table(), quoted(word),
+                     e.messageIfRolledBack()));
     };
 
     // This run's own words: a nested run, started by the locate below or by
@@ -151,10 +156,14 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
         try {
             ownWrite(ownWriteRunning_, posted, [&] { writeMarks(posted); });
         } catch (const Error& e) {
-            throw Error(lexora::tr("The entry %1 was saved in %2 and %3 was kept in step with "
-                                   "it, but its marks could not be written (%4).")
-                            .arg(quoted(H), posted.table(), opposite.table(), e.message()),
-                        e.engineCode());
+            throw Error(
+                lexora::tr("The entry %1 was saved in %2 and %3 was kept in step with "
+                           "it, but its marks could not be written (%4).")
+                    .arg(quoted(H), posted.table(), opposite.table(), e.message()),
+                e.engineCode(),
+                lexora::tr("The entry %1 was not saved in %2, nor %3 kept in step with "
+                           "it: its marks could not be written (%4).")
+                    .arg(quoted(H), posted.table(), opposite.table(), e.messageIfRolledBack()));
         }
     }
     // Posts saved during this run's pauses, in the same save.

@@ -56,8 +56,11 @@ void checkEntryText(QStringView headword, QStringView translation, QStringView c
     check(translation, context, QT_TRANSLATE_NOOP("lexora", "translation"));
 }
 
-void checkEntryRow(const Row& row, QStringView context) {
-    check(row.key(Column::Vag), context, QT_TRANSLATE_NOOP("lexora", "headword"));
+void checkEntryRow(const Row& row, QStringView context, const Row* before) {
+    if (!before || !row.sameValue(*before, Column::Vag))
+        check(row.key(Column::Vag), context, QT_TRANSLATE_NOOP("lexora", "headword"));
+    if (before && row.sameValue(*before, Column::Tarjome))
+        return;
     // The translation is UTF-8 here: a NUL is a zero byte, a lone surrogate
     // the three bytes ED A0..BF xx that encodeUtf8 leaves for it.
     const QByteArrayView t = row.translationUtf8();

@@ -29,6 +29,9 @@ void checkEntryText(QStringView headword, QStringView translation, QStringView c
 
 // The same for a row about to be written, whose translation is kept as UTF-8
 // (encodeUtf8 writes a lone surrogate as its three bytes, so it is still seen).
-void checkEntryRow(const Row& row, QStringView context);
+// With `before`, the row as it was read, a field that still holds what it
+// held is not checked: the write leaves it as the file holds it, and a value
+// another program stored must not stop an edit of the rest of its entry.
+void checkEntryRow(const Row& row, QStringView context, const Row* before = nullptr);
 
 } // namespace lexora

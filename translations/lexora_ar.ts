@@ -499,5 +499,17 @@
         <source>An unknown error occurred</source>
         <translation>حدث خطأ غير معروف</translation>
     </message>
+    <message>
+        <source>The entry %1 was not saved in %2: %3 could not be kept in step with it, as the entry %4 was refused (%5).</source>
+        <translation>لم تُحفظ الكلمة %1 في %2: تعذّرت مواكبة %3 لها، إذ رُفضت الكلمة %4 (%5).</translation>
+    </message>
+    <message>
+        <source>The entry %1 was not saved in %2, nor %3 kept in step with it: its marks could not be written (%4).</source>
+        <translation>لم تُحفظ الكلمة %1 في %2 ولم يواكبها %3: تعذّرت كتابة علاماتها (%4).</translation>
+    </message>
+    <message>
+        <source>%1: the entry “%2”, deleted while that save ran, was not deleted either; it is back in the list.</source>
+        <translation>%1: الكلمة «%2» التي حُذفت في أثناء عملية الحفظ تلك لم تُحذف هي أيضًا؛ لقد عادت إلى القائمة.</translation>
+    </message>
 </context>
 </TS>

@@ -499,5 +499,17 @@
         <source>An unknown error occurred</source>
         <translation>خطای ناشناخته‌ای رخ داد</translation>
     </message>
+    <message>
+        <source>The entry %1 was not saved in %2: %3 could not be kept in step with it, as the entry %4 was refused (%5).</source>
+        <translation>کلمه %1 در %2 ذخیره نشد: %3 با آن هماهنگ نشد، چون کلمه %4 پذیرفته نشد (%5).</translation>
+    </message>
+    <message>
+        <source>The entry %1 was not saved in %2, nor %3 kept in step with it: its marks could not be written (%4).</source>
+        <translation>کلمه %1 در %2 ذخیره نشد و %3 نیز با آن هماهنگ نشد: نشانه‌های آن نوشته نشد (%4).</translation>
+    </message>
+    <message>
+        <source>%1: the entry “%2”, deleted while that save ran, was not deleted either; it is back in the list.</source>
+        <translation>%1: کلمه «%2» که در میانه آن ذخیره حذف شد، آن هم حذف نشد؛ دوباره در فهرست است.</translation>
+    </message>
 </context>
 </TS>

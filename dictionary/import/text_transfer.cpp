@@ -174,7 +174,11 @@ qint64 importSynced(const QString& databasePath, const QString& dictionary,
             table.setText(u"tarjome", e.translation);
             table.post();
         } catch (const Error& err) {
-            throw Error(lineError(e.line, err.message() + QStringLiteral("; nothing was written")),
+            // All or nothing: the failure is told as of a save rolled back.
+            QString why = err.messageIfRolledBack();
+            if (why.endsWith(u'.'))
+                why.chop(1);
+            throw Error(lineError(e.line, why + QStringLiteral("; nothing was written")),
                         err.engineCode());
         }
         if ((i + 1) % 64 == 0)

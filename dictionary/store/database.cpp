@@ -91,6 +91,26 @@ void Statement::bindNull(int index) {
     sqlite3_bind_null(stmt_, index);
 }
 
+void Statement::bindValue(int index, const EngineValue& v) {
+    switch (v.type) {
+    case EngineValue::Type::Null:
+        sqlite3_bind_null(stmt_, index);
+        break;
+    case EngineValue::Type::Integer:
+        sqlite3_bind_int64(stmt_, index, v.integer);
+        break;
+    case EngineValue::Type::Real:
+        sqlite3_bind_double(stmt_, index, v.real);
+        break;
+    case EngineValue::Type::Text:
+        sqlite3_bind_text(stmt_, index, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    case EngineValue::Type::Blob:
+        sqlite3_bind_blob(stmt_, index, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+}
+
 int Statement::run() {
     const int rc = sqlite3_step(stmt_);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -123,6 +143,46 @@ void Statement::reset() {
 
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+EngineValue::Type Statement::type(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+        return EngineValue::Type::Integer;
+    case SQLITE_FLOAT:
+        return EngineValue::Type::Real;
+    case SQLITE_TEXT:
+        return EngineValue::Type::Text;
+    case SQLITE_BLOB:
+        return EngineValue::Type::Blob;
+    default:
+        return EngineValue::Type::Null;
+    }
+}
+
+EngineValue Statement::value(int column, EngineValue::Type type) const {
+    EngineValue v;
+    v.type = type;
+    switch (type) {
+    case EngineValue::Type::Null:
+        break;
+    case EngineValue::Type::Integer:
+        v.integer = sqlite3_column_int64(stmt_, column);
+        break;
+    case EngineValue::Type::Real:
+        v.real = sqlite3_column_double(stmt_, column);
+        break;
+    case EngineValue::Type::Text:
+    case EngineValue::Type::Blob: {
+        const void* p = type == EngineValue::Type::Text
+                            ? static_cast<const void*>(sqlite3_column_text(stmt_, column))
+                            : sqlite3_column_blob(stmt_, column);
+        const int n = sqlite3_column_bytes(stmt_, column);
+        v.bytes = n > 0 ? QByteArray(static_cast<const char*>(p), n) : QByteArray("", 0);
+        break;
+    }
+    }
+    return v;
 }
 
 qint64 Statement::integer(int column) const {
@@ -645,11 +705,26 @@ void Database::checkInTransaction() {
     }
 }
 
+void Database::noteJoinedWrite(const QString& ifUndone) {
+    if (writeDepth_ > 0)
+        joinedWrites_ << ifUndone;
+}
+
 void Database::endWrite(const Error* cause) {
     if (writeDepth_ == 0)
         return;
     if (--writeDepth_ > 0)
         return;
+    const QStringList joined = std::exchange(joinedWrites_, {});
+    // One message of what the file holds: the cause told as a failure of a
+    // save of which nothing was kept, then why, then what else went with it.
+    const auto lostWith = [&](const QString& lost) {
+        QStringList parts;
+        if (cause)
+            parts << cause->messageIfRolledBack();
+        parts << lost << joined;
+        return parts.join(u' ');
+    };
     if (!sqlite3_get_autocommit(db_)) {
         const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
@@ -657,23 +732,23 @@ void Database::endWrite(const Error* cause) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         refreshAfterRollback();
-        const QString lost =
-            lexora::tr("The save could not be written to the file (%1); nothing of it was "
-                       "saved.")
-                .arg(why);
-        throw Error(cause ? cause->message() + u' ' + lost : lost, rc);
+        throw Error(lostWith(lexora::tr("The save could not be written to the file (%1); "
+                                        "nothing of it was saved.")
+                                 .arg(why)),
+                    rc);
     }
     // The engine rolled back already: memory holds writes the file lost.
     refreshAfterRollback();
-    const QString lost =
-        lexora::tr("The database gave up the save after an error; nothing of it was saved.");
-    throw Error(cause ? cause->message() + u' ' + lost : lost, cause ? cause->engineCode() : 0);
+    throw Error(lostWith(lexora::tr(
+                    "The database gave up the save after an error; nothing of it was saved.")),
+                cause ? cause->engineCode() : 0);
 }
 
 void Database::rollbackWrite() noexcept {
     if (writeDepth_ == 0)
         return;
     writeDepth_ = 0;
+    joinedWrites_.clear();
     if (db_ && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }

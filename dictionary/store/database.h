@@ -1,9 +1,11 @@
 #pragma once
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/store/row.h"
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -33,6 +35,8 @@ public:
     void bindUtf8(int index, const QByteArray& value); // a null QByteArray binds NULL
     void bindInt(int index, qint64 value);
     void bindNull(int index);
+    // Binds a value as the engine held it, its type kept.
+    void bindValue(int index, const EngineValue& value);
     // Runs a statement that returns no rows and resets it; returns the number
     // of rows it changed. Throws with the engine's text.
     int run();
@@ -43,6 +47,11 @@ public:
 
     // The columns of the row step() made available.
     bool isNull(int column) const;
+    // A column's type as the engine stores it. Ask before reading the column
+    // as another type: reading it converts the value, and the type with it.
+    EngineValue::Type type(int column) const;
+    // A column exactly as the engine holds it, its type being `type`.
+    EngineValue value(int column, EngineValue::Type type) const;
     qint64 integer(int column) const;
     QString text(int column) const; // Null reads as a null QString
     // The column's UTF-8 bytes, valid until the next step; null for Null.
@@ -152,8 +161,14 @@ public:
     // After a failure, what was written before it is committed all the same.
     // If the commit itself fails, or the engine already rolled the
     // transaction back, the rows in memory are read again from the file and
-    // the error says that nothing of the transaction was saved.
+    // the error says that nothing of the transaction was saved: the cause
+    // in its words for that (Error::messageIfRolledBack), and every write
+    // that joined the save and was reported done is named as undone.
     void endWrite(const Error* cause = nullptr);
+    // A write that joined the running save and was reported done - a delete
+    // made during a pause of the synchronisation - told in the words for its
+    // being undone, should the save be rolled back.
+    void noteJoinedWrite(const QString& ifUndone);
     // Ends the outermost begin by rolling back: nothing is saved. Used by
     // all-or-nothing imports, whose store is thrown away afterwards.
     void rollbackWrite() noexcept;
@@ -187,6 +202,7 @@ private:
     bool readOnly_ = false;
     std::map<QString, std::unique_ptr<RowStore>> tables_;
     int writeDepth_ = 0;
+    QStringList joinedWrites_; // noteJoinedWrite's, until the outermost end
     qint64 seenDataVersion_ = -1;
     uint64_t refreshes_ = 0;
 };

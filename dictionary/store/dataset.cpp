@@ -428,7 +428,7 @@ void Dataset::postInSave() {
     // list or table it comes from: a stale key would hide the entry from the
     // filter and the search.
     buffer_.setKey(Column::Zvag, storedKey(buffer_.key(Column::Vag)));
-    checkEntryRow(buffer_, store_->table());
+    checkEntryRow(buffer_, store_->table(), state_ == State::Edit ? &original_ : nullptr);
     // Once the row is written the edit is over, before any view hears of
     // the row's new place: a view that moves the cursor then must not find
     // the same row still being edited and post it a second time.
@@ -527,6 +527,9 @@ void Dataset::deleteCurrent() {
         throw Error(lexora::tr("%1: there is no entry to delete.").arg(store_->table()));
     const uint32_t row = rowIndexAt(cur_);
     const QString headword = store_->row(row).text(Column::Vag);
+    // Made during a pause of a running save, the delete joins it and is
+    // undone with it, should that save fail.
+    const bool joins = store_->database().writing();
     WriteScope save(store_->database());
     try {
         // Read after the save began: another program's change is in memory by then.
@@ -542,6 +545,11 @@ void Dataset::deleteCurrent() {
                                    "program since it was read; nothing was deleted.")
                             .arg(store_->table(), original.text(Column::Vag)));
         }
+        if (joins)
+            store_->database().noteJoinedWrite(
+                lexora::tr("%1: the entry \u201C%2\u201D, deleted while that save ran, was not "
+                           "deleted either; it is back in the list.")
+                    .arg(store_->table(), headword));
     } catch (const Error& e) {
         save.endAfter(e);
         throw;

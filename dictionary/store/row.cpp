@@ -114,6 +114,21 @@ QString Row::text(Column c) const {
     return {};
 }
 
+bool Row::sameValue(const Row& o, Column c) const {
+    switch (c) {
+    case Column::Vag:
+    case Column::Zvag:
+        return key(c) == o.key(c) && key(c).isNull() == o.key(c).isNull();
+    case Column::Tarjome:
+        return tarjome_ == o.tarjome_ && tarjome_.isNull() == o.tarjome_.isNull();
+    case Column::Flaq:
+        return flaqNull_ == o.flaqNull_ && (flaqNull_ || flaq_ == o.flaq_);
+    case Column::Cat:
+        return catNull_ == o.catNull_ && (catNull_ || cat_ == o.cat_);
+    }
+    return false;
+}
+
 bool Row::sameValues(const Row& o) const {
     return vag_ == o.vag_ && vag_.isNull() == o.vag_.isNull() && zvag_ == o.zvag_ &&
            zvag_.isNull() == o.zvag_.isNull() && tarjome_ == o.tarjome_ &&

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace lexora {
@@ -19,6 +20,34 @@ const char* columnName(Column c);
 // The one place that decides it, so that a post, an import and a re-keying
 // of an old file agree.
 QString storedKey(const QString& headword);
+
+// A value exactly as the database engine holds it: its type, and its bytes
+// or number.
+struct EngineValue {
+    enum class Type : uint8_t { Null, Integer, Real, Text, Blob };
+    Type type = Type::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes; // Text and Blob
+    friend bool operator==(const EngineValue&, const EngineValue&) = default;
+};
+
+// The values of a row's columns that memory cannot hold exactly, as the file
+// holds them: text that is not UTF-8 or not text at all, a mark other than 0
+// and 1, a category that is not a whole number. An optimistic write names
+// these, and a column the write leaves as it was keeps them; the other
+// columns are as memory holds them. Other programs write such rows, and
+// every one of them must still be editable and deletable.
+struct StoredValues {
+    std::optional<EngineValue> column[5]; // by Column; empty where memory is exact
+    bool empty() const {
+        for (const auto& c : column)
+            if (c)
+                return false;
+        return true;
+    }
+    friend bool operator==(const StoredValues&, const StoredValues&) = default;
+};
 
 // One entry. A null QString (or QByteArray) is a Null column (SQLite NULL),
 // which reads as the empty text; an empty non-null one is an empty text.
@@ -45,6 +74,13 @@ public:
     qint64 number(Column c) const;
     bool isNull(Column c) const;
     bool sameValues(const Row& other) const;
+    // Whether a column holds the same value as in another row (Null apart
+    // from empty), as memory holds it.
+    bool sameValue(const Row& other, Column c) const;
+    // The file's own values of the columns memory cannot hold exactly; null
+    // when it holds every column exactly, or for a row that is not the
+    // store's full row (RowStore::fullRow).
+    const std::shared_ptr<const StoredValues>& stored() const { return stored_; }
 
     // Edits of a row outside the store; a null text is Null.
     void setKey(Column c, const QString& value); // vag or zvag
@@ -64,6 +100,7 @@ private:
     bool flaqNull_ = true;
     bool catNull_ = true;
     bool live_ = false;
+    std::shared_ptr<const StoredValues> stored_;
 };
 
 } // namespace lexora

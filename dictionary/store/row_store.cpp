@@ -46,7 +46,8 @@ const char16_t kEmptyText[1] = u"";
 
 // A text of the file decoded straight into the arena. UTF-8 never needs more
 // UTF-16 units than it has bytes; the unused rest goes back to the arena.
-void decodeInto(TextArena& arena, QByteArrayView text, const char16_t*& out, uint32_t& size) {
+void decodeInto(TextArena& arena, QByteArrayView text, const char16_t*& out, uint32_t& size,
+                bool* damaged) {
     size = 0;
     if (text.isNull()) {
         out = nullptr;
@@ -60,7 +61,7 @@ void decodeInto(TextArena& arena, QByteArrayView text, const char16_t*& out, uin
     }
     QChar* begin =
         reinterpret_cast<QChar*>(arena.allocate(size_t(bytes) * sizeof(QChar), alignof(QChar)));
-    QChar* end = decodeUtf8(p, p + bytes, begin);
+    QChar* end = decodeUtf8(p, p + bytes, begin, damaged);
     arena.shrinkLast(reinterpret_cast<char*>(end));
     out = reinterpret_cast<const char16_t*>(begin);
     size = uint32_t(end - begin);
@@ -101,6 +102,62 @@ QByteArray rawBytes(const char* p, uint32_t size) {
 
 QByteArray ownBytes(QByteArrayView t) {
     return t.isNull() ? QByteArray() : t.isEmpty() ? QByteArray("", 0) : t.toByteArray();
+}
+
+using Type = EngineValue::Type;
+
+// Whether memory holds a value of this type exactly: texts as texts (whose
+// bytes are checked apart), marks as 0 or 1, categories as whole numbers.
+bool textTypeExact(Type t) {
+    return t == Type::Null || t == Type::Text;
+}
+
+// The value memory holds for a column, as the engine would hold it.
+EngineValue memoryValue(const Row& r, Column c) {
+    EngineValue v;
+    if (r.isNull(c))
+        return v;
+    switch (c) {
+    case Column::Vag:
+    case Column::Zvag: {
+        v.type = Type::Text;
+        v.bytes = encodeUtf8(r.key(c));
+        break;
+    }
+    case Column::Tarjome:
+        v.type = Type::Text;
+        v.bytes = r.translationUtf8().toByteArray();
+        break;
+    case Column::Flaq:
+    case Column::Cat:
+        v.type = Type::Integer;
+        v.integer = r.number(c);
+        break;
+    }
+    return v;
+}
+
+// The stored values of two rows, the translation compared only when
+// withTranslation (a translation kept in the file that was not read again).
+bool sameStored(const StoredValues* a, const StoredValues* b, bool withTranslation) {
+    for (int c = 0; c < 5; ++c) {
+        if (!withTranslation && Column(c) == Column::Tarjome)
+            continue;
+        const std::optional<EngineValue> none;
+        const std::optional<EngineValue>& x = a ? a->column[c] : none;
+        const std::optional<EngineValue>& y = b ? b->column[c] : none;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// A row's stored values with one column's replaced; null when none is left.
+std::shared_ptr<const StoredValues> withStoredColumn(const std::shared_ptr<const StoredValues>& s,
+                                                     Column c, std::optional<EngineValue> v) {
+    StoredValues copy = s ? *s : StoredValues{};
+    copy.column[int(c)] = std::move(v);
+    return copy.empty() ? nullptr : std::make_shared<const StoredValues>(std::move(copy));
 }
 
 } // namespace
@@ -187,18 +244,29 @@ void RowStore::finishLoad() {
 RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
     Slot s;
     setId(index, s, st.integer(0));
+    // Asked before the columns are read, which converts them.
+    Type types[6] = {Type::Integer, st.type(1), st.type(2)};
+    if (!deferred_)
+        types[3] = st.type(3);
+    if (bilingual_) {
+        types[4] = st.type(4);
+        types[5] = st.type(5);
+    }
     const QByteArrayView vag = st.utf8(1);
     const QByteArrayView zvag = st.utf8(2);
     const char16_t* key = nullptr;
     uint32_t keySize = 0;
     const uint32_t start = keyArena_.used();
-    decodeInto(keyArena_, zvag, key, keySize);
+    bool zvagDamaged = false;
+    bool vagDamaged = false;
+    decodeInto(keyArena_, zvag, key, keySize, &zvagDamaged);
     loadingKeys_.push_back(key ? start : start | kNullKey);
     if (!vag.isNull() && !zvag.isNull() && vag == zvag) {
         s.vagPlace = kKey;
+        vagDamaged = zvagDamaged;
     } else {
         const char16_t* text = nullptr;
-        decodeInto(arena_, vag, text, s.vagSize);
+        decodeInto(arena_, vag, text, s.vagSize, &vagDamaged);
         const Placed p = placed(text, s.vagSize);
         s.vagPlace = p.where;
         s.vag = p.offset;
@@ -217,7 +285,60 @@ RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
         setCat(index, s, st.integer(5));
     }
     s.live = true;
+    // Nearly every row is held exactly; the few that are not keep the file's
+    // own values beside them.
+    const bool marksExact =
+        !bilingual_ || ((s.flaqNull || (types[4] == Type::Integer && st.integer(4) == s.flaq)) &&
+                        (s.catNull || types[5] == Type::Integer));
+    if (vagDamaged || zvagDamaged || !textTypeExact(types[1]) || !textTypeExact(types[2]) ||
+        (!deferred_ && !textTypeExact(types[3])) || !marksExact) {
+        if (std::shared_ptr<const StoredValues> stored =
+                inexactColumns(st, types, vagDamaged, zvagDamaged)) {
+            s.inexact = true;
+            stored_[index] = std::move(stored);
+        }
+    }
     return s;
+}
+
+std::shared_ptr<const StoredValues> RowStore::inexactColumns(const Statement& st, const Type* types,
+                                                             bool vagDamaged,
+                                                             bool zvagDamaged) const {
+    StoredValues v;
+    if (vagDamaged || !textTypeExact(types[1]))
+        v.column[int(Column::Vag)] = st.value(1, types[1]);
+    if (zvagDamaged || !textTypeExact(types[2]))
+        v.column[int(Column::Zvag)] = st.value(2, types[2]);
+    if (!deferred_ && !textTypeExact(types[3]))
+        v.column[int(Column::Tarjome)] = st.value(3, types[3]);
+    if (bilingual_) {
+        const bool flaqExact =
+            types[4] == Type::Null ||
+            (types[4] == Type::Integer && (st.integer(4) == 0 || st.integer(4) == 1));
+        if (!flaqExact)
+            v.column[int(Column::Flaq)] = st.value(4, types[4]);
+        if (types[5] != Type::Null && types[5] != Type::Integer)
+            v.column[int(Column::Cat)] = st.value(5, types[5]);
+    }
+    return v.empty() ? nullptr : std::make_shared<const StoredValues>(std::move(v));
+}
+
+std::shared_ptr<const StoredValues> RowStore::storedOf(uint32_t index) const {
+    if (!slots_[index].inexact)
+        return nullptr;
+    const auto it = stored_.find(index);
+    return it == stored_.end() ? nullptr : it->second;
+}
+
+void RowStore::setStored(uint32_t index, std::shared_ptr<const StoredValues> stored) {
+    Slot& s = slots_[index];
+    if (stored) {
+        s.inexact = true;
+        stored_[index] = std::move(stored);
+    } else if (s.inexact) {
+        s.inexact = false;
+        stored_.erase(index);
+    }
 }
 
 RowStore::Placed RowStore::placed(const void* text, uint32_t size) const {
@@ -265,10 +386,24 @@ qint64 RowStore::cat(uint32_t index) const {
 }
 
 Row RowStore::readRow(const Statement& st) const {
+    Type types[6] = {Type::Integer, st.type(1), st.type(2)};
+    if (!deferred_)
+        types[3] = st.type(3);
+    if (bilingual_) {
+        types[4] = st.type(4);
+        types[5] = st.type(5);
+    }
+    bool vagDamaged = false;
+    bool zvagDamaged = false;
+    const auto decoded = [](QByteArrayView bytes, bool* damaged) {
+        return bytes.isNull()    ? QString()
+               : bytes.isEmpty() ? QStringLiteral("")
+                                 : decodeUtf8(bytes, damaged);
+    };
     Row r;
     r.id_ = st.integer(0);
-    r.vag_ = st.text(1);
-    r.zvag_ = st.text(2);
+    r.vag_ = decoded(st.utf8(1), &vagDamaged);
+    r.zvag_ = decoded(st.utf8(2), &zvagDamaged);
     if (!deferred_)
         r.tarjome_ = ownBytes(st.utf8(3));
     if (bilingual_) {
@@ -277,6 +412,7 @@ Row RowStore::readRow(const Statement& st) const {
         r.catNull_ = st.isNull(5);
         r.cat_ = st.integer(5);
     }
+    r.stored_ = inexactColumns(st, types, vagDamaged, zvagDamaged);
     r.live_ = true;
     return r;
 }
@@ -322,6 +458,8 @@ void RowStore::storeValues(uint32_t index, const Row& values, bool withTranslati
 }
 
 void RowStore::clearSlot(uint32_t index) {
+    if (slots_[index].inexact)
+        stored_.erase(index);
     if (slots_[index].catWide)
         wideCats_.erase(index);
     if (slots_[index].idWide)
@@ -433,16 +571,30 @@ void RowStore::forgetTranslation(uint32_t index) {
         }
 }
 
-QByteArray RowStore::readTranslation(qint64 id) {
+EngineValue RowStore::readTranslation(qint64 id) {
     Statement& st =
         statement(selectTranslation_, "SELECT tarjome FROM " + table_.toUtf8() + " WHERE id=?1");
     st.bindInt(1, id);
     if (!st.step())
         throw Error(lexora::tr("%1: the entry is no longer in the file.").arg(table_));
-    QByteArray text = ownBytes(st.utf8(0));
+    EngineValue v = st.value(0, st.type(0));
     st.reset();
-    return text;
+    return v;
 }
+
+namespace {
+// A translation's bytes as memory keeps them: null for Null, the bytes of
+// any other value.
+QByteArray translationBytes(const EngineValue& v) {
+    if (v.type == Type::Null)
+        return QByteArray();
+    if (v.type == Type::Integer)
+        return QByteArray::number(v.integer);
+    if (v.type == Type::Real)
+        return QByteArray::number(v.real, 'g', 17);
+    return v.bytes.isNull() ? QByteArray("", 0) : v.bytes;
+}
+} // namespace
 
 QByteArray RowStore::translation(uint32_t index) {
     if (const QByteArray* cached = cachedTranslation(index)) {
@@ -456,7 +608,11 @@ QByteArray RowStore::translation(uint32_t index) {
         const QByteArrayView tarjome = tarjomeOf(s);
         return rawBytes(tarjome.data(), uint32_t(tarjome.size()));
     }
-    QByteArray text = readTranslation(id(index));
+    const EngineValue stored = readTranslation(id(index));
+    const QByteArray text = translationBytes(stored);
+    setStored(index,
+              withStoredColumn(storedOf(index), Column::Tarjome,
+                               textTypeExact(stored.type) ? std::nullopt : std::optional(stored)));
     cacheTranslation(index, text);
     return text;
 }
@@ -473,6 +629,7 @@ Row RowStore::fullRow(uint32_t index) {
     Row r = row(index);
     if (deferred_)
         r.tarjome_ = translation(index);
+    r.stored_ = storedOf(index);
     return r;
 }
 
@@ -508,11 +665,18 @@ void RowStore::refresh() {
             // memory: those are read again and compared.
             if (const QByteArray* cached = cachedTranslation(slot)) {
                 const QByteArray before = *cached;
-                fresh.tarjome_ = readTranslation(id);
+                const EngineValue stored = readTranslation(id);
+                fresh.tarjome_ = translationBytes(stored);
+                if (!textTypeExact(stored.type))
+                    fresh.stored_ = withStoredColumn(fresh.stored_, Column::Tarjome, stored);
                 withTranslation = true;
                 changed = changed || !sameBytes(before, fresh.tarjome_);
             }
         }
+        // Values memory shows alike may differ in the file: damaged bytes
+        // changed into other damaged bytes, -1 into 2.
+        const std::shared_ptr<const StoredValues> was = storedOf(slot);
+        changed = changed || !sameStored(fresh.stored_.get(), was.get(), withTranslation);
         if (changed)
             applyUpdate(slot, fresh, true, {}, withTranslation);
     }
@@ -522,6 +686,7 @@ void RowStore::refresh() {
     for (const Row& r : added) {
         const uint32_t index = newPendingRow();
         storeValues(index, r, !deferred_);
+        setStored(index, r.stored_);
         setId(index, slots_[index], r.id_);
         slots_[index].live = true;
         applyInsert(index, nullptr);
@@ -533,6 +698,35 @@ Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArra
         slot = std::make_unique<Statement>(*db_, sql.constData());
     slot->reset();
     return *slot;
+}
+
+int RowStore::bindStored(Statement& st, const Row& r, int first) const {
+    const int columns = bilingual_ ? 5 : 3;
+    for (int c = 0; c < columns; ++c) {
+        const std::optional<EngineValue>* stored = r.stored_ ? &r.stored_->column[c] : nullptr;
+        st.bindValue(first++, stored && *stored ? **stored : memoryValue(r, Column(c)));
+    }
+    return first;
+}
+
+std::shared_ptr<const StoredValues> RowStore::bindWritten(Statement& st, const Row& original,
+                                                          const Row& values) const {
+    const int columns = bilingual_ ? 5 : 3;
+    StoredValues kept;
+    for (int c = 0; c < columns; ++c) {
+        const Column column = Column(c);
+        const std::optional<EngineValue>* stored =
+            original.stored_ ? &original.stored_->column[c] : nullptr;
+        // A column the edit left as memory showed it keeps what the file
+        // holds: a headword's damaged bytes, a mark of -1.
+        if (stored && *stored && values.sameValue(original, column)) {
+            st.bindValue(c + 1, **stored);
+            kept.column[c] = *stored;
+        } else {
+            st.bindValue(c + 1, memoryValue(values, column));
+        }
+    }
+    return kept.empty() ? nullptr : std::make_shared<const StoredValues>(std::move(kept));
 }
 
 int RowStore::bindValues(Statement& st, const Row& r, int first) const {
@@ -581,6 +775,11 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     const QString oldZvag = rawText(key(index, Column::Zvag));
     const QString oldVag = rawText(key(index, Column::Vag));
     storeValues(index, values, !deferred_);
+    // A translation that is not in memory takes its stored value with it:
+    // the next read finds that again.
+    setStored(index, withTranslation || !values.stored_
+                         ? values.stored_
+                         : withStoredColumn(values.stored_, Column::Tarjome, std::nullopt));
     slots_[index].live = true;
     if (deferred_) {
         // The written translation is the one the entry shows next.
@@ -655,14 +854,17 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
                   " SET vag=?1, zvag=?2, tarjome=?3 WHERE id=?4 AND vag IS ?5 AND zvag IS ?6 "
                   "AND tarjome IS ?7";
     Statement& st = statement(update_, sql);
-    int next = bindValues(st, values, 1);
-    st.bindInt(next++, id(index));
-    bindValues(st, original, next);
-    // Optimistic writing: the row must still hold what was read, or someone
-    // else changed it and this write would silently undo their change.
+    Row stored = values;
+    stored.stored_ = bindWritten(st, original, values);
+    const int next = bilingual_ ? 6 : 4;
+    st.bindInt(next, id(index));
+    // Optimistic writing: the row must still hold what was read, as the file
+    // holds it, or someone else changed it and this write would silently
+    // undo their change.
+    bindStored(st, original, next + 1);
     if (runWrite(st) == 0)
         throw RowConflict{index};
-    applyUpdate(index, values, false, written);
+    applyUpdate(index, stored, false, written);
 }
 
 void RowStore::deleteRow(uint32_t index, const Row& original) {
@@ -677,7 +879,7 @@ void RowStore::deleteRow(uint32_t index, const Row& original) {
                   " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
     Statement& st = statement(delete_, sql);
     st.bindInt(1, id(index));
-    bindValues(st, original, 2);
+    bindStored(st, original, 2);
     if (runWrite(st) == 0)
         throw RowConflict{index};
     applyRemove(index, false);

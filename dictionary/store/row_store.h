@@ -125,7 +125,7 @@ private:
     void dropStatements();
     QByteArray selectSql() const;
     // A row as the store keeps it: a table holds one per entry, hundreds of
-    // thousands, so 28 bytes rather than a Row's 96. Its key is its slot's
+    // thousands, so 28 bytes rather than a Row's 112. Its key is its slot's
     // packed key. The other texts live in the arena, named by their offset
     // there; a headword that is its own key is read from the packed keys.
     // Neither gives a text back while the store lasts, so a Row made from a
@@ -146,6 +146,7 @@ private:
         bool flaqNull : 1 = true;
         bool catNull : 1 = true;
         bool live : 1 = false;
+        bool inexact : 1 = false; // the file's own values are in stored_
     };
     static_assert(sizeof(Slot) == 28);
     // A slot's translation as bytes: null for Null.
@@ -166,6 +167,18 @@ private:
     qint64 cat(uint32_t index) const;
     // The same row as values of its own, for comparing with what memory holds.
     Row readRow(const Statement& st) const;
+    // The columns of the row a statement stands on that memory cannot hold
+    // exactly, as the file holds them; null when it holds them all. `types`
+    // are the columns' types, asked before any was read.
+    std::shared_ptr<const StoredValues> inexactColumns(const Statement& st,
+                                                       const EngineValue::Type* types,
+                                                       bool vagDamaged, bool zvagDamaged) const;
+    // A slot's own stored values (null when memory holds the row exactly).
+    std::shared_ptr<const StoredValues> storedOf(uint32_t index) const;
+    void setStored(uint32_t index, std::shared_ptr<const StoredValues> stored);
+    // Binds a row's values as the file holds them, for an optimistic write's
+    // condition.
+    int bindStored(Statement& st, const Row& r, int first) const;
     // Copies a row's values into a slot, its texts into the arenas; the
     // translation only when withTranslation, otherwise it is left Null.
     void storeValues(uint32_t index, const Row& values, bool withTranslation);
@@ -174,11 +187,16 @@ private:
     void packKeys();
     // The translation of a deferred row: from the cache, or read by id.
     QByteArray translation(uint32_t index);
-    QByteArray readTranslation(qint64 id);
+    // A translation read by id, exactly as the file holds it.
+    EngineValue readTranslation(qint64 id);
     const QByteArray* cachedTranslation(uint32_t index) const;
     void cacheTranslation(uint32_t index, const QByteArray& text);
     void forgetTranslation(uint32_t index);
     int bindValues(Statement& st, const Row& r, int first) const;
+    // Binds the values an update writes: a column it leaves as it was keeps
+    // the file's own value. Returns the file's values it kept.
+    std::shared_ptr<const StoredValues> bindWritten(Statement& st, const Row& original,
+                                                    const Row& values) const;
     Statement& statement(std::unique_ptr<Statement>& slot, const QByteArray& sql);
     // Runs a write; a refusal names the table and says why.
     int runWrite(Statement& st);
@@ -198,6 +216,9 @@ private:
     // small.
     std::unordered_map<uint32_t, qint64> wideIds_;
     std::unordered_map<uint32_t, qint64> wideCats_;
+    // The file's own values of rows memory cannot hold exactly, by slot: a
+    // few rows that other programs wrote.
+    std::unordered_map<uint32_t, std::shared_ptr<const StoredValues>> stored_;
     // The keys while a table loads, by slot, until they are packed: where
     // each begins in keyArena_, which holds them one after another, so a key
     // ends where the next begins (the last entry marks the end of the last

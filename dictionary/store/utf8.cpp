@@ -4,7 +4,8 @@
 
 namespace lexora {
 
-QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) noexcept {
+QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out,
+                  bool* damaged) noexcept {
     while (p < end) {
         const unsigned c = *p;
         if (c < 0x80) {
@@ -23,6 +24,8 @@ QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) 
         p += plain::readUtf8Sequence(p, end, &cp);
         if (cp == plain::kInvalidSequence) {
             *out++ = QChar(char16_t(0xFFFD));
+            if (damaged)
+                *damaged = true;
         } else if (cp >= 0x10000) {
             *out++ = QChar(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
             *out++ = QChar(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
@@ -33,13 +36,13 @@ QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) 
     return out;
 }
 
-QString decodeUtf8(QByteArrayView bytes) {
+QString decodeUtf8(QByteArrayView bytes, bool* damaged) {
     if (bytes.isNull())
         return QString();
     QString out(bytes.size(), Qt::Uninitialized);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     QChar* begin = out.data();
-    const QChar* end = decodeUtf8(p, p + bytes.size(), begin);
+    const QChar* end = decodeUtf8(p, p + bytes.size(), begin, damaged);
     out.truncate(end - begin);
     return out;
 }

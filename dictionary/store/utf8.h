@@ -23,11 +23,13 @@ namespace lexora {
 // Writes to `out`, which must have room for `end - p` units (UTF-8 never needs
 // more UTF-16 units than it has bytes), and returns the end of what it wrote.
 // Opening a table decodes every headword and key through this: it is kept
-// free of per-call set-up.
-QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out) noexcept;
+// free of per-call set-up. `damaged`, when given, is set when a replacement
+// was made, and left alone otherwise.
+QChar* decodeUtf8(const unsigned char* p, const unsigned char* end, QChar* out,
+                  bool* damaged = nullptr) noexcept;
 
 // The same into a new text; empty bytes give an empty, non-null text.
-QString decodeUtf8(QByteArrayView bytes);
+QString decodeUtf8(QByteArrayView bytes, bool* damaged = nullptr);
 
 // UTF-8 of `text`. A lone surrogate is written as the three bytes that would
 // encode its value (which no valid UTF-8 holds) instead of a silent '?', so a

@@ -61,6 +61,22 @@ TEST_F(WindowTest, CoreMessagesAreShownInTheInterfaceLanguage) {
          u"ar2fa: في الترجمة حرف NUL (U+0000) عند الحرف 4، وعنده كانت قاعدة البيانات ستقطع النص.",
          u"ar2fa: ترجمه در نویسه 4 یک نویسه NUL (U+0000) دارد که بانک اطلاعات متن را همان\u200Cجا "
          u"می\u200Cبُرد."},
+        {"a synchronisation the database rolled back: one message, nothing saved",
+         [](TMainForm& w, const TempDatabase& db) {
+             db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS refuse BEFORE INSERT ON fa2ar "
+                                    "WHEN new.vag='مداد' BEGIN SELECT RAISE(ROLLBACK, 'refused "
+                                    "by test'); END;"));
+             Dataset* d = w.DBGrid1->dataSource()->dataset();
+             d->edit();
+             d->setText(u"tarjome", QStringLiteral("خودکار، مداد"));
+             clickPost(w);
+         },
+         u"لم تُحفظ الكلمة \u201Cقلم\u201D في ar2fa: تعذّرت مواكبة fa2ar لها، إذ رُفضت الكلمة "
+         u"\u201Cمداد\u201D (fa2ar: رفضت قاعدة البيانات الكلمة: refused by test.). ألغت قاعدة "
+         u"البيانات عملية الحفظ بعد خطأ؛ لم يُحفظ منها شيء.",
+         u"کلمه \u201Cقلم\u201D در ar2fa ذخیره نشد: fa2ar با آن هماهنگ نشد، چون کلمه "
+         u"\u201Cمداد\u201D پذیرفته نشد (fa2ar: بانک اطلاعات کلمه را نپذیرفت: refused by test.). "
+         u"بانک اطلاعات پس از خطایی ذخیره را رها کرد؛ چیزی از آن ذخیره نشد."},
         {"a headword longer than the database takes",
          [](TMainForm& w, const TempDatabase&) {
              Dataset* d = w.DBGrid1->dataSource()->dataset();

@@ -2,6 +2,7 @@
 // what happens to an edit that is still pending.
 
 #include "tests/app/window_test_support.h"
+#include "tests/support/odd_rows.h"
 
 #include <QRadioButton>
 
@@ -45,6 +46,37 @@ TEST_F(WindowTest, PostingWhileTheOtherDictionaryHoldsAPendingEditSavesBothAsTyp
     EXPECT_EQ(
         db.queryRows(QStringLiteral("select vag from ar2fa where tarjome='خانه' order by id")),
         (QStringList{QStringLiteral("بيت"), QStringLiteral("بيتي")}));
+}
+
+// Entries other programs stored in a form memory cannot hold exactly save
+// from the memo and delete from the navigator as any other, with their
+// synchronisation, and no error box.
+TEST_F(WindowTest, EveryStoredEntrySavesAndDeletes) {
+    for (const lexora::testing::OddRow& r : lexora::testing::kOddRows) {
+        if (QLatin1String(r.table) != QLatin1String("ar2fa"))
+            continue;
+        SCOPED_TRACE(r.name);
+        TempDatabase db;
+        db.exec(lexora::testing::insertOddRow(r));
+        const QString kept = db.queryText(QStringLiteral("SELECT quote(vag) FROM ar2fa"));
+        TMainForm& w = open(db);
+        w.N12->trigger();
+        ASSERT_EQ(currentHeadword(), QString::fromUtf16(r.shown));
+        typeIntoTranslation(w, QStringLiteral("، جديد"));
+        QTest::mouseClick(child<QToolButton>("nbPost"), Qt::LeftButton);
+        EXPECT_EQ(errorBoxes(), 0);
+        EXPECT_TRUE(db.queryText(QStringLiteral("SELECT tarjome FROM ar2fa"))
+                        .endsWith(QStringLiteral("، جديد")));
+        EXPECT_EQ(db.queryText(QStringLiteral("SELECT quote(vag) FROM ar2fa")), kept);
+        EXPECT_EQ(db.queryText(QStringLiteral("SELECT count(*) FROM fa2ar WHERE vag='جديد'")),
+                  QStringLiteral("1"));
+
+        Dialogs::queueAnswer(QMessageBox::Yes);
+        QTest::mouseClick(child<QToolButton>("nbDelete"), Qt::LeftButton);
+        EXPECT_EQ(errorBoxes(), 0);
+        EXPECT_EQ(db.queryText(QStringLiteral("SELECT count(*) FROM ar2fa")), QStringLiteral("0"));
+        form.reset();
+    }
 }
 
 // Ctrl+X from the memo, the menu and the close box all save a changed entry

@@ -2,7 +2,9 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/loose_cases.h"
+#include "tests/support/odd_rows.h"
 #include "tests/support/temp_database.h"
 
 #include <QCoreApplication>
@@ -131,6 +133,83 @@ TEST_F(Cli, RefusesBadUseWithOneLineAndStatusTwo) {
     const Result missing = run({u"--db"_s, db.folder() + u"nothing.mdb"_s, u"list"_s, u"ar2fa"_s});
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.contains(u"does not exist"_s));
+}
+
+// An entry another program stored in a form memory cannot hold exactly is
+// edited by post, not refused and not added a second time; its headword
+// keeps the file's own bytes.
+TEST(CliOddRows, PostEditsEachStoredEntry) {
+    for (const lexora::testing::OddRow& r : lexora::testing::kOddRows) {
+        SCOPED_TRACE(r.name);
+        TempDatabase db;
+        db.exec(lexora::testing::insertOddRow(r));
+        const QString table = QLatin1String(r.table);
+        const auto stored = [&](const char* expression) {
+            return db.queryText(u"SELECT %1 FROM %2"_s.arg(QLatin1String(expression), table));
+        };
+        const QString headword = stored("quote(vag)");
+        const Result post =
+            run({u"--db"_s, db.path(), u"post"_s, table, QString::fromUtf16(r.shown), u"جديد"_s});
+        EXPECT_EQ(post.err, QString());
+        EXPECT_EQ(post.status, 0);
+        EXPECT_EQ(stored("count(*)"), u"1"_s);
+        EXPECT_EQ(stored("tarjome"), u"جديد"_s);
+        EXPECT_EQ(stored("quote(vag)"), headword);
+    }
+}
+
+// import --sync is all or nothing: when a write of the synchronisation
+// fails, nothing of the import is in the file, and the message says so
+// without claiming the entry was saved.
+TEST(CliImport, ASyncedImportThatFailsSaysOnlyThatNothingWasWritten) {
+    TempDatabase db({{u"قلم"_s, u"خودکار"_s}}, {{u"نامه"_s, u"رسالة"_s}});
+    db.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON fa2ar WHEN new.vag='بد' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"_s);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"words.txt"_s);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(u"خوب\tجيد\nسيء\tخراب، بد، زشت\n"_s.toUtf8());
+    f.close();
+    const Result r = run({u"--db"_s, db.path(), u"import"_s, u"--sync"_s, u"ar2fa"_s, file});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, u"lexora-cli: "_s + file +
+                         u", line 2: The entry “سيء” was not saved in ar2fa: fa2ar could not be "
+                         "kept in step with it, as the entry “بد” was refused (fa2ar: the "
+                         "database refused the entry: refused by test.); nothing was written\n"_s)
+        << r.err.toStdString();
+    EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM ar2fa"_s), QStringList{u"قلم|خودکار"_s});
+    EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM fa2ar"_s), QStringList{u"نامه|رسالة"_s});
+}
+
+// The same on a disk that fills part-way through: the file is unchanged
+// and no message says that anything was saved.
+TEST(CliImport, ASyncedImportOnAFullDiskLeavesTheFileAndSaysNothingWasSaved) {
+    LEXORA_FULL_DISK(disk, 1024);
+    TempDatabase db({{u"قلم"_s, u"خودکار"_s}}, {{u"نامه"_s, u"رسالة"_s}});
+    const QString copy = disk.path(u"Lexora.mdb"_s);
+    ASSERT_TRUE(QFile::copy(db.path(), copy));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"words.txt"_s);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 6000; ++i)
+        f.write(u"كلمة%1\tترجمة%1 طويلة بعض الشيء لتملأ الصفحات، معنى%1\n"_s.arg(i).toUtf8());
+    f.close();
+    QFile source(copy);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray before = source.readAll();
+    source.close();
+    disk.fill();
+    const Result r = run({u"--db"_s, copy, u"import"_s, u"--sync"_s, u"ar2fa"_s, file});
+    disk.unfill();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.contains(u"is full"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"nothing"_s)) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(u"was saved in"_s)) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(u"carried over"_s)) << r.err.toStdString();
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), before);
 }
 
 // The installed program finds data/Lexora.mdb beside itself.

@@ -156,4 +156,40 @@ TEST(QuickLookupOutput, ADiskThatFillsPartWaySaysSoAsTheFullProgramDoes) {
     EXPECT_EQ(quick.err, full.err);
 }
 
+// A copy of a dictionary whose pages in the middle are zeroed fails part-way
+// through a long list: the lines before the damage are out, and both
+// programs say so in the same words, with the same status.
+TEST(QuickLookupOutput, ADamagedFileThatFailsPartWayIsReportedInOneWording) {
+    TempDatabase db;
+    db.exec(
+        u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
+        "INSERT INTO ar2fa (vag, zvag, tarjome) SELECT printf('كلمة%04d', i), "
+        "printf('كلمة%04d', i), 'ترجمه‌ای نسبتاً بلند برای پر کردن صفحه‌ها ' || i FROM n"_s);
+    db.exec(u"PRAGMA journal_mode=WAL; PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    const qint64 page = db.queryText(u"PRAGMA page_size"_s).toLongLong();
+    QFile file(db.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 pages = file.size() / page;
+    ASSERT_GT(pages, 20);
+    file.seek(page * (pages * 7 / 10));
+    file.write(QByteArray(int(page * 2), '\0'));
+    file.close();
+
+    // A copy standing alone answers itself or says it cannot go on.
+    QTemporaryDir alone;
+    const QString lone = alone.path() + u"/lexora-cli"_s;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_CLI), lone));
+    const QStringList args = {u"--db"_s, db.path(), u"list"_s, u"ar2fa"_s};
+    const Outcome quick = runProcess(lone, args);
+    const Outcome full = runProcess(QStringLiteral(LEXORA_CLI_FULL), args);
+    EXPECT_GT(quick.out.size(), 0) << "the damage lies after the first lines";
+    EXPECT_EQ(quick.status, 2);
+    EXPECT_TRUE(quick.err.startsWith(u"lexora-cli: reading "_s + db.path() +
+                                     u" failed after part of the entries were written: "_s))
+        << quick.err.toStdString();
+    EXPECT_EQ(quick.err, full.err);
+    EXPECT_EQ(quick.status, full.status);
+    EXPECT_EQ(quick.out, full.out);
+}
+
 } // namespace

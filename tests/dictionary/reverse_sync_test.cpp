@@ -234,6 +234,29 @@ TEST_F(Sync, AFailureKeepsEarlierWritesAndClearsTheFlag) {
     EXPECT_EQ(store.ADOTable3.rowCount(), 2);
 }
 
+// A write the engine answers by rolling the whole save back: the message
+// says only that nothing was saved - not that the entry was saved and the
+// words before carried over - and the file and memory hold none of it.
+TEST_F(Sync, AFailureTheEngineRolledBackIsToldAsOneTrueMessage) {
+    db.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON fa2ar WHEN new.vag='بد' "
+            "BEGIN SELECT RAISE(ROLLBACK, 'refused by test'); END;"_s);
+    QString message;
+    try {
+        postAr(u"سيء"_s, u"خوب، بد، زشت"_s);
+    } catch (const Error& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, u"The entry “سيء” was not saved in ar2fa: fa2ar could not be kept in step "
+                       "with it, as the entry “بد” was refused (fa2ar: the database refused the "
+                       "entry: refused by test.). The database gave up the save after an error; "
+                       "nothing of it was saved."_s);
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa"_s), u"0"_s);
+    EXPECT_EQ(db.queryRows(u"SELECT vag FROM fa2ar"_s), QStringList{u"نامه"_s});
+    EXPECT_EQ(store.ADOTable2.rowCount(), 0);
+    EXPECT_EQ(store.ADOTable3.rowCount(), 1);
+    EXPECT_FALSE(sync.Syncing);
+}
+
 // The opposite table holds an unposted change when a post is synchronised:
 // the synchronisation's own locate posts it first, which runs a whole
 // synchronisation of its own inside the outer one. Each run must walk its own

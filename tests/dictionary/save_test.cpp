@@ -4,6 +4,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/save_entry.h"
 #include "tests/support/temp_database.h"
 
@@ -13,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace lexora;
 using lexora::testing::saveEntry;
@@ -29,6 +31,23 @@ QStringList contents(const TempDatabase& db) {
                                            "quote(tarjome) || ':' || quote(flaq) || ':' || "
                                            "quote(cat) FROM %1 ORDER BY id")
                                 .arg(QLatin1String(table)));
+    return out;
+}
+
+// One column of a query on a database file, read through a connection of
+// its own.
+QStringList columnIn(const QString& path, const char* sql) {
+    QStringList out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
     return out;
 }
 
@@ -151,6 +170,48 @@ TEST_F(KillAndTwoWriters, TwoProgramsSavingAtOnceCreateNoHeadwordTwice) {
     EXPECT_EQ(shared.split(u" , "_s).size(), 2 * posts);
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa WHERE flaq=1 AND cat=1"_s),
               QString::number(2 * posts));
+}
+
+// The disk fills while a save runs, so its commit fails and nothing of it is
+// kept - nor the delete the user made in one of its pauses, which joined it.
+// The message says both, and the file and the lists are as before the save.
+TEST(SaveFailure, ACommitThatFailsUndoesADeleteMadeInAPauseAndSaysSo) {
+    LEXORA_FULL_DISK(disk, 1024);
+    TempDatabase source({{u"قلم"_s, u"خودکار"_s}}, {{u"نامه"_s, u"رسالة"_s}});
+    const QString path = disk.path(u"Lexora.mdb"_s);
+    ASSERT_TRUE(QFile::copy(source.path(), path));
+    DictionaryStore store;
+    store.open(path);
+    ReverseSync sync;
+    sync.attach(store.ADOTable2, store.ADOTable3);
+    bool deleted = false;
+    sync.setPump([&] {
+        if (!deleted) {
+            deleted = true;
+            ASSERT_TRUE(store.ADOTable2.locate(u"vag", u"قلم"));
+            store.ADOTable2.deleteCurrent(); // reported as done: no error
+        }
+        disk.fill();
+    });
+    QString message;
+    try {
+        saveEntry(store.ADOTable2, u"كتاب"_s, u"کتاب، دفتر"_s);
+    } catch (const Error& e) {
+        message = e.message();
+    }
+    disk.unfill();
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(message.startsWith(u"The save could not be written to the file ("_s))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(u"; nothing of it was saved. ar2fa: the entry “قلم”, deleted "
+                                 "while that save ran, was not deleted either; it is back in "
+                                 "the list."_s))
+        << message.toStdString();
+    EXPECT_EQ(columnIn(path, "SELECT vag FROM ar2fa"), QStringList{u"قلم"_s});
+    EXPECT_EQ(columnIn(path, "SELECT vag FROM fa2ar"), QStringList{u"نامه"_s});
+    ASSERT_EQ(store.ADOTable2.rowCount(), 1);
+    EXPECT_EQ(store.ADOTable2.rowAt(0).text(Column::Vag), u"قلم"_s);
+    EXPECT_EQ(store.ADOTable3.rowCount(), 1);
 }
 
 } // namespace

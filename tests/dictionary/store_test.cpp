@@ -4,6 +4,7 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/row_store.h"
+#include "tests/support/odd_rows.h"
 #include "tests/support/temp_database.h"
 
 #include <QFile>
@@ -694,6 +695,92 @@ TEST_F(Store, DeletingThroughTheTableRemovesTheRowFromTheFilter) {
     t.deleteCurrent();
     EXPECT_EQ(listed(q), (QStringList{u"ب"_s, u"بيت"_s}));
     EXPECT_EQ(q.currentPos(), 1);
+}
+
+// ---- entries memory cannot hold exactly -----------------------------------
+
+TableDataset& tableOf(DictionaryStore& store, const lexora::testing::OddRow& r) {
+    return QLatin1String(r.table) == QLatin1String("ar2fa") ? store.ADOTable2 : store.ADOTable5;
+}
+
+QString rowAsStored(const TempDatabase& db, const lexora::testing::OddRow& r,
+                    const char* expression) {
+    return db.queryText(
+        QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(expression), QLatin1String(r.table)));
+}
+
+// Every such entry saves and deletes; what the edit left alone keeps the
+// file's own bytes and types.
+TEST(StoreOddRows, EachIsEditedAndDeletedAndWhatTheEditLeftAloneStaysAsStored) {
+    for (const lexora::testing::OddRow& r : lexora::testing::kOddRows) {
+        SCOPED_TRACE(r.name);
+        TempDatabase db;
+        db.exec(lexora::testing::insertOddRow(r));
+        const QString kept = rowAsStored(db, r, r.kept);
+        DictionaryStore store;
+        store.open(db.path());
+        TableDataset& t = tableOf(store, r);
+        ASSERT_EQ(t.text(u"vag"), QString::fromUtf16(r.shown));
+        for (const char16_t* text : {u"جديد", u"أحدث"}) {
+            t.edit();
+            t.setText(u"tarjome", QString::fromUtf16(text));
+            EXPECT_EQ(errorOf([&] { t.post(); }), QString());
+            EXPECT_EQ(rowAsStored(db, r, "tarjome"), QString::fromUtf16(text));
+            EXPECT_EQ(rowAsStored(db, r, r.kept), kept);
+        }
+        EXPECT_EQ(errorOf([&] { t.deleteCurrent(); }), QString());
+        EXPECT_EQ(rowAsStored(db, r, "count(*)"), u"0"_s);
+        EXPECT_EQ(t.rowCount(), 0);
+    }
+}
+
+// Another program's change that memory shows alike is still another
+// program's change: the first save says so and writes nothing, the second
+// writes over it as the message promised. A delete reads the row when it
+// begins, and so removes the changed row.
+TEST(StoreOddRows, AChangeThatLooksTheSameInMemoryIsRefusedOnceThenSavedOver) {
+    for (const lexora::testing::OddRow& r : lexora::testing::kOddRows) {
+        SCOPED_TRACE(r.name);
+        TempDatabase db;
+        db.exec(lexora::testing::insertOddRow(r));
+        DictionaryStore store;
+        store.open(db.path());
+        TableDataset& t = tableOf(store, r);
+        t.edit();
+        t.setText(u"tarjome", u"جديد"_s);
+        db.exec(QStringLiteral("UPDATE %1 SET %2")
+                    .arg(QLatin1String(r.table), QLatin1String(r.lookalike)));
+        const QString theirs = rowAsStored(db, r, "quote(vag)||quote(tarjome)");
+        const QString message = errorOf([&] { t.post(); });
+        EXPECT_TRUE(message.contains(u"was changed by another program since you began editing "
+                                     "it; your change was not saved"_s))
+            << message.toStdString();
+        EXPECT_EQ(rowAsStored(db, r, "quote(vag)||quote(tarjome)"), theirs);
+        EXPECT_EQ(errorOf([&] { t.post(); }), QString());
+        EXPECT_EQ(rowAsStored(db, r, "tarjome"), u"جديد"_s);
+
+        db.exec(QStringLiteral("UPDATE %1 SET %2")
+                    .arg(QLatin1String(r.table), QLatin1String(r.lookalike)));
+        EXPECT_EQ(errorOf([&] { t.deleteCurrent(); }), QString());
+        EXPECT_EQ(rowAsStored(db, r, "count(*)"), u"0"_s);
+    }
+}
+
+// A definition kept in the file and stored as a blob stays one, bytes and
+// type, through edits of its headword, and the edits after them still name it.
+TEST(StoreOddRows, ADefinitionLeftAloneKeepsItsTypeThroughEdits) {
+    TempDatabase db;
+    db.exec(u"INSERT INTO Sihah (vag, zvag, tarjome) VALUES ('ك', 'ك', x'41ff42')"_s);
+    DictionaryStore store;
+    store.open(db.path());
+    TableDataset& t = store.ADOTable6;
+    for (const QString& headword : {u"كتب"_s, u"كتاب"_s}) {
+        t.edit();
+        t.setText(u"vag", headword);
+        EXPECT_EQ(errorOf([&] { t.post(); }), QString());
+        EXPECT_EQ(db.queryText(u"SELECT vag || typeof(tarjome) || hex(tarjome) FROM Sihah"_s),
+                  headword + u"blob41FF42"_s);
+    }
 }
 
 } // namespace
