@@ -15,6 +15,8 @@ packages=(
   # a failing disk for the tests, mounted with FUSE
   libfuse3-dev fuse3
   hunspell-ar myspell-fa
+  # a grep stopped at each of its disk syncs
+  strace
   clang-format clang-tidy
   clang libclang-rt-14-dev
   # Qt's own dialogs in Arabic and Persian; Qt's X11 platform for xvfb-run
