@@ -475,6 +475,16 @@ bool FullTextIndex::catchUp(const QString& table, bool loose) {
     if (db_.inTransaction())
         return true;
     const QByteArray ft = ftTable(table, loose);
+    {
+        // Nothing logged since: no lock on the index is needed.
+        const std::optional<State> state = readState(ft);
+        if (state && !state->stamp.isNull()) {
+            ReadSnapshot snapshot(db_);
+            const std::optional<LogEntry> now = logHead(db_);
+            if (now && now->seq == state->position && now->stamp == state->stamp)
+                return true;
+        }
+    }
     // The index's write lock first, then the dictionary's snapshot: another
     // process catching up the same file has committed by then, and this
     // snapshot is at least as new as the one it took in.

@@ -290,6 +290,22 @@ TEST(FullTextNames, EachNameOfTheFileKeepsItsOwnIndexTrue) {
     EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(link)));
 }
 
+TEST(FullTextNames, TheIndexOfANameThatLooksLikeAUriIsBesideIt) {
+    TempDatabase db({}, {}, lisan());
+    QTemporaryDir elsewhere;
+    const QString odd = elsewhere.path() + u"/file:odd?name#1.mdb"_s;
+    ASSERT_TRUE(QFile::copy(db.path(), odd));
+    Database c;
+    c.open(odd);
+    FullTextIndex index(c);
+    EXPECT_EQ(searched(index, u"معروف"_s), freshIds(db, u"معروف"_s));
+    EXPECT_FALSE(index.temporary());
+    EXPECT_TRUE(QFileInfo(FullTextIndex::indexPathFor(odd)).isFile());
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files),
+              (QStringList{u"file:odd?name#1.mdb"_s, u"file:odd?name#1.mdb-shm"_s,
+                           u"file:odd?name#1.mdb-wal"_s, u"file:odd?name#1.mdb.fulltext"_s}));
+}
+
 TEST(FullTextHistory, AnOlderCopyRestoredAndWrittenToIsNotTakenForTheIndexedOne) {
     // The copy is k writes behind the index; after it is restored, j writes
     // are made to it: fewer, as many, and more than it missed.
