@@ -278,7 +278,8 @@ void FullTextIndex::openFile(const QString& file, bool mayDrop) {
     // could never be brought up to date, so the index goes elsewhere.
     if (sqlite3_db_readonly(ix_, "main") == 1) {
         closeIndex();
-        throw IndexError(lexora::tr("The full-text index %1 cannot be written.").arg(file),
+        // Never shown: the index moves to a temporary file.
+        throw IndexError(QStringLiteral("The full-text index %1 cannot be written.").arg(file),
                          SQLITE_READONLY);
     }
     try {
@@ -324,7 +325,8 @@ void FullTextIndex::prepareFile() {
     }
     // Pages without checksums (an index of an older layout) or another layout.
     if (format != kIndexFormat || reservedBytes(ix_) != kChecksumBytes)
-        throw IndexError(lexora::tr("The full-text index has another layout."), SQLITE_NOTADB);
+        // Never shown: the file is dropped for a new one.
+        throw IndexError(QStringLiteral("The full-text index has another layout."), SQLITE_NOTADB);
 }
 
 void FullTextIndex::dropIndex() {
