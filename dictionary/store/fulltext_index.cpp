@@ -237,10 +237,14 @@ void FullTextIndex::closeIndex() noexcept {
 }
 
 void FullTextIndex::openIndex() {
-    if (ix_)
-        return;
     if (!db_.isOpen())
         throw Error(lexora::tr("The dictionary database is not open."));
+    // The connection may have been opened again, on another file or mode.
+    const QString owner = db_.path() + (db_.isReadOnly() ? u'r' : u'w');
+    if (ix_ && owner == owner_)
+        return;
+    closeIndex();
+    owner_ = owner;
     path_.clear();
     // A database that cannot be written gets a temporary index: nothing is
     // written beside it.

@@ -129,7 +129,8 @@ private:
 
     Database& db_;
     sqlite3* ix_ = nullptr;
-    QString path_; // empty: a temporary index
+    QString path_;  // empty: a temporary index
+    QString owner_; // the database file and mode the index was opened for
 };
 
 } // namespace lexora

@@ -168,6 +168,15 @@ TEST_F(FullText, AStaleIndexIsBuiltAgain) {
     EXPECT_TRUE(again.needsBuild(u"Lisan"_s, false));
 }
 
+TEST_F(FullText, FollowsItsConnectionToAnotherFile) {
+    ASSERT_EQ(found(u"معروف"_s).size(), 2);
+    TempDatabase other({}, {}, {{u"غيث"_s, u"المطر معروف"_s}});
+    connection.close();
+    connection.open(other.path());
+    EXPECT_EQ(found(u"معروف"_s), (QStringList{u"غيث"_s}));
+    EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(other.path())));
+}
+
 TEST_F(FullText, ACancelledBuildLeavesNothing) {
     int calls = 0;
     EXPECT_FALSE(index.build(u"Lisan"_s, false, [&](qint64, qint64) { return ++calls < 1; }));
