@@ -625,8 +625,15 @@ std::optional<std::vector<qint64>> FullTextIndex::tryIds(const QString& table, c
         IndexStatement st(ix_, "SELECT rowid FROM " + ft + " WHERE " + ft + " MATCH ?1");
         st.bindText(1, phrase);
         std::vector<qint64> ids;
-        while (st.step())
-            ids.push_back(st.integer(0));
+        try {
+            while (st.step())
+                ids.push_back(st.integer(0));
+        } catch (const IndexError& e) {
+            // A query the index cannot read is the query's fault, not the file's.
+            if ((e.engineCode() & 0xff) == SQLITE_ERROR)
+                throw Error(e.message(), e.engineCode());
+            throw;
+        }
         return ids;
     });
 }

@@ -93,6 +93,12 @@ TEST_F(FullText, FindsTheTextInDefinitionsAsFoldedAndInListOrder) {
     // Blanks at the ends are trimmed; a quote is only a character.
     EXPECT_EQ(found(u"  معروف\n"_s), (QStringList{u"كتب"_s, u"موه"_s}));
     EXPECT_EQ(found(u"\"ما\""_s), QStringList());
+    // A character the query cannot hold is no reason to drop the index.
+    try {
+        index.searchIds(u"Lisan"_s, u"الم\u0000اء"_s, false);
+    } catch (const Error&) {
+    }
+    EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
 }
 
 TEST_F(FullText, NeedsThreeLettersOnceFolded) {
