@@ -147,6 +147,10 @@ void TMainForm::FullTextSearchExecute() {
 }
 
 bool TMainForm::buildFullTextIndex(const QString& table) {
+    // A save paused in its synchronisation holds the write transaction the
+    // build would need; the reader is told to finish it first.
+    if (store.ADOConnection1.inTransaction())
+        throw Error(texts::kIndexDuringSave.of(FarsiUi).toString());
     QProgressDialog progress(texts::kBuildingIndex.of(FarsiUi).toString(),
                              texts::kCancelBuilding.of(FarsiUi).toString(), 0, 1000, this);
     progress.setObjectName(QStringLiteral("FullTextProgress"));
@@ -171,12 +175,14 @@ void TMainForm::showFullTextResults(const QString& text) {
     const TableDataset* table = &store.table(MojamType);
     if (!fullText_)
         fullText_ = std::make_unique<FullTextIndex>(store.ADOConnection1);
-    // A cancelled build changes nothing: the list stays as it was.
-    if (fullText_->needsBuild(table->table(), Loose) && !buildFullTextIndex(table->table()))
+    // Built whenever it must be (never built, too far behind, found
+    // damaged); a cancelled build changes nothing: the list stays as it was.
+    const std::optional<std::vector<qint64>> ids = fullText_->searchIds(
+        table->table(), text, Loose, [this, table] { return buildFullTextIndex(table->table()); });
+    if (!ids)
         return;
-    const std::vector<qint64> ids = fullText_->searchIds(table->table(), text, Loose);
     fullTextQuery_ = text;
-    fullTextResults_->show(store.ADOConnection1.table(table->table()), ids);
+    fullTextResults_->show(store.ADOConnection1.table(table->table()), *ids);
     DBGrid1->setDataSource(fullTextSource_.get());
     DBGrid1->raise();
     bindFollowers();

@@ -200,6 +200,13 @@ inline constexpr Pair kFullTextLabel{u"في الترجمات: ", u"در ترجم
 inline constexpr Pair kBuildingIndex{u"بناء فهرس البحث في الترجمات…",
                                      u"ساختن فهرست جستجو در ترجمه\u200Cها…"};
 inline constexpr Pair kCancelBuilding{u"إلغاء", u"لغو"};
+// The index cannot be built while a save waits in its synchronisation;
+// the error box adds the closing full stop. U+200C is the zero-width
+// non-joiner of the Persian spelling.
+inline constexpr Pair kIndexDuringSave{
+    u"لا يمكن بناء فهرس البحث في الترجمات أثناء حفظ مدخل. أعد المحاولة بعد انتهاء الحفظ",
+    u"هنگام ذخیره\u200Cی یک مدخل نمی\u200Cتوان فهرست جستجو در ترجمه\u200Cها را ساخت. "
+    u"پس از پایان ذخیره دوباره امتحان کنید"};
 
 // A word as met in text: its dictionary form, its root or its nearest
 // spelling. The Persian texts hold U+200C (zero-width non-joiner) inside

@@ -32,16 +32,19 @@ int grepCommand(const QStringList& args, const std::function<QString()>& databas
     db.open(database());
     db.checkTable(dict);
     FullTextIndex index(db);
-    if (index.needsBuild(dict, loose)) {
-        // Interrupting the build (Ctrl+C) ends the process inside its one
-        // transaction: nothing of the index is kept, and the next grep starts again.
-        ProgressBar bar(io, QStringLiteral("building the full-text index of %1").arg(dict));
-        index.build(dict, loose, [&bar, &dict](qint64 done, qint64 total) {
-            return bar.update({dict, done, total});
+    // Built whenever it must be: never built, too far behind, or found
+    // damaged. Interrupting the build (Ctrl+C) ends the process inside its
+    // one transaction: nothing of it is kept, and the next grep starts again.
+    const std::optional<std::vector<FullTextIndex::Hit>> found =
+        index.search(dict, args[1], loose, [&] {
+            ProgressBar bar(io, QStringLiteral("building the full-text index of %1").arg(dict));
+            const bool built = index.build(dict, loose, [&bar, &dict](qint64 done, qint64 total) {
+                return bar.update({dict, done, total});
+            });
+            bar.finish();
+            return built;
         });
-        bar.finish();
-    }
-    const std::vector<FullTextIndex::Hit> hits = index.search(dict, args[1], loose);
+    const std::vector<FullTextIndex::Hit> hits = found ? *found : std::vector<FullTextIndex::Hit>();
     QByteArray out;
     for (const FullTextIndex::Hit& h : hits)
         out += (escapeField(h.vag) + u'\t' + escapeField(h.tarjome) + u'\n').toUtf8();

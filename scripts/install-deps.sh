@@ -17,6 +17,8 @@ packages=(
   hunspell-ar myspell-fa
   # the stems of Arabic words met in text
   libhunspell-dev
+  # a grep stopped at each of its disk syncs
+  strace
   clang-format clang-tidy
   clang libclang-rt-14-dev
   # Qt's own dialogs in Arabic and Persian; Qt's X11 platform for xvfb-run

@@ -511,5 +511,17 @@
         <source>%1: the entry “%2”, deleted while that save ran, was not deleted either; it is back in the list.</source>
         <translation>%1: الكلمة «%2» التي حُذفت في أثناء عملية الحفظ تلك لم تُحذف هي أيضًا؛ لقد عادت إلى القائمة.</translation>
     </message>
+    <message>
+        <source>The full-text index cannot be used: %1</source>
+        <translation>لا يمكن استعمال فهرس البحث في الترجمات: %1</translation>
+    </message>
+    <message>
+        <source>The full-text index cannot be built while an entry is being saved; try again when the save has ended.</source>
+        <translation>لا يمكن بناء فهرس البحث في الترجمات أثناء حفظ مدخل؛ أعد المحاولة بعد انتهاء الحفظ.</translation>
+    </message>
+    <message>
+        <source>The full-text index of %1 cannot be kept in step with the database: its change log is missing.</source>
+        <translation>لا يمكن أن يبقى فهرس البحث في ترجمات %1 موافقًا لقاعدة البيانات: سجل التغييرات مفقود.</translation>
+    </message>
 </context>
 </TS>

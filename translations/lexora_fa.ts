@@ -511,5 +511,17 @@
         <source>%1: the entry “%2”, deleted while that save ran, was not deleted either; it is back in the list.</source>
         <translation>%1: کلمه «%2» که در میانه آن ذخیره حذف شد، آن هم حذف نشد؛ دوباره در فهرست است.</translation>
     </message>
+    <message>
+        <source>The full-text index cannot be used: %1</source>
+        <translation>فهرست جستجو در ترجمه‌ها را نمی‌توان به کار برد: %1</translation>
+    </message>
+    <message>
+        <source>The full-text index cannot be built while an entry is being saved; try again when the save has ended.</source>
+        <translation>هنگام ذخیره‌ی یک مدخل نمی‌توان فهرست جستجو در ترجمه‌ها را ساخت؛ پس از پایان ذخیره دوباره امتحان کنید.</translation>
+    </message>
+    <message>
+        <source>The full-text index of %1 cannot be kept in step with the database: its change log is missing.</source>
+        <translation>فهرست جستجو در ترجمه‌های %1 را نمی‌توان با پایگاه داده هماهنگ نگه داشت: دفتر تغییرات آن نیست.</translation>
+    </message>
 </context>
 </TS>

@@ -283,5 +283,24 @@ TEST_F(WindowTest, FullTextSearchRefusesShortTextAndIsKeptInStepWithTheWindowsOw
     EXPECT_TRUE(keys.contains(QStringLiteral("Ctrl+Shift+F")));
 }
 
+TEST_F(WindowTest, TheFullTextIndexIsNotBuiltInsideARunningSave) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar());
+    TMainForm& w = open(db);
+    // A save that waits in its synchronisation holds the write transaction.
+    w.store.ADOConnection1.beginWrite();
+    Dialogs::queueText(QStringLiteral("خانه"));
+    w.FullTextSearch->trigger();
+    ASSERT_EQ(errorBoxes(), 1);
+    EXPECT_EQ(Dialogs::shown().last().text,
+              QStringLiteral("لا يمكن بناء فهرس البحث في الترجمات أثناء حفظ مدخل. أعد المحاولة "
+                             "بعد انتهاء الحفظ."));
+    EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource2);
+    w.store.ADOConnection1.endWrite();
+    // Once it has ended, the same command builds and shows the hits.
+    w.showFullTextResults(QStringLiteral("خانه"));
+    EXPECT_EQ(shown()->rowCount(), 2);
+    EXPECT_EQ(errorBoxes(), 1);
+}
+
 } // namespace
 } // namespace lexora::app::testing

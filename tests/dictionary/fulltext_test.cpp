@@ -8,9 +8,12 @@
 #include "dictionary/store/fulltext_index.h"
 #include "tests/support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +29,32 @@ TempDatabase::Entries lisan() {
             {u"موه"_s, u"المَاءُ معروف"_s},
             {u"بحر"_s, u"الماء الكثير ملحا كان أو عذبا"_s},
             {u"سمو"_s, u"السماء كل ما علاك فأظلك"_s}};
+}
+
+// The ids an index built from nothing finds in a copy of the file as it is
+// now: what every search must answer, whatever happened to the index.
+std::vector<qint64> freshIds(const TempDatabase& db, const QString& text, bool loose = false) {
+    QTemporaryDir dir;
+    const QString copy = dir.path() + u"/copy.mdb"_s;
+    db.exec(u"VACUUM INTO '"_s + copy + u"'"_s);
+    Database c;
+    c.open(copy);
+    FullTextIndex fresh(c);
+    EXPECT_TRUE(fresh.build(u"Lisan"_s, loose));
+    std::vector<qint64> ids = fresh.searchIds(u"Lisan"_s, text, loose);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A search that builds the index whenever it has to, as the window and the
+// command line search.
+std::vector<qint64> searched(FullTextIndex& index, const QString& text, bool loose = false) {
+    std::optional<std::vector<qint64>> ids =
+        index.searchIds(u"Lisan"_s, text, loose, [&] { return index.build(u"Lisan"_s, loose); });
+    EXPECT_TRUE(ids.has_value());
+    std::vector<qint64> sorted = ids.value_or(std::vector<qint64>());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 class FullText : public ::testing::Test {
@@ -64,6 +93,12 @@ TEST_F(FullText, FindsTheTextInDefinitionsAsFoldedAndInListOrder) {
     // Blanks at the ends are trimmed; a quote is only a character.
     EXPECT_EQ(found(u"  معروف\n"_s), (QStringList{u"كتب"_s, u"موه"_s}));
     EXPECT_EQ(found(u"\"ما\""_s), QStringList());
+    // A character the query cannot hold is no reason to drop the index.
+    try {
+        index.searchIds(u"Lisan"_s, u"الم\u0000اء"_s, false);
+    } catch (const Error&) {
+    }
+    EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
 }
 
 TEST_F(FullText, NeedsThreeLettersOnceFolded) {
@@ -96,8 +131,9 @@ TEST_F(FullText, StaysInStepWithAPostAnImportAndAnotherProgram) {
     db.exec(u"INSERT INTO Lisan (vag, zvag, tarjome) VALUES ('عين', 'عين', 'ينبوع الماء')"_s);
     EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
     EXPECT_EQ(found(u"الماء"_s), (QStringList{u"عين"_s, u"قلم"_s}));
-    // What every index has taken in is dropped from the log.
-    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM lexora_changes"_s), u"0"_s);
+    // Taking changes in writes to the index alone: the log keeps them for
+    // any other index of the file.
+    EXPECT_NE(db.queryText(u"SELECT count(*) FROM lexora_changes"_s), u"0"_s);
     // The index is a file of its own; the dictionary file holds only the log.
     EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(db.path())));
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM sqlite_master WHERE name LIKE 'ft%'"_s), u"0"_s);
@@ -112,7 +148,7 @@ TEST_F(FullText, AStaleIndexIsBuiltAgain) {
     EXPECT_EQ(found(u"معروف"_s), (QStringList{u"بحر"_s, u"كتب"_s, u"موه"_s}));
     EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
 
-    // An index made for another file beside this one: its token differs.
+    // An index made for another file beside this one: its log's stamps differ.
     TempDatabase other({}, {}, {{u"غيث"_s, u"المطر معروف"_s}});
     {
         Database c;
@@ -138,6 +174,15 @@ TEST_F(FullText, AStaleIndexIsBuiltAgain) {
     EXPECT_TRUE(again.needsBuild(u"Lisan"_s, false));
 }
 
+TEST_F(FullText, FollowsItsConnectionToAnotherFile) {
+    ASSERT_EQ(found(u"معروف"_s).size(), 2);
+    TempDatabase other({}, {}, {{u"غيث"_s, u"المطر معروف"_s}});
+    connection.close();
+    connection.open(other.path());
+    EXPECT_EQ(found(u"معروف"_s), (QStringList{u"غيث"_s}));
+    EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(other.path())));
+}
+
 TEST_F(FullText, ACancelledBuildLeavesNothing) {
     int calls = 0;
     EXPECT_FALSE(index.build(u"Lisan"_s, false, [&](qint64, qint64) { return ++calls < 1; }));
@@ -147,23 +192,292 @@ TEST_F(FullText, ACancelledBuildLeavesNothing) {
     EXPECT_EQ(found(u"معروف"_s).size(), 2);
 }
 
-TEST(FullTextReadOnly, BuildsInATemporaryFileAndWritesNothingBesideTheDatabase) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only files";
+// A file that may not be written is opened read-only: its index lives in a
+// temporary file and nothing is written beside it. Root may write anything,
+// so under root the check runs in a child that has become an ordinary user;
+// the child reads only the database, in a folder every user may read.
+void asUnprivilegedReader(TempDatabase& db, const std::function<void()>& body) {
+    const QString data = QFileInfo(db.path()).absolutePath();
+    if (geteuid() != 0) {
+        QFile(db.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        QFile(data).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        body();
+        QFile(data).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner);
+        return;
+    }
+    const auto everyoneReads = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                               QFileDevice::ExeOther;
+    QFile(db.folder()).setPermissions(everyoneReads);
+    QFile(data).setPermissions(everyoneReads);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            constexpr uid_t kNobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                _exit(2);
+            body();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FullTextReadOnly, BuildsInATemporaryFileAndAnswersAsAFreshBuild) {
+    // Without a log, and with one that a writable connection put there and
+    // that another program's writes have filled since.
+    for (const bool withLog : {false, true}) {
+        SCOPED_TRACE(withLog);
+        TempDatabase db({}, {}, lisan());
+        if (withLog) {
+            Database c;
+            c.open(db.path());
+            FullTextIndex index(c);
+            ASSERT_TRUE(index.build(u"Lisan"_s, false));
+            c.close();
+            QFile::remove(FullTextIndex::indexPathFor(db.path()));
+            db.exec(u"UPDATE Lisan SET tarjome = 'معروف' WHERE vag = 'بحر'"_s);
+        }
+        const std::vector<qint64> expected = freshIds(db, u"معروف"_s);
+        ASSERT_EQ(expected.size(), withLog ? 3u : 2u);
+        asUnprivilegedReader(db, [&] {
+            Database c;
+            c.open(db.path());
+            ASSERT_TRUE(c.isReadOnly());
+            FullTextIndex index(c);
+            EXPECT_TRUE(index.temporary());
+            EXPECT_EQ(searched(index, u"معروف"_s), expected);
+            EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
+            EXPECT_EQ(searched(index, u"معروف"_s), expected);
+            EXPECT_FALSE(QFileInfo::exists(FullTextIndex::indexPathFor(db.path())));
+            EXPECT_EQ(index.fileSize(), 0);
+        });
+    }
+}
+
+TEST(FullTextTemporary, ATemporaryIndexSeesTheSavesOfItsOwnConnection) {
     TempDatabase db({}, {}, lisan());
-    QFile(db.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    QFile(db.folder() + u"data"_s)
-        .setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup);
+    // Something that is no file where the index would go.
+    ASSERT_TRUE(QDir().mkdir(FullTextIndex::indexPathFor(db.path())));
+    DictionaryStore store;
+    store.open(db.path());
+    FullTextIndex index(store.ADOConnection1);
+    EXPECT_TRUE(index.temporary());
+    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    TableDataset& t = store.ADOTable5;
+    ASSERT_TRUE(t.locate(u"zvag", u"قلم"));
+    t.edit();
+    t.setText(u"tarjome", u"ما يكتب به بالماء"_s);
+    t.post();
+    const std::vector<qint64> expected = freshIds(db, u"الماء"_s);
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(searched(index, u"الماء"_s), expected);
+}
+
+TEST(FullTextNames, EachNameOfTheFileKeepsItsOwnIndexTrue) {
+    TempDatabase db({}, {}, lisan());
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.path() + u"/other name.mdb"_s;
+    ASSERT_TRUE(QFile::link(db.path(), link));
+    Database byPath, byLink;
+    byPath.open(db.path());
+    byLink.open(link);
+    FullTextIndex first(byPath), second(byLink);
+    EXPECT_EQ(searched(first, u"الماء"_s), freshIds(db, u"الماء"_s));
+    EXPECT_EQ(searched(second, u"الماء"_s), freshIds(db, u"الماء"_s));
+    // Changes taken in through one name stay in the log for the other.
+    const QString writes[] = {
+        u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s,
+        u"UPDATE Lisan SET tarjome = 'ملح' WHERE vag = 'بحر'"_s,
+        u"INSERT INTO Lisan (vag, zvag, tarjome) VALUES ('نهر', 'نهر', 'الماء الجاري')"_s,
+        u"DELETE FROM Lisan WHERE vag = 'قلم'"_s,
+    };
+    int round = 0;
+    for (const QString& sql : writes) {
+        db.exec(sql);
+        const std::vector<qint64> expected = freshIds(db, u"الماء"_s);
+        FullTextIndex& one = round++ % 2 ? second : first;
+        FullTextIndex& other = &one == &first ? second : first;
+        EXPECT_EQ(searched(one, u"الماء"_s), expected) << sql.toStdString();
+        EXPECT_EQ(searched(other, u"الماء"_s), expected) << sql.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(link)));
+}
+
+TEST(FullTextNames, TheIndexOfANameThatLooksLikeAUriIsBesideIt) {
+    TempDatabase db({}, {}, lisan());
+    QTemporaryDir elsewhere;
+    const QString odd = elsewhere.path() + u"/file:odd?name#1.mdb"_s;
+    ASSERT_TRUE(QFile::copy(db.path(), odd));
+    Database c;
+    c.open(odd);
+    FullTextIndex index(c);
+    EXPECT_EQ(searched(index, u"معروف"_s), freshIds(db, u"معروف"_s));
+    EXPECT_FALSE(index.temporary());
+    EXPECT_TRUE(QFileInfo(FullTextIndex::indexPathFor(odd)).isFile());
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files),
+              (QStringList{u"file:odd?name#1.mdb"_s, u"file:odd?name#1.mdb-shm"_s,
+                           u"file:odd?name#1.mdb-wal"_s, u"file:odd?name#1.mdb.fulltext"_s}));
+}
+
+TEST(FullTextHistory, AnOlderCopyRestoredAndWrittenToIsNotTakenForTheIndexedOne) {
+    // The copy is k writes behind the index; after it is restored, j writes
+    // are made to it: fewer, as many, and more than it missed.
+    for (const int written : {1, 2, 3}) {
+        SCOPED_TRACE(written);
+        TempDatabase db({}, {}, lisan());
+        QTemporaryDir keep;
+        const QString old = keep.path() + u"/old.mdb"_s;
+        {
+            Database c;
+            c.open(db.path());
+            FullTextIndex index(c);
+            EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+            db.exec(u"VACUUM INTO '"_s + old + u"'"_s);
+            db.exec(u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s);
+            db.exec(u"UPDATE Lisan SET tarjome = 'النار' WHERE vag = 'موه'"_s);
+            EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+        }
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(db.path() + QLatin1String(suffix));
+        ASSERT_TRUE(QFile::copy(old, db.path()));
+        const QString restoredWrites[] = {
+            u"UPDATE Lisan SET tarjome = 'الماء الجديد' WHERE vag = 'سمو'"_s,
+            u"UPDATE Lisan SET tarjome = 'ملح' WHERE vag = 'بحر'"_s,
+            u"INSERT INTO Lisan (vag, zvag, tarjome) VALUES ('نهر', 'نهر', 'الماء الجاري')"_s,
+        };
+        for (int i = 0; i < written; ++i)
+            db.exec(restoredWrites[i]);
+        Database c;
+        c.open(db.path());
+        FullTextIndex index(c);
+        for (const QString& text : {u"الماء"_s, u"العذب"_s, u"الجديد"_s})
+            EXPECT_EQ(searched(index, text), freshIds(db, text)) << text.toStdString();
+    }
+}
+
+TEST(FullTextHistory, TheLogKeepsItsNewestEntriesAndAnIndexBehindThemIsBuiltAgain) {
+    TempDatabase db({}, {}, lisan());
     Database c;
     c.open(db.path());
-    ASSERT_TRUE(c.isReadOnly());
     FullTextIndex index(c);
-    ASSERT_TRUE(index.build(u"Lisan"_s, false));
-    EXPECT_EQ(index.searchIds(u"Lisan"_s, u"معروف"_s, false).size(), 2u);
-    EXPECT_FALSE(QFileInfo::exists(FullTextIndex::indexPathFor(db.path())));
-    EXPECT_EQ(index.fileSize(), 0);
-    QFile(db.folder() + u"data"_s)
-        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    db.exec(u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s);
+    // Another program logs more than the log keeps (as many writes to
+    // other dictionaries would).
+    db.exec(
+        u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO lexora_changes (tbl, id, stamp) SELECT 'ar2fa', i, randomblob(8) FROM n"_s.arg(
+            FullTextIndex::kLogEntries));
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM lexora_changes"_s),
+              QString::number(FullTextIndex::kLogEntries));
+    EXPECT_TRUE(index.needsBuild(u"Lisan"_s, false));
+    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    EXPECT_EQ(searched(index, u"الماء"_s).size(), 2u);
+}
+
+TEST(FullTextHistory, AnOlderLogWithoutStampsIsBroughtUpToDateInPlace) {
+    TempDatabase db({}, {}, lisan());
+    // The log as an earlier version left it: no stamps, emptied by its
+    // catch-up, and a trigger that logs without one.
+    db.exec(u"CREATE TABLE lexora_changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "tbl TEXT NOT NULL, id INTEGER NOT NULL); "
+            "CREATE TRIGGER lexora_changes_Lisan_update AFTER UPDATE OF id, tarjome ON Lisan "
+            "BEGIN INSERT INTO lexora_changes (tbl, id) VALUES ('Lisan', OLD.id); END"_s);
+    Database c;
+    c.open(db.path());
+    FullTextIndex index(c);
+    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    db.exec(u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s);
+    EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
+    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM lexora_changes WHERE stamp IS NULL"_s), u"0"_s);
+}
+
+// Enough entries for an index of many pages.
+TempDatabase::Entries manyEntries() {
+    const QString words[] = {u"الماء"_s, u"النار"_s, u"الأرض"_s, u"السماء"_s, u"الريح"_s,
+                             u"الشجر"_s, u"الحجر"_s, u"البحر"_s, u"النهر"_s,  u"الجبل"_s};
+    TempDatabase::Entries entries;
+    unsigned x = 7;
+    for (int i = 0; i < 600; ++i) {
+        QString text;
+        for (int w = 0; w < 12; ++w) {
+            x = x * 1103515245u + 12345u;
+            text += words[(x >> 16) % 10] + QString::number((x >> 8) % 50) + u' ';
+        }
+        entries.push_back({u"مدخل"_s + QString::number(i), text});
+    }
+    return entries;
+}
+
+TEST(FullTextDamage, ADamagedIndexFileIsDroppedAndBuiltAgain) {
+    TempDatabase db({}, {}, manyEntries());
+    const QString file = FullTextIndex::indexPathFor(db.path());
+    const QString texts[] = {u"الماء1"_s, u"النهر"_s, u"الجبل49"_s, u"السماء3 "_s};
+    std::vector<std::vector<qint64>> expected;
+    for (const QString& t : texts)
+        expected.push_back(freshIds(db, t));
+    {
+        Database c;
+        c.open(db.path());
+        FullTextIndex index(c);
+        EXPECT_EQ(searched(index, texts[0]), expected[0]);
+        ASSERT_FALSE(index.temporary());
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sound = f.readAll();
+    f.close();
+    constexpr int kPage = 4096;
+    const int pages = int(sound.size() / kPage);
+    ASSERT_GT(pages, 8);
+    // Every page zeroed in turn, half a page zeroed, and the file cut short
+    // at and between page boundaries.
+    std::vector<std::pair<std::string, QByteArray>> variants;
+    for (int p = 0; p < pages; ++p) {
+        QByteArray bad = sound;
+        bad.replace(p * kPage, kPage, QByteArray(kPage, '\0'));
+        variants.push_back({"page " + std::to_string(p + 1) + " zeroed", bad});
+    }
+    for (int p : {1, pages / 2, pages - 1}) {
+        QByteArray bad = sound;
+        bad.replace(p * kPage + 1000, 1500, QByteArray(1500, '\0'));
+        variants.push_back({"part of page " + std::to_string(p + 1) + " zeroed", bad});
+    }
+    for (qsizetype size : {qsizetype(0), qsizetype(50), qsizetype(kPage), qsizetype(kPage + 100),
+                           sound.size() / 2, sound.size() - kPage, sound.size() - 10})
+        variants.push_back({"cut to " + std::to_string(size), sound.left(size)});
+    for (const auto& [what, bytes] : variants) {
+        SCOPED_TRACE(what);
+        QFile::remove(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        Database c;
+        c.open(db.path());
+        FullTextIndex index(c);
+        for (size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_EQ(searched(index, texts[i]), expected[i]);
+        // Built again, it stays: the next search needs no build.
+        EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
+    }
+}
+
+TEST(FullTextDamage, AnIndexFileOfAnotherLayoutIsBuiltAgain) {
+    TempDatabase db({}, {}, lisan());
+    const QString file = FullTextIndex::indexPathFor(db.path());
+    // A database without page checksums where the index goes: its first
+    // page fails the check, so it is no index of ours whatever it holds.
+    TempDatabase other({}, {}, lisan());
+    ASSERT_TRUE(QFile::copy(other.path(), file));
+    Database c;
+    c.open(db.path());
+    FullTextIndex index(c);
+    EXPECT_TRUE(index.needsBuild(u"Lisan"_s, false));
+    EXPECT_EQ(searched(index, u"معروف"_s), freshIds(db, u"معروف"_s));
+    EXPECT_FALSE(index.temporary());
 }
 
 } // namespace
