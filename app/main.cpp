@@ -1,5 +1,6 @@
 // The program: one main window over the dictionary database beside it.
 
+#include "app/lookup_channel.h"
 #include "app/main_form.h"
 #include "app/start_mark.h"
 #include "app/texts.h"
@@ -7,6 +8,7 @@
 #include "dictionary/import/access_reader.h"
 #include "dictionary/program_paths.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/images.h"
 #include "platform/shell.h"
@@ -16,6 +18,8 @@
 #include "app/settings/settings_file.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +39,13 @@ bool answeredOption(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--help") == 0) {
             const QString program = lexora::programFolder();
             const lexora::UserFiles files = lexora::userFiles(program);
-            std::printf("Usage: lexora [--help] [--version]\n"
+            std::printf("Usage: lexora [--help] [--version] [--lookup WORD | --lookup-selection]\n"
                         "A dictionary of Arabic and Persian: Arabic-Persian, Persian-Arabic,\n"
                         "Lisan al-Arab and al-Sihah.\n\n"
+                        "  --lookup WORD        look WORD up in the running window (which comes\n"
+                        "                       to the front), or in a new one\n"
+                        "  --lookup-selection   the same for the selected text (the clipboard's\n"
+                        "                       when nothing is selected); bind it to a key\n\n"
                         "Settings file: %s\n"
                         "Database:      %s\n"
                         "Help page:     %sdata/Help.htm\n",
@@ -49,6 +57,24 @@ bool answeredOption(int argc, char* argv[]) {
     return false;
 }
 
+// The word of --lookup WORD, or the request to look the selection up.
+struct LookupRequest {
+    bool selection = false;
+    QString word;
+    bool given() const { return selection || !word.isEmpty(); }
+};
+
+LookupRequest lookupRequest(int argc, char* argv[]) {
+    LookupRequest r;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--lookup-selection") == 0)
+            r.selection = true;
+        else if (std::strcmp(argv[i], "--lookup") == 0 && i + 1 < argc)
+            r.word = QString::fromLocal8Bit(argv[++i]);
+    }
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -57,10 +83,24 @@ int main(int argc, char* argv[]) {
         return lexora::import::runAccessReader(argc, argv);
     if (answeredOption(argc, argv))
         return 0;
+    namespace channel = lexora::app::lookup_channel;
+    LookupRequest lookup = lookupRequest(argc, argv);
+    const QString socket = channel::socketPath();
+    // A window already running takes the word: nothing else starts.
+    if (!lookup.word.isEmpty() && channel::send(socket, lookup.word))
+        return 0;
     const QString program = lexora::programFolder();
     const lexora::UserFiles files = lexora::userFiles(program);
 
     QApplication app(argc, argv);
+    if (lookup.selection) {
+        QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        if (text.trimmed().isEmpty())
+            text = QGuiApplication::clipboard()->text();
+        lookup.word = text.trimmed();
+        if (lookup.word.isEmpty() || channel::send(socket, lookup.word))
+            return 0;
+    }
     lexora::platform::setApplicationTitle(
         QString::fromUtf16(lexora::app::texts::kApplicationTitle));
     lexora::platform::installDrawnStylePictures();
@@ -78,6 +118,17 @@ int main(int argc, char* argv[]) {
     };
     form->activateWindow();
     form->raise();
+    // Words other programs hand over; the first window listens.
+    lexora::app::LookupListener listener(socket);
+    QObject::connect(&listener, &lexora::app::LookupListener::wordArrived, form.get(),
+                     [&form](const QString& word) {
+                         lexora::platform::guarded(form.get(),
+                                                   [&] { form->lookUpHandedWord(word); })();
+                     });
+    if (!lookup.word.isEmpty())
+        QTimer::singleShot(0, form.get(), [&form, word = lookup.word] {
+            lexora::platform::guarded(form.get(), [&] { form->lookUpHandedWord(word); })();
+        });
     // For measuring a start from outside (bench/window_start): "paint"
     // leaves once the list is first painted, "open" once every dictionary
     // is open, each after printing the monotonic clock.

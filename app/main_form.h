@@ -266,6 +266,11 @@ public:
     // menu). Lands on the best entry; with more, a small list offers them.
     QAction* LookUpWord = nullptr;
     void LookUpWordExecute();
+    // The same for a given word.
+    void lookUpWord(const QString& word);
+    // A word another program handed over (lexora --lookup): the window comes
+    // to the front and looks it up.
+    void lookUpHandedWord(const QString& word);
     // What the last look-up found, best first.
     const std::vector<lexora::LookupHit>& lookupHits() const { return lookupHits_; }
     // The ranked list of the other candidates (null until the first look-up).

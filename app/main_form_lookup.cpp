@@ -69,6 +69,10 @@ QString headwordOf(const Dataset& table, qint64 id) {
 } // namespace
 
 std::vector<LookupHit> TMainForm::lookUpInShownDictionary(const QString& word, bool thorough) {
+    // The start's first rows stand in for the first dictionary only until
+    // the whole table is read: a look-up needs all of it.
+    if (store.isPartial(MojamType))
+        completePartialTable(MojamType, nullptr);
     TableDataset& table = store.table(MojamType);
     // A row being inserted stands outside the key order the look-up halves.
     if (!table.active() || table.state() == Dataset::State::Insert)
@@ -82,7 +86,20 @@ void TMainForm::LookUpWordExecute() {
     QString word = DBMemo2->textCursor().selectedText();
     if (word.trimmed().isEmpty())
         word = Edit3->text();
-    word = trimControls(word);
+    lookUpWord(word);
+}
+
+void TMainForm::lookUpHandedWord(const QString& word) {
+    // Another program asked: the window comes to the front on the entry.
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    lookUpWord(word);
+}
+
+void TMainForm::lookUpWord(const QString& given) {
+    const QString word = trimControls(given);
     if (word.isEmpty())
         return;
     lookupHits_ = lookUpInShownDictionary(word, true);

@@ -3,7 +3,16 @@
 
 #include "tests/app/window_test_support.h"
 
+#include "app/lookup_channel.h"
+
 #include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace lexora::app::testing {
 namespace {
@@ -72,6 +81,80 @@ TEST_F(WindowTest, CtrlKLooksUpTheMemosSelectionInEitherLanguage) {
     w.LookUpWord->trigger();
     ASSERT_NE(w.lookupList(), nullptr);
     EXPECT_EQ(w.lookupList()->item(0)->text(), QStringLiteral("قول \u2014 ریشه قول"));
+}
+
+// Sends raw bytes to the window's socket, as a confused or hostile program of
+// the same user could.
+void sendRaw(const QString& path, const QByteArray& bytes) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    ::sendto(fd, bytes.constData(), size_t(bytes.size()), 0,
+             reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::close(fd);
+}
+
+// lexora --lookup WORD from another program: the running window takes the
+// word and lands on its entry; a socket only this user may use; malformed
+// messages change nothing.
+TEST_F(WindowTest, AWordHandedOverByAnotherProgramLandsTheRunningWindowOnItsEntry) {
+    QTemporaryDir runtime;
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    TempDatabase db(sampleAr2fa(), sampleFa2ar(), lisanRoots());
+    TMainForm& w = open(db);
+    ctrl(w.DBGrid1, Qt::Key_L);
+    const QString path = lookup_channel::socketPath();
+    ASSERT_FALSE(path.isEmpty());
+    {
+        LookupListener listener(path);
+        ASSERT_TRUE(listener.listening());
+        QObject::connect(&listener, &LookupListener::wordArrived, &w,
+                         [&w](const QString& word) { w.lookUpHandedWord(word); });
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // A second window leaves the socket to the first.
+        EXPECT_FALSE(LookupListener(path).listening());
+
+        QProcess lexora;
+        lexora.start(QStringLiteral(LEXORA_EXECUTABLE),
+                     {QStringLiteral("--lookup"), QStringLiteral("يقولون")});
+        ASSERT_TRUE(lexora.waitForFinished(20000));
+        EXPECT_EQ(lexora.exitCode(), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return currentHeadword() == QStringLiteral("قول"); }))
+            << currentHeadword().toStdString();
+
+        const QByteArray prefix("lexora-lookup 1\n");
+        for (const QByteArray& bad :
+             {QByteArray("another-program 1\n") + QStringLiteral("مكتوب").toUtf8(),
+              prefix + QByteArray("\xd9\xff\xfe"), prefix + QByteArray("\x01x"), prefix,
+              prefix + QByteArray(5000, 'a'), QByteArray(70000, 'x')})
+            sendRaw(path, bad);
+        QTest::qWait(100);
+        EXPECT_EQ(currentHeadword(), QStringLiteral("قول"));
+        ASSERT_TRUE(lookup_channel::send(path, QStringLiteral("مكتوب")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return currentHeadword() == QStringLiteral("كتب"); }));
+    }
+    // The window that listened took its socket away; a socket left behind by
+    // a window that ended without it is taken over.
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(lookup_channel::send(path, QStringLiteral("كتب")));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, QFile::encodeName(path).constData(),
+                    size_t(QFile::encodeName(path).size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd); // gone, its socket file left
+    }
+    EXPECT_TRUE(LookupListener(path).listening());
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 } // namespace
