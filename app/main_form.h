@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -374,6 +375,7 @@ private:
     // Hunspell's dictionary, loaded at the first look-up that needs it.
     std::unique_ptr<lexora::HunspellStems> stems_;
     std::vector<lexora::LookupHit> lookupHits_;
+    QHash<qint64, int> lookupPositions_; // where the last look-up saw its entries
     QListWidget* lookupList_ = nullptr;
     QString lookupHint_; // what hintLookUp last wrote into panel 0
     std::vector<lexora::LookupHit> lookUpInShownDictionary(const QString& word, bool thorough);

@@ -9,6 +9,7 @@
 #include "platform/data_controls.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -22,28 +23,35 @@ namespace {
 // order, so an exact key and the next key are found by halving.
 class TableKeys : public KeySource {
 public:
-    explicit TableKeys(const Dataset& table) : table_(table), rows_(table.rowCount()) {}
+    TableKeys(const Dataset& table, QHash<qint64, int>& positions)
+        : table_(table), rows_(table.rowCount()), positions_(positions) {}
 
     std::vector<qint64> idsOf(const QString& key) const override {
         std::vector<qint64> ids;
-        for (int pos = lowerBound(key); pos < rows_ && keyAt(pos) == key; ++pos)
-            ids.push_back(table_.idAt(pos));
+        for (int pos = lowerBound(key); pos < rows_ && keyAt(pos) == QStringView(key); ++pos)
+            ids.push_back(found(pos));
         return ids;
     }
     std::vector<qint64> idsOfLoose(const QString& loose) const override {
         std::vector<qint64> ids;
         for (int pos = 0; pos < rows_; ++pos)
-            if (looseKey(keyAt(pos)) == loose)
-                ids.push_back(table_.idAt(pos));
+            if (looseKeyEquals(keyAt(pos), loose))
+                ids.push_back(found(pos));
         return ids;
     }
     QString firstAtOrAfter(const QString& from) const override {
         const int pos = lowerBound(from);
-        return pos < rows_ ? keyAt(pos) : QString();
+        return pos < rows_ ? keyAt(pos).toString() : QString();
     }
 
 private:
-    QString keyAt(int pos) const { return table_.textAt(pos, Column::Zvag); }
+    QStringView keyAt(int pos) const { return table_.keyAt(pos, Column::Zvag); }
+    // Where each entry found stands, so that landing on it needs no search.
+    qint64 found(int pos) const {
+        const qint64 id = table_.idAt(pos);
+        positions_.insert(id, pos);
+        return id;
+    }
     int lowerBound(const QString& key) const {
         int lo = 0, hi = rows_;
         while (lo < hi) {
@@ -57,13 +65,23 @@ private:
     }
     const Dataset& table_;
     const int rows_;
+    QHash<qint64, int>& positions_;
 };
 
-QString headwordOf(const Dataset& table, qint64 id) {
-    for (int pos = 0; pos < table.rowCount(); ++pos)
-        if (table.idAt(pos) == id)
-            return table.textAt(pos, Column::Vag);
-    return {};
+// An entry's place in a list, found by its id, the place the look-up saw it
+// at tried first; -1 when the list lacks it.
+int placeOf(const Dataset& list, qint64 id, int seenAt) {
+    if (seenAt >= 0 && seenAt < list.displayCount() && list.idAt(seenAt) == id)
+        return seenAt;
+    for (int i = 0; i < list.displayCount(); ++i)
+        if (list.idAt(i) == id)
+            return i;
+    return -1;
+}
+
+QString headwordOf(const Dataset& table, qint64 id, int seenAt) {
+    const int pos = placeOf(table, id, seenAt);
+    return pos >= 0 ? table.keyAt(pos, Column::Vag).toString() : QString();
 }
 
 } // namespace
@@ -79,7 +97,8 @@ std::vector<LookupHit> TMainForm::lookUpInShownDictionary(const QString& word, b
         return {};
     if (!stems_)
         stems_ = std::make_unique<HunspellStems>();
-    return lookUp(word, MojamType, TableKeys(table), stems_.get(), 10, thorough);
+    lookupPositions_.clear();
+    return lookUp(word, MojamType, TableKeys(table, lookupPositions_), stems_.get(), 10, thorough);
 }
 
 void TMainForm::LookUpWordExecute() {
@@ -119,19 +138,14 @@ void TMainForm::lookUpWord(const QString& given) {
 }
 
 void TMainForm::landOnEntry(qint64 id) {
+    const int seenAt = lookupPositions_.value(id, -1);
     Dataset* d = shownDataset();
-    const auto positionOf = [](const Dataset& list, qint64 wanted) {
-        for (int i = 0; i < list.displayCount(); ++i)
-            if (list.idAt(i) == wanted)
-                return i;
-        return -1;
-    };
-    if (!d || positionOf(*d, id) < 0) {
+    if (!d || placeOf(*d, id, seenAt) < 0) {
         // The filtered list or the full-text hits lack the entry.
         NamayeshKolClick();
         d = shownDataset();
     }
-    const int pos = d ? positionOf(*d, id) : -1;
+    const int pos = d ? placeOf(*d, id, seenAt) : -1;
     if (pos >= 0)
         d->moveTo(pos);
 }
@@ -154,7 +168,8 @@ void TMainForm::showLookupList() {
         QString how = texts::kReached[int(h.how)].of(FarsiUi).toString();
         if (!h.via.isEmpty())
             how += u' ' + h.via;
-        auto* item = new QListWidgetItem(headwordOf(table, h.id) + QStringLiteral(" \u2014 ") + how,
+        auto* item = new QListWidgetItem(headwordOf(table, h.id, lookupPositions_.value(h.id, -1)) +
+                                             QStringLiteral(" \u2014 ") + how,
                                          lookupList_);
         item->setData(Qt::UserRole, h.id);
     }
@@ -181,7 +196,8 @@ void TMainForm::hintLookUp(bool searchFound) {
             if (!best.via.isEmpty())
                 how += u' ' + best.via;
             hint = texts::kLookUpWouldFind.of(FarsiUi).toString().arg(
-                headwordOf(store.table(MojamType), best.id), how);
+                headwordOf(store.table(MojamType), best.id, lookupPositions_.value(best.id, -1)),
+                how);
         }
     }
     // The hint of an earlier text goes; a pointer's hint written since stays.

@@ -150,6 +150,33 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+// Ctrl+K on a word as met in text, through to the repainted list: by its
+// dictionary form in ar2fa, by its root in Lisan, and a word nothing matches,
+// which reads every key and walks them for the nearest spellings. Hunspell's
+// dictionary is loaded before the timing (the window loads it once).
+void BM_LookUpWord(benchmark::State& state, const char* dictionaryShortcut, const char* text) {
+    auto w = startWindow();
+    QTest::keyClick(w.get(), Qt::Key(dictionaryShortcut[0]), Qt::ControlModifier);
+    if (dictionaryShortcut[0] == 'L' && w->MojamType != lexora::DictionaryKind::Lisan) {
+        state.SkipWithError("the dictionary shortcut did not reach the window");
+        return;
+    }
+    const QString word = QString::fromUtf8(text);
+    w->lookUpWord(QStringLiteral("\u0632\u0632\u0632\u0632\u0632")); // loads Hunspell
+    for (auto _ : state) {
+        w->lookUpWord(word);
+        paint(*w);
+    }
+    state.counters["found"] = double(w->lookupHits().size());
+}
+BENCHMARK_CAPTURE(BM_LookUpWord, ar2fa_form, "A", "\u0628\u0627\u0644\u0643\u062A\u0627\u0628")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LookUpWord, Lisan_root, "L",
+                  "\u0645\u0633\u062A\u0634\u0641\u064A\u0627\u062A")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LookUpWord, Lisan_nothing, "L", "\u0638\u0638\u0638\u0638\u0638\u0638")
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ScrollFrame(benchmark::State& state) {
     auto w = startWindow();
     QTableView* grid = w->findChild<QTableView*>(QStringLiteral("DBGrid1"));

@@ -59,6 +59,19 @@ QString looseKey(QStringView key) {
     return out.isNull() ? QStringLiteral("") : out;
 }
 
+bool looseKeyEquals(QStringView key, QStringView looseText) {
+    qsizetype at = 0;
+    for (QChar qc : key) {
+        const char16_t c = looseLetter(qc.unicode());
+        if (!c)
+            continue;
+        if (at == looseText.size() || looseText[at] != QChar(c))
+            return false;
+        ++at;
+    }
+    return at == looseText.size();
+}
+
 QString foldForSearch(QStringView text, bool loose, std::vector<qsizetype>* sourceIndex) {
     QString out;
     out.reserve(text.size());

@@ -42,6 +42,9 @@ inline constexpr int kFoldingVersion = plain::kFoldingVersion;
 // and folding again changes nothing. It commutes with myzip, so it may be
 // given a stored zvag or a raw text alike.
 QString looseKey(QStringView key);
+// Whether looseKey(key) is `looseText`, without making it: for comparing
+// every key of a table.
+bool looseKeyEquals(QStringView key, QStringView looseText);
 
 // The folded text a full-text search compares (myzip, then looseKey when
 // loose), with, for each character of the result, the index of the source

@@ -103,7 +103,7 @@ std::vector<qint64> KeyList::idsOf(const QString& key) const {
 std::vector<qint64> KeyList::idsOfLoose(const QString& loose) const {
     std::vector<qint64> ids;
     for (const auto& [key, id] : keys_)
-        if (looseKey(key) == loose)
+        if (looseKeyEquals(key, loose))
             ids.push_back(id);
     return ids;
 }

@@ -130,6 +130,11 @@ QString Dataset::textAt(int pos, Column c) const {
     return showsBuffer(row) ? buffer_.text(c) : store_->text(row, c);
 }
 
+QStringView Dataset::keyAt(int pos, Column c) const {
+    const uint32_t row = rowIndexAt(pos);
+    return showsBuffer(row) ? QStringView(buffer_.key(c)) : store_->key(row, c);
+}
+
 Row Dataset::rowAt(int pos) const {
     const uint32_t row = rowIndexAt(pos);
     return showsBuffer(row) ? buffer_ : store_->row(row);

@@ -78,6 +78,9 @@ public:
     qint64 idAt(int pos) const;
     // One column at a position as text, a definition kept in the file read.
     QString textAt(int pos, Column c) const;
+    // The headword or key at a position as stored, without a copy (a null
+    // view for Null); the view lasts until the table changes.
+    QStringView keyAt(int pos, Column c) const;
 
     void edit();
     void insert();
