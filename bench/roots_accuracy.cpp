@@ -29,8 +29,14 @@ bool isLetter(QChar c) {
     return c.unicode() >= 0x0621 && c.unicode() <= 0x064A && c.unicode() != 0x0640;
 }
 
+// Roots are matched as a dictionary look-up matches them: the folded key,
+// hamza on any seat as أ.
 QString key(const QString& root) {
-    return looseKey(myzip(root));
+    QString k = myzip(root);
+    for (QChar& c : k)
+        if (QStringLiteral("إءؤئآ").contains(c))
+            c = QChar(u'\u0623');
+    return k;
 }
 
 // The kind of a root, as the report groups it.

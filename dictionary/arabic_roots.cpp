@@ -154,7 +154,9 @@ constexpr Pattern kPatterns[] = {
     {u"\u0645\u062A1223", 1},            // متفعّل
     {u"\u062712", 3},                    // اسم، ابن: a weak radical gone
     {u"\u062312\u064A3", 2},             // إفعيل
-    {u"12\u064834", 3},                  // فعلول
+    {u"123\u06484", 3},                  // فعلول: برغوث
+    {u"123\u06274", 3},                  // فعلال: برسام
+    {u"123\u064A4", 3},                  // فعليل: دهليز
     {u"\u062712\u064823", 2},            // افعوعل: احدودب
     {u"\u0627\u062A23", 1, kWaw},        // اتّصل of وصل
     {u"\u0627\u062A2\u06273", 1, kWaw},  // اتّصال
@@ -260,9 +262,9 @@ void addTriliteral(Collector& out, const QChar r[3], int cost, const QString& ho
         if (u == kTehMarbuta)
             return;
         if (isHamza(r[i])) {
-            // In the middle, a hamza often stands for a weak radical: قائل
-            // of قول.
-            if (i == 1)
+            // In the middle and at the end, a hamza often stands for a weak
+            // radical: قائل of قول, سماء of سمو.
+            if (i > 0)
                 at[i] = {{QChar(kHamzaOnAlef), 0}, {QChar(kWaw), 1}, {QChar(kYeh), 1}};
             else
                 at[i] = {{QChar(kHamzaOnAlef), 0}};
@@ -467,6 +469,8 @@ std::vector<RootCandidate> arabicRootsIn(const QString& word,
         QString headword = headwordOf(c.root);
         if (headword.isEmpty() && (c.root.endsWith(QChar(kWaw)) || c.root.endsWith(QChar(kYeh))))
             headword = headwordOf(c.root.chopped(1) + QChar(kAlef));
+        if (headword.isEmpty() && (c.root.endsWith(QChar(kWaw)) || c.root.endsWith(QChar(kYeh))))
+            headword = headwordOf(c.root.chopped(1) + QChar(kMaksura));
         if (headword.isEmpty())
             continue;
         const bool seen = std::any_of(out.begin(), out.end(),

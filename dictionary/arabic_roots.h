@@ -39,7 +39,7 @@ std::vector<RootCandidate> arabicStems(const QString& word);
 
 // The same, kept to the roots a dictionary holds: `headwordOf` is given a
 // candidate (and, for a root ending in a weak letter, the dictionary's other
-// spelling of it, with alef: دعا for دعو) and returns the dictionary's
+// spellings of it, with alef or alef maksura: دعا for دعو) and returns the dictionary's
 // headword for it, or an empty string. The result carries those headwords.
 std::vector<RootCandidate> arabicRootsIn(const QString& word,
                                          const std::function<QString(const QString&)>& headwordOf);
