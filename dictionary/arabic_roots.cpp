@@ -139,7 +139,7 @@ constexpr Pattern kPatterns[] = {
     {u"1\u062723", 1},                   // فاعل
     {u"12\u06273", 1},                   // فعال
     {u"12\u064A3", 1},                   // فعيل
-    {u"12\u06483", 2},                   // فعول
+    {u"12\u06483", 1},                   // فعول
     {u"\u0645123", 1},                   // مفعل
     {u"\u0623123", 1},                   // أفعل
     {u"\u0627123", 1},                   // افعل, أفعل without its hamza
@@ -161,6 +161,8 @@ constexpr Pattern kPatterns[] = {
     {u"\u0627\u062A23", 1, kWaw},        // اتّصل of وصل
     {u"\u0627\u062A2\u06273", 1, kWaw},  // اتّصال
     {u"\u0645\u062A23", 2, kWaw},        // متّصل
+    {u"\u0645\u064A23", 1, kWaw},        // ميسم of وسم: و after kasra
+    {u"\u0645\u064A2\u06273", 1, kWaw},  // ميزان of وزن
     {u"\u064512\u06483", 1},             // مفعول
     {u"\u064512\u06273", 2},             // مفعال
     {u"\u064512\u064A3", 2},             // مفعيل
@@ -294,8 +296,7 @@ void addTriliteral(Collector& out, const QChar r[3], int cost, const QString& ho
 // Two letters left: a radical is hidden. Doubled (مد of مدد), hollow (قل of
 // قول), defective (دع of دعو), or assimilated (عد of وعد, most of all after
 // the prefix of the imperfect, which takes its و away).
-void addBiliteral(Collector& out, QChar a, QChar b, int cost, bool afterImperfect,
-                  const QString& how) {
+void addBiliteral(Collector& out, QChar a, QChar b, int cost, bool lostItsWaw, const QString& how) {
     if (a.unicode() == kAlef || b.unicode() == kAlef || a.unicode() == kMaksura)
         return;
     const QChar w(kWaw), y(kYeh), h(kHamzaOnAlef);
@@ -303,7 +304,7 @@ void addBiliteral(Collector& out, QChar a, QChar b, int cost, bool afterImperfec
         QChar r[3];
         int cost;
     } readings[] = {
-        {{w, a, b}, afterImperfect ? 0 : 2},
+        {{w, a, b}, lostItsWaw ? 0 : 2},
         {{a, b, b}, 1},
         {{a, w, b}, 1},
         {{a, y, b}, 1},
@@ -315,7 +316,7 @@ void addBiliteral(Collector& out, QChar a, QChar b, int cost, bool afterImperfec
         addTriliteral(out, reading.r, cost + reading.cost, how);
 }
 
-void matchPatterns(Collector& out, const QString& stem, int cost, bool afterImperfect,
+void matchPatterns(Collector& out, const QString& stem, int cost, bool lostItsWaw,
                    const QString& before, const QString& after, bool lastDoubled = false) {
     for (const Pattern& p : kPatterns) {
         const QStringView form(p.form);
@@ -347,7 +348,7 @@ void matchPatterns(Collector& out, const QString& stem, int cost, bool afterImpe
         const QString how = before + form.toString() + after;
         const int total = cost + p.cost;
         if (count == 2) {
-            addBiliteral(out, radicals[0], radicals[1], total, afterImperfect, how);
+            addBiliteral(out, radicals[0], radicals[1], total, lostItsWaw, how);
         } else if (count == 3) {
             addTriliteral(out, radicals, total, how);
         } else {
@@ -374,7 +375,7 @@ void matchPatterns(Collector& out, const QString& stem, int cost, bool afterImpe
     // A doubled last radical is written once without its shadda: اضطرّ is
     // اضطرر.
     if (!lastDoubled && stem.size() >= 3)
-        matchPatterns(out, stem + stem.back(), cost + 1, afterImperfect, before, after, true);
+        matchPatterns(out, stem + stem.back(), cost + 1, lostItsWaw, before, after, true);
 }
 
 QString plus(const QString& a, const char16_t* b) {
@@ -431,7 +432,10 @@ std::vector<RootCandidate> arabicRoots(const QString& word) {
             cost += 2;
         const QString before = front.isEmpty() ? QString() : front + u'+';
         const QString after = back.isEmpty() ? QString() : u'+' + back;
-        matchPatterns(out, stem, cost, false, before, after);
+        // صفة of وصف: a noun of two letters and teh marbuta has lost the و
+        // of its root, as the imperfect does.
+        matchPatterns(out, stem, cost, stem.size() == 2 && back.startsWith(QChar(kTehMarbuta)),
+                      before, after);
         // The prefix of the imperfect, with what is left of the stem.
         if (article || stem.size() < 3 ||
             std::find(std::begin(kImperfect), std::end(kImperfect), stem[0].unicode()) ==
