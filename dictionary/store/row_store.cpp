@@ -8,6 +8,7 @@
 
 #include <QByteArrayView>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <unordered_map>
@@ -241,17 +242,22 @@ void RowStore::finishLoad() {
     packKeys();
 }
 
-RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
-    Slot s;
-    setId(index, s, st.integer(0));
-    // Asked before the columns are read, which converts them.
-    Type types[6] = {Type::Integer, st.type(1), st.type(2)};
+std::array<EngineValue::Type, 6> RowStore::columnTypes(const Statement& st) const {
+    std::array<Type, 6> types = {Type::Integer, st.type(1), st.type(2)};
     if (!deferred_)
         types[3] = st.type(3);
     if (bilingual_) {
         types[4] = st.type(4);
         types[5] = st.type(5);
     }
+    return types;
+}
+
+RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
+    Slot s;
+    setId(index, s, st.integer(0));
+    // Asked before the columns are read, which converts them.
+    const std::array<Type, 6> types = columnTypes(st);
     const QByteArrayView vag = st.utf8(1);
     const QByteArrayView zvag = st.utf8(2);
     const char16_t* key = nullptr;
@@ -293,7 +299,7 @@ RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
     if (vagDamaged || zvagDamaged || !textTypeExact(types[1]) || !textTypeExact(types[2]) ||
         (!deferred_ && !textTypeExact(types[3])) || !marksExact) {
         if (std::shared_ptr<const StoredValues> stored =
-                inexactColumns(st, types, vagDamaged, zvagDamaged)) {
+                inexactColumns(st, types.data(), vagDamaged, zvagDamaged)) {
             s.inexact = true;
             stored_[index] = std::move(stored);
         }
@@ -386,13 +392,7 @@ qint64 RowStore::cat(uint32_t index) const {
 }
 
 Row RowStore::readRow(const Statement& st) const {
-    Type types[6] = {Type::Integer, st.type(1), st.type(2)};
-    if (!deferred_)
-        types[3] = st.type(3);
-    if (bilingual_) {
-        types[4] = st.type(4);
-        types[5] = st.type(5);
-    }
+    const std::array<Type, 6> types = columnTypes(st);
     bool vagDamaged = false;
     bool zvagDamaged = false;
     const auto decoded = [](QByteArrayView bytes, bool* damaged) {
@@ -412,7 +412,7 @@ Row RowStore::readRow(const Statement& st) const {
         r.catNull_ = st.isNull(5);
         r.cat_ = st.integer(5);
     }
-    r.stored_ = inexactColumns(st, types, vagDamaged, zvagDamaged);
+    r.stored_ = inexactColumns(st, types.data(), vagDamaged, zvagDamaged);
     r.live_ = true;
     return r;
 }

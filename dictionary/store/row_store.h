@@ -6,6 +6,7 @@
 #include "dictionary/store/text_arena.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -159,6 +160,9 @@ private:
     Placed placed(const void* text, uint32_t size) const;
     // The row a step of selectSql() stands on, decoded straight into the
     // arenas while a table loads; its key goes to loadingKeys_.
+    // The engine's type of each column of a read row, asked before the
+    // columns are read (reading converts them).
+    std::array<EngineValue::Type, 6> columnTypes(const Statement& st) const;
     Slot readSlot(const Statement& st, uint32_t index);
     void setCat(uint32_t index, Slot& s, qint64 cat);
     void setId(uint32_t index, Slot& s, qint64 id);

@@ -18,18 +18,8 @@ using lexora::testing::TempDatabase;
 namespace {
 
 TempDatabase::Entries definitions() {
-    const QString words[] = {u"الماء"_s, u"النار"_s, u"الأرض"_s, u"السماء"_s, u"الريح"_s};
-    TempDatabase::Entries entries;
-    unsigned x = 11;
-    for (int i = 0; i < 400; ++i) {
-        QString text;
-        for (int w = 0; w < 10; ++w) {
-            x = x * 1103515245u + 12345u;
-            text += words[(x >> 16) % 5] + QString::number((x >> 8) % 40) + u' ';
-        }
-        entries.push_back({u"مدخل"_s + QString::number(i), text});
-    }
-    return entries;
+    return TempDatabase::generated({u"الماء"_s, u"النار"_s, u"الأرض"_s, u"السماء"_s, u"الريح"_s},
+                                   400, 10, 11);
 }
 
 QStringList grepArgs(const QString& database, const QString& text) {

@@ -397,19 +397,9 @@ TEST(FullTextHistory, AnOlderLogWithoutStampsIsBroughtUpToDateInPlace) {
 
 // Enough entries for an index of many pages.
 TempDatabase::Entries manyEntries() {
-    const QString words[] = {u"الماء"_s, u"النار"_s, u"الأرض"_s, u"السماء"_s, u"الريح"_s,
-                             u"الشجر"_s, u"الحجر"_s, u"البحر"_s, u"النهر"_s,  u"الجبل"_s};
-    TempDatabase::Entries entries;
-    unsigned x = 7;
-    for (int i = 0; i < 600; ++i) {
-        QString text;
-        for (int w = 0; w < 12; ++w) {
-            x = x * 1103515245u + 12345u;
-            text += words[(x >> 16) % 10] + QString::number((x >> 8) % 50) + u' ';
-        }
-        entries.push_back({u"مدخل"_s + QString::number(i), text});
-    }
-    return entries;
+    return TempDatabase::generated({u"الماء"_s, u"النار"_s, u"الأرض"_s, u"السماء"_s, u"الريح"_s,
+                                    u"الشجر"_s, u"الحجر"_s, u"البحر"_s, u"النهر"_s, u"الجبل"_s},
+                                   600, 12, 7);
 }
 
 TEST(FullTextDamage, ADamagedIndexFileIsDroppedAndBuiltAgain) {

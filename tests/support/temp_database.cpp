@@ -91,4 +91,20 @@ QStringList TempDatabase::queryRows(const QString& sql) const {
     return out;
 }
 
+TempDatabase::Entries TempDatabase::generated(const QStringList& words, int count, int wordsEach,
+                                              unsigned seed) {
+    Entries entries;
+    unsigned x = seed;
+    for (int i = 0; i < count; ++i) {
+        QString text;
+        for (int w = 0; w < wordsEach; ++w) {
+            x = x * 1103515245u + 12345u;
+            text += words[qsizetype((x >> 16) % unsigned(words.size()))] +
+                    QString::number((x >> 8) % unsigned(words.size() * 5)) + u' ';
+        }
+        entries.push_back({QStringLiteral("مدخل") + QString::number(i), text});
+    }
+    return entries;
+}
+
 } // namespace lexora::testing

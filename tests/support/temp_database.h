@@ -3,6 +3,7 @@
 #include "dictionary/entry_text.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     QString queryText(const QString& sql) const;
     // Rows of a two-column query, each as "a|b".
     QStringList queryRows(const QString& sql) const;
+
+    // `count` entries مدخل0, مدخل1, ... whose definitions are `wordsEach`
+    // of the given words, each with a number, drawn by a fixed sequence from
+    // `seed`: a full-text index of many pages, the same at every run.
+    static Entries generated(const QStringList& words, int count, int wordsEach, unsigned seed);
 
 private:
     QTemporaryDir dir_;
