@@ -23,7 +23,7 @@ namespace {
 // order, so an exact key and the next key are found by halving.
 class TableKeys : public KeySource {
 public:
-    TableKeys(const Dataset& table, QHash<qint64, int>& positions)
+    TableKeys(Dataset& table, QHash<qint64, int>& positions)
         : table_(table), rows_(table.rowCount()), positions_(positions) {}
 
     std::vector<qint64> idsOf(const QString& key) const override {
@@ -34,8 +34,9 @@ public:
     }
     std::vector<qint64> idsOfLoose(const QString& loose) const override {
         std::vector<qint64> ids;
+        // The table's loose keys, made once and kept in step with its posts.
         for (int pos = 0; pos < rows_; ++pos)
-            if (looseKeyEquals(keyAt(pos), loose))
+            if (table_.looseKeyAt(pos) == QStringView(loose))
                 ids.push_back(found(pos));
         return ids;
     }
@@ -63,7 +64,7 @@ private:
         }
         return lo;
     }
-    const Dataset& table_;
+    Dataset& table_;
     const int rows_;
     QHash<qint64, int>& positions_;
 };
