@@ -40,13 +40,10 @@ public:
                 ids.push_back(found(pos));
         return ids;
     }
-    QString firstAtOrAfter(const QString& from) const override {
-        const int pos = lowerBound(from);
-        return pos < rows_ ? keyAt(pos).toString() : QString();
-    }
+    int keyCount() const override { return rows_; }
+    QStringView keyAt(int pos) const override { return table_.keyAt(pos, Column::Zvag); }
 
 private:
-    QStringView keyAt(int pos) const { return table_.keyAt(pos, Column::Zvag); }
     // Where each entry found stands, so that landing on it needs no search.
     qint64 found(int pos) const {
         const qint64 id = table_.idAt(pos);

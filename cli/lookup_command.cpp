@@ -23,9 +23,8 @@ public:
     std::vector<qint64> idsOfLoose(const QString& loose) const override {
         return all().idsOfLoose(loose);
     }
-    QString firstAtOrAfter(const QString& from) const override {
-        return all().firstAtOrAfter(from);
-    }
+    int keyCount() const override { return all().keyCount(); }
+    QStringView keyAt(int pos) const override { return all().keyAt(pos); }
 
 private:
     const KeyList& all() const {

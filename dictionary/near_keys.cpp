@@ -12,34 +12,42 @@ namespace {
 
 class Walk {
 public:
-    Walk(const QString& key, int maxEdits, const std::function<QString(const QString&)>& next)
-        : key_(key), max_(maxEdits), next_(next) {}
+    Walk(const QString& key, int maxEdits, const SortedKeys& keys)
+        : key_(key), max_(maxEdits), keys_(keys) {}
 
-    void from(const QString& prefix, const std::vector<int>& row) {
+    // The keys at [lo, hi) all begin with the walked prefix of `depth`
+    // letters; `row` holds its edit distances to each prefix of the key.
+    void from(int lo, int hi, int depth, const std::vector<int>& row) {
         if (*std::min_element(row.begin(), row.end()) > max_)
             return;
-        QString at = next_(prefix);
-        while (!at.isNull() && at.startsWith(prefix)) {
-            if (at.size() == prefix.size()) {
-                if (row.back() <= max_)
-                    found.push_back({at, row.back()});
-                at = next_(prefix + QChar(u'\0'));
-                continue;
+        int pos = lo;
+        while (pos < hi && keys_.keyAt(pos).size() == depth) {
+            // The prefix is a key itself (the shorter keys come first).
+            if (depth > 0 && row.back() <= max_ && (pos == lo))
+                found.push_back({keys_.keyAt(pos).toString(), row.back()});
+            ++pos;
+        }
+        while (pos < hi) {
+            const QChar c = keys_.keyAt(pos)[depth];
+            // The run of keys with c at this depth: the letters there are in
+            // order within [pos, hi).
+            int a = pos, b = hi;
+            while (a < b) {
+                const int mid = a + (b - a) / 2;
+                if (keys_.keyAt(mid)[depth] <= c)
+                    a = mid + 1;
+                else
+                    b = mid;
             }
-            const QChar c = at[prefix.size()];
-            from(prefix + c, step(row, c));
-            if (c.unicode() == 0xFFFF)
-                break;
-            // Past every key under prefix + c.
-            at = next_(prefix + QChar(char16_t(c.unicode() + 1)));
+            from(pos, a, depth + 1, step(row, c));
+            pos = a;
         }
     }
 
     std::vector<NearKey> found;
 
 private:
-    // The next row of the edit distances between the key's prefixes and the
-    // walked prefix, one letter longer.
+    // The next row of edit distances, the walked prefix one letter longer.
     std::vector<int> step(const std::vector<int>& row, QChar c) const {
         std::vector<int> next(row.size());
         next[0] = row[0] + 1;
@@ -52,19 +60,18 @@ private:
 
     const QString& key_;
     const int max_;
-    const std::function<QString(const QString&)>& next_;
+    const SortedKeys& keys_;
 };
 
 } // namespace
 
-std::vector<NearKey> nearKeys(const QString& key, int maxEdits,
-                              const std::function<QString(const QString&)>& firstAtOrAfter,
+std::vector<NearKey> nearKeys(const QString& key, int maxEdits, const SortedKeys& keys,
                               size_t most) {
     std::vector<int> row(size_t(key.size()) + 1);
     for (size_t i = 0; i < row.size(); ++i)
         row[i] = int(i);
-    Walk walk(key, maxEdits, firstAtOrAfter);
-    walk.from(QString(""), row);
+    Walk walk(key, maxEdits, keys);
+    walk.from(0, keys.keyCount(), 0, row);
     std::stable_sort(walk.found.begin(), walk.found.end(),
                      [](const NearKey& a, const NearKey& b) { return a.edits < b.edits; });
     if (walk.found.size() > most)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <functional>
+#include <QStringView>
 #include <vector>
 
 namespace lexora {
@@ -10,18 +10,25 @@ namespace lexora {
 // spelling: two edits for words of five letters or more, one below.
 int nearEditsFor(const QString& key);
 
-// The keys of a sorted set within `maxEdits` edits (insertion, deletion,
-// substitution of one letter) of `key`, nearest first, at most `most`.
-// The sorted keys are walked as the trie they form: `firstAtOrAfter(from)`
-// gives the smallest key not below `from` (a null string when there is
-// none), and a branch is left as soon as no key under it can come within
-// reach, so only a small part of the keys is ever looked at.
+// Keys in code-point order, read by position.
+class SortedKeys {
+public:
+    virtual ~SortedKeys() = default;
+    virtual int keyCount() const = 0;
+    virtual QStringView keyAt(int pos) const = 0;
+};
+
+// The keys within `maxEdits` edits (insertion, deletion, substitution of one
+// letter) of `key`, nearest first, each once, at most `most`. The sorted keys
+// are walked as the trie they form: the keys under a prefix are a run of
+// positions, each letter after it a run within that, found by halving on
+// that one letter; a branch is left as soon as no key under it can come
+// within reach, so only a small part of the keys is ever looked at.
 struct NearKey {
     QString key;
     int edits;
 };
-std::vector<NearKey> nearKeys(const QString& key, int maxEdits,
-                              const std::function<QString(const QString&)>& firstAtOrAfter,
+std::vector<NearKey> nearKeys(const QString& key, int maxEdits, const SortedKeys& keys,
                               size_t most);
 
 } // namespace lexora

@@ -108,12 +108,6 @@ std::vector<qint64> KeyList::idsOfLoose(const QString& loose) const {
     return ids;
 }
 
-QString KeyList::firstAtOrAfter(const QString& from) const {
-    const auto it = std::lower_bound(keys_.begin(), keys_.end(), from,
-                                     [](const auto& k, const QString& v) { return k.first < v; });
-    return it == keys_.end() ? QString() : it->first;
-}
-
 namespace {
 
 QStringList looseSpellings(const QString& key) {
@@ -188,9 +182,7 @@ std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const Ke
         return hits;
     take(keys.idsOfLoose(loose), Reached::Loose, {});
     if (hits.empty())
-        for (const NearKey& n : nearKeys(
-                 key, nearEditsFor(key),
-                 [&keys](const QString& from) { return keys.firstAtOrAfter(from); }, most))
+        for (const NearKey& n : nearKeys(key, nearEditsFor(key), keys, most))
             take(keys.idsOf(n.key), Reached::Near, {});
     return hits;
 }

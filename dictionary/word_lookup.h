@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dictionary/near_keys.h"
 #include "dictionary/store/dictionary_kind.h"
 
 #include <QString>
@@ -56,16 +57,14 @@ struct LookupKey {
 std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind, HunspellStems* stems,
                                   bool withHunspell);
 
-// The headword keys of one dictionary, as a look-up searches them.
-class KeySource {
+// The headword keys of one dictionary, as a look-up searches them, in
+// code-point order by position (for the nearest spellings).
+class KeySource : public SortedKeys {
 public:
-    virtual ~KeySource() = default;
     // The entries whose key is exactly `key`, in list order.
     virtual std::vector<qint64> idsOf(const QString& key) const = 0;
     // The entries whose key's looseKey is `loose`, in list order.
     virtual std::vector<qint64> idsOfLoose(const QString& loose) const = 0;
-    // The smallest key not below `from`; a null string when there is none.
-    virtual QString firstAtOrAfter(const QString& from) const = 0;
 };
 
 // The keys and ids of a dictionary held in memory, sorted once.
@@ -75,7 +74,8 @@ public:
     void sort();
     std::vector<qint64> idsOf(const QString& key) const override;
     std::vector<qint64> idsOfLoose(const QString& loose) const override;
-    QString firstAtOrAfter(const QString& from) const override;
+    int keyCount() const override { return int(keys_.size()); }
+    QStringView keyAt(int pos) const override { return keys_[size_t(pos)].first; }
 
 private:
     std::vector<std::pair<QString, qint64>> keys_;
