@@ -291,6 +291,9 @@ private:
     void highlightFullTextHits();
     bool buildFullTextIndex(const QString& table);
     QString fullTextStatus() const;
+    // Moves the shown list to an entry by its id (a place it was seen at
+    // tried first), showing the whole dictionary when the list lacks it.
+    void landOnEntry(qint64 id, int seenAt = -1);
     void goToHistoryEntry(const std::optional<EntryHistory::Entry>& entry);
     void buildLayout();
     void buildActions();
@@ -379,7 +382,7 @@ private:
     QListWidget* lookupList_ = nullptr;
     QString lookupHint_; // what hintLookUp last wrote into panel 0
     std::vector<lexora::LookupHit> lookUpInShownDictionary(const QString& word, bool thorough);
-    void landOnEntry(qint64 id);
+
     void showLookupList();
     // After the search box found no headword beginning with its text: panel 0
     // names what the look-up would land on.

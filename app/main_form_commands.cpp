@@ -462,8 +462,9 @@ bool TMainForm::event(QEvent* e) {
         StatusPanels[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    // Back from another program, which may have written to the file.
-    if (e->type() == QEvent::WindowActivate)
+    // Back from another program, which may have written to the file. The
+    // start's own activation has nothing to take in yet.
+    if (e->type() == QEvent::WindowActivate && firstPaintSeen_)
         platform::guarded(this, [this] { catchUpWithOtherPrograms(); })();
     return QMainWindow::event(e);
 }

@@ -66,20 +66,11 @@ private:
     QHash<qint64, int>& positions_;
 };
 
-// An entry's place in a list, found by its id, the place the look-up saw it
-// at tried first; -1 when the list lacks it.
-int placeOf(const Dataset& list, qint64 id, int seenAt) {
-    if (seenAt >= 0 && seenAt < list.displayCount() && list.idAt(seenAt) == id)
-        return seenAt;
-    for (int i = 0; i < list.displayCount(); ++i)
-        if (list.idAt(i) == id)
-            return i;
-    return -1;
-}
-
-QString headwordOf(const Dataset& table, qint64 id, int seenAt) {
-    const int pos = placeOf(table, id, seenAt);
-    return pos >= 0 ? table.keyAt(pos, Column::Vag).toString() : QString();
+// The headword of an entry where the look-up saw it in the table.
+QString headwordAt(const Dataset& table, qint64 id, int seenAt) {
+    return seenAt >= 0 && seenAt < table.rowCount() && table.idAt(seenAt) == id
+               ? table.keyAt(seenAt, Column::Vag).toString()
+               : QString();
 }
 
 } // namespace
@@ -128,24 +119,11 @@ void TMainForm::lookUpWord(const QString& given) {
             lookupList_->hide();
         return;
     }
-    landOnEntry(lookupHits_.front().id);
+    landOnEntry(lookupHits_.front().id, lookupPositions_.value(lookupHits_.front().id, -1));
     if (lookupHits_.size() > 1)
         showLookupList();
     else if (lookupList_)
         lookupList_->hide();
-}
-
-void TMainForm::landOnEntry(qint64 id) {
-    const int seenAt = lookupPositions_.value(id, -1);
-    Dataset* d = shownDataset();
-    if (!d || placeOf(*d, id, seenAt) < 0) {
-        // The filtered list or the full-text hits lack the entry.
-        NamayeshKolClick();
-        d = shownDataset();
-    }
-    const int pos = d ? placeOf(*d, id, seenAt) : -1;
-    if (pos >= 0)
-        d->moveTo(pos);
 }
 
 void TMainForm::showLookupList() {
@@ -155,7 +133,8 @@ void TMainForm::showLookupList() {
         lookupList_->setWindowFlags(Qt::Popup);
         lookupList_->setLayoutDirection(Qt::RightToLeft);
         connect(lookupList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-            landOnEntry(item->data(Qt::UserRole).toLongLong());
+            const qint64 id = item->data(Qt::UserRole).toLongLong();
+            landOnEntry(id, lookupPositions_.value(id, -1));
             lookupList_->hide();
         });
         connect(lookupList_, &QListWidget::itemClicked, lookupList_, &QListWidget::itemActivated);
@@ -166,7 +145,7 @@ void TMainForm::showLookupList() {
         QString how = texts::kReached[int(h.how)].of(FarsiUi).toString();
         if (!h.via.isEmpty())
             how += u' ' + h.via;
-        auto* item = new QListWidgetItem(headwordOf(table, h.id, lookupPositions_.value(h.id, -1)) +
+        auto* item = new QListWidgetItem(headwordAt(table, h.id, lookupPositions_.value(h.id, -1)) +
                                              QStringLiteral(" \u2014 ") + how,
                                          lookupList_);
         item->setData(Qt::UserRole, h.id);
@@ -194,7 +173,7 @@ void TMainForm::hintLookUp(bool searchFound) {
             if (!best.via.isEmpty())
                 how += u' ' + best.via;
             hint = texts::kLookUpWouldFind.of(FarsiUi).toString().arg(
-                headwordOf(store.table(MojamType), best.id, lookupPositions_.value(best.id, -1)),
+                headwordAt(store.table(MojamType), best.id, lookupPositions_.value(best.id, -1)),
                 how);
         }
     }

@@ -28,10 +28,13 @@ using platform::guarded;
 
 namespace {
 
-// An entry's place in a list, found by its id; -1 when the list lacks it.
-int positionOfId(const Dataset& d, qint64 id) {
+// An entry's place in a list, found by its id, a place it was seen at tried
+// first; -1 when the list lacks it.
+int positionOfId(const Dataset& d, qint64 id, int seenAt = -1) {
     if (!d.active())
         return -1;
+    if (seenAt >= 0 && seenAt < d.displayCount() && d.idAt(seenAt) == id)
+        return seenAt;
     for (int i = 0; i < d.displayCount(); ++i)
         if (d.idAt(i) == id)
             return i;
@@ -281,17 +284,22 @@ void TMainForm::goToHistoryEntry(const std::optional<EntryHistory::Entry>& entry
     // Another dictionary's entry: switch as its radio button would.
     if (DictionaryKind(entry->kind) != MojamType)
         executeDictionaryAction(controlsOf(DictionaryKind(entry->kind)));
+    landOnEntry(entry->id);
+    HistoryBack->setEnabled(history_.canGoBack());
+    HistoryForward->setEnabled(history_.canGoForward());
+}
+
+void TMainForm::landOnEntry(qint64 id, int seenAt) {
     Dataset* d = shownDataset();
-    if (!d || positionOfId(*d, entry->id) < 0) {
-        // The filtered list lacks the entry: show the whole dictionary.
+    if (!d || positionOfId(*d, id, seenAt) < 0) {
+        // The filtered list or the full-text hits lack the entry: show the
+        // whole dictionary.
         NamayeshKolClick();
         d = shownDataset();
     }
-    const int pos = d ? positionOfId(*d, entry->id) : -1;
+    const int pos = d ? positionOfId(*d, id, seenAt) : -1;
     if (pos >= 0)
         d->moveTo(pos);
-    HistoryBack->setEnabled(history_.canGoBack());
-    HistoryForward->setEnabled(history_.canGoForward());
 }
 
 } // namespace lexora::app

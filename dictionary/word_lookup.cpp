@@ -48,8 +48,7 @@ QString reachedName(Reached how) {
     return {};
 }
 
-std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind, HunspellStems* stems,
-                                  bool withHunspell) {
+std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind) {
     std::vector<LookupKey> out;
     QSet<QString> seen{myzip(trimControls(word))};
     const auto add = [&](const QString& spelling, Reached how, const QString& via) {
@@ -66,9 +65,6 @@ std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind, Huns
     }
     for (const RootCandidate& s : arabicStems(word))
         add(s.root, Reached::Form, s.root);
-    if (withHunspell && stems)
-        for (const QString& s : stems->stems(trimControls(word)))
-            add(s, Reached::Form, s);
     if (!kindInfo(kind).bilingual) {
         // The classical dictionaries list roots: hamza as أ or bare, a weak
         // last radical also as alef or alef maksura (دعا, رمى).
@@ -170,15 +166,16 @@ std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const Ke
     for (const QString& spelling : looseSpellings(key))
         if (looseKey(spelling) == loose)
             take(keys.idsOf(spelling), Reached::Loose, {});
-    // Hunspell's dictionary takes a good part of a second to load: it is
-    // asked only when the forms of our own find nothing.
-    for (const bool withHunspell : {false, true}) {
-        if (hits.size() >= most || (withHunspell && (!hits.empty() || !thorough)))
-            break;
-        for (const LookupKey& k : lookupKeys(word, kind, stems, withHunspell))
-            take(keys.idsOf(k.key), k.how, k.via);
-    }
+    for (const LookupKey& k : lookupKeys(word, kind))
+        take(keys.idsOf(k.key), k.how, k.via);
     if (!hits.empty() || !thorough)
+        return hits;
+    // Hunspell's dictionary takes a good part of a second to load: it is
+    // asked only when the forms and roots of our own find nothing.
+    if (stems && kind != DictionaryKind::fa2ar)
+        for (const QString& s : stems->stems(trimControls(word)))
+            take(keys.idsOf(myzip(s)), Reached::Form, s);
+    if (!hits.empty())
         return hits;
     take(keys.idsOfLoose(loose), Reached::Loose, {});
     if (hits.empty())

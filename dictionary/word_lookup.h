@@ -50,12 +50,10 @@ struct LookupKey {
 
 // The keys to look a word up under in a dictionary after its exact and loose
 // keys, best first: its dictionary forms (the Persian endings and verb forms
-// for fa2ar; the Arabic clitics and endings, then Hunspell's stems, for the
-// others) and, in the dictionaries ordered by root (Lisan, Sihah), its roots
-// in the spellings such a dictionary uses. `stems` may be null; it is asked
-// only when `withHunspell` is set.
-std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind, HunspellStems* stems,
-                                  bool withHunspell);
+// for fa2ar; the Arabic clitics and endings for the others) and, in the
+// dictionaries ordered by root (Lisan, Sihah), its roots in the spellings
+// such a dictionary uses. Hunspell's stems are lookUp's own last resort.
+std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind);
 
 // The headword keys of one dictionary, as a look-up searches them, in
 // code-point order by position (for the nearest spellings).
@@ -88,9 +86,9 @@ struct LookupHit {
 };
 
 // The entries a reader wants for a word met in text, best first, each once,
-// at most `most`: the exact key, the loose key, the dictionary forms (Hunspell
-// asked only when the others find nothing), the roots in Lisan and Sihah, and
-// when all of that finds nothing, the nearest spellings (nearEditsFor). Not
+// at most `most`: the exact key, the loose key, the dictionary forms, the
+// roots in Lisan and Sihah; when those find nothing, Hunspell's stems; then
+// the loose key of every entry and the nearest spellings (nearEditsFor). Not
 // `thorough`, it asks only the index: no Hunspell, no reading of every key
 // (for a hint while the user types).
 std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
