@@ -16,9 +16,7 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-lexora::testing::CliResult cli(const QString& db, const QStringList& args) {
-    return lexora::testing::runCli(QStringList{u"--db"_s, db} + args);
-}
+using lexora::testing::runCliOn;
 
 // The same dictionaries in a file whose texts are stored as UTF-16, where
 // SQLite's BINARY order is no longer code-point order. (A file cannot attach
@@ -110,14 +108,15 @@ TEST(CliReading, ListsInCodePointOrderWhateverTheFileEncoding) {
     for (const QString& file : {db.path(), utf16Copy(db.path(), dir.path(), "UTF-16le"),
                                 utf16Copy(db.path(), dir.path(), "UTF-16be")}) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(cli(file, {u"list"_s, u"ar2fa"_s}).out, lines(order));
-        EXPECT_EQ(cli(file, {u"export"_s, u"ar2fa"_s}).out, lines(order));
-        EXPECT_EQ(cli(file, {u"filter"_s, u"ar2fa"_s, high}).out,
+        EXPECT_EQ(runCliOn(file, {u"list"_s, u"ar2fa"_s}).out, lines(order));
+        EXPECT_EQ(runCliOn(file, {u"export"_s, u"ar2fa"_s}).out, lines(order));
+        EXPECT_EQ(runCliOn(file, {u"filter"_s, u"ar2fa"_s, high}).out,
                   lines({presentation + high, high, high, high + u"\u0628"_s}));
-        EXPECT_EQ(cli(file, {u"search"_s, u"ar2fa"_s, QString()}).status, 1);
-        EXPECT_EQ(cli(file, {u"search"_s, u"ar2fa"_s, presentation}).out, lines({presentation}));
-        EXPECT_EQ(cli(file, {u"search"_s, u"ar2fa"_s, high}).out, lines({high}));
-        EXPECT_EQ(cli(file, {u"search"_s, u"ar2fa"_s, u"\uFFFE"_s}).status, 1);
+        EXPECT_EQ(runCliOn(file, {u"search"_s, u"ar2fa"_s, QString()}).status, 1);
+        EXPECT_EQ(runCliOn(file, {u"search"_s, u"ar2fa"_s, presentation}).out,
+                  lines({presentation}));
+        EXPECT_EQ(runCliOn(file, {u"search"_s, u"ar2fa"_s, high}).out, lines({high}));
+        EXPECT_EQ(runCliOn(file, {u"search"_s, u"ar2fa"_s, u"\uFFFE"_s}).status, 1);
     }
 }
 

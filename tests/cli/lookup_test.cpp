@@ -9,9 +9,7 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-lexora::testing::CliResult cli(const QString& db, const QStringList& args) {
-    return lexora::testing::runCli(QStringList{u"--db"_s, db} + args);
-}
+using lexora::testing::runCliOn;
 
 TempDatabase dictionaries() {
     return TempDatabase({{u"كتاب"_s, u"کتاب"_s},
@@ -75,7 +73,7 @@ TEST(Lookup, AWordAsMetInTextLandsOnItsEntry) {
     for (const auto& c : cases) {
         SCOPED_TRACE((QString::fromLatin1(c.dict) + u' ' + c.word).toStdString());
         const auto r =
-            cli(db.path(), {u"lookup"_s, QString::fromLatin1(c.dict), c.word, u"--why"_s});
+            runCliOn(db.path(), {u"lookup"_s, QString::fromLatin1(c.dict), c.word, u"--why"_s});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         const QStringList first = r.out.section(u'\n', 0, 0).split(u'\t');
         ASSERT_EQ(first.size(), 3) << r.out.toStdString();
@@ -87,17 +85,17 @@ TEST(Lookup, AWordAsMetInTextLandsOnItsEntry) {
 TEST(Lookup, OutputAndStatus) {
     const TempDatabase db = dictionaries();
     // Without --why: the list's form, headword TAB translation.
-    const auto plain = cli(db.path(), {u"lookup"_s, u"Lisan"_s, u"مكتوب"_s});
+    const auto plain = runCliOn(db.path(), {u"lookup"_s, u"Lisan"_s, u"مكتوب"_s});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out, u"كتب\tالكتاب معروف\n"_s);
     // Each entry once, at most ten.
-    const auto twice = cli(db.path(), {u"lookup"_s, u"Lisan"_s, u"عدد"_s});
+    const auto twice = runCliOn(db.path(), {u"lookup"_s, u"Lisan"_s, u"عدد"_s});
     EXPECT_EQ(twice.out.count(u"عدد\t"_s), 1);
-    const auto none = cli(db.path(), {u"lookup"_s, u"Lisan"_s, u"بلابلا"_s});
+    const auto none = runCliOn(db.path(), {u"lookup"_s, u"Lisan"_s, u"بلابلا"_s});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, QString());
-    EXPECT_EQ(cli(db.path(), {u"lookup"_s, u"Lisan"_s}).status, 2);
-    EXPECT_EQ(cli(db.path(), {u"lookup"_s, u"Nowhere"_s, u"كتب"_s}).status, 2);
+    EXPECT_EQ(runCliOn(db.path(), {u"lookup"_s, u"Lisan"_s}).status, 2);
+    EXPECT_EQ(runCliOn(db.path(), {u"lookup"_s, u"Nowhere"_s, u"كتب"_s}).status, 2);
 }
 
 TEST(Lookup, RootsPrintsTheCandidatesBestFirst) {

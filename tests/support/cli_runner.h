@@ -25,6 +25,11 @@ inline CliResult runCli(const QStringList& args, bool terminal = false) {
     return {status, decodeUtf8(out), decodeUtf8(err)};
 }
 
+// The same on the database at `db`.
+inline CliResult runCliOn(const QString& db, const QStringList& args) {
+    return runCli(QStringList{QStringLiteral("--db"), db} + args);
+}
+
 // What a program run as a child process printed and returned; -1 when it
 // did not end by itself.
 struct ProcessOutcome {
