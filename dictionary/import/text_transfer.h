@@ -32,6 +32,8 @@ std::vector<TextEntry> parseEntries(const QByteArray& data);
 struct ImportOptions {
     bool replace = false; // empty the dictionary first
     bool sync = false;    // keep the opposite bilingual dictionary in step
+    bool merge = false;   // add to an existing headword instead of doubling it
+    bool force = false;   // take headwords that look like the other language's
 };
 
 // Adds the entries to a dictionary of the database file in one transaction.
