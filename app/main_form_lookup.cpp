@@ -26,22 +26,24 @@ public:
     TableKeys(Dataset& table, QHash<qint64, int>& positions)
         : table_(table), rows_(table.rowCount()), positions_(positions) {}
 
-    std::vector<qint64> idsOf(const QString& key) const override {
-        std::vector<qint64> ids;
-        for (int pos = lowerBound(key); pos < rows_ && keyAt(pos) == QStringView(key); ++pos)
+    std::vector<EntryId> idsOf(std::u16string_view key) const override {
+        std::vector<EntryId> ids;
+        for (int pos = lowerBound(qt(key)); pos < rows_ && keyAt(pos) == key; ++pos)
             ids.push_back(found(pos));
         return ids;
     }
-    std::vector<qint64> idsOfLoose(const QString& loose) const override {
-        std::vector<qint64> ids;
+    std::vector<EntryId> idsOfLoose(std::u16string_view loose) const override {
+        std::vector<EntryId> ids;
         // The table's loose keys, made once and kept in step with its posts.
         for (int pos = 0; pos < rows_; ++pos)
-            if (table_.looseKeyAt(pos) == QStringView(loose))
+            if (table_.looseKeyAt(pos) == qt(loose))
                 ids.push_back(found(pos));
         return ids;
     }
     int keyCount() const override { return rows_; }
-    QStringView keyAt(int pos) const override { return table_.keyAt(pos, Column::Zvag); }
+    std::u16string_view keyAt(int pos) const override {
+        return u16(table_.keyAt(pos, Column::Zvag));
+    }
 
 private:
     // Where each entry found stands, so that landing on it needs no search.
@@ -50,11 +52,11 @@ private:
         positions_.insert(id, pos);
         return id;
     }
-    int lowerBound(const QString& key) const {
+    int lowerBound(QStringView key) const {
         int lo = 0, hi = rows_;
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
-            if (compareCodePoints(keyAt(mid), key) < 0)
+            if (compareCodePoints(table_.keyAt(mid, Column::Zvag), key) < 0)
                 lo = mid + 1;
             else
                 hi = mid;
@@ -143,8 +145,8 @@ void TMainForm::showLookupList() {
     const TableDataset& table = store.table(MojamType);
     for (const LookupHit& h : lookupHits_) {
         QString how = texts::kReached[int(h.how)].of(FarsiUi).toString();
-        if (!h.via.isEmpty())
-            how += u' ' + h.via;
+        if (!h.via.empty())
+            how += u' ' + qt(h.via).toString();
         auto* item = new QListWidgetItem(headwordAt(table, h.id, lookupPositions_.value(h.id, -1)) +
                                              QStringLiteral(" \u2014 ") + how,
                                          lookupList_);
@@ -170,8 +172,8 @@ void TMainForm::hintLookUp(bool searchFound) {
         if (!hits.empty()) {
             const LookupHit& best = hits.front();
             QString how = texts::kReached[int(best.how)].of(FarsiUi).toString();
-            if (!best.via.isEmpty())
-                how += u' ' + best.via;
+            if (!best.via.empty())
+                how += u' ' + qt(best.via).toString();
             hint = texts::kLookUpWouldFind.of(FarsiUi).toString().arg(
                 headwordAt(store.table(MojamType), best.id, lookupPositions_.value(best.id, -1)),
                 how);

@@ -161,18 +161,20 @@ int main(int argc, char** argv) {
     }
     std::map<std::string, Score> byKind;
     Score all, references, entryWords;
-    const auto headwordOf = [&](const QString& candidate) { return roots.value(key(candidate)); };
+    const auto headwordOf = [&](const std::u16string& candidate) {
+        return roots.value(key(QString::fromStdU16String(candidate))).toStdU16String();
+    };
     for (const auto& [word, root, fromReference] : tests) {
         const QString gold = roots.value(key(root), root);
-        const std::vector<RootCandidate> found = arabicRootsIn(word, headwordOf);
+        const std::vector<RootCandidate> found = arabicRootsIn(word.toStdU16String(), headwordOf);
         int rank = 0;
         for (size_t i = 0; i < found.size() && i < 3; ++i)
-            if (key(found[i].root) == key(gold))
+            if (key(QString::fromStdU16String(found[i].root)) == key(gold))
                 rank = int(i) + 1;
         if (misses && rank != 1) {
             QStringList seen;
             for (size_t i = 0; i < found.size() && i < 3; ++i)
-                seen << found[i].root + u' ' + found[i].how;
+                seen << QString::fromStdU16String(found[i].root + u' ' + found[i].how);
             std::printf("%s %s\t%s\t%s\n", rank ? "3" : "-", qPrintable(word), qPrintable(gold),
                         qPrintable(seen.join(QStringLiteral(" | "))));
         }

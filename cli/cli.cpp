@@ -17,6 +17,7 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/entry_reader.h"
+#include "dictionary/word_lookup.h"
 #include "dictionary/word_splitter.h"
 
 #include <QFile>
@@ -388,9 +389,9 @@ int run(const QStringList& argsIn, const Output& io) {
         }
         if (command == QLatin1String("roots")) {
             needArgs(args, 1, "roots WORD");
-            const std::vector<RootCandidate> roots = arabicRoots(args[0]);
+            const std::vector<RootCandidate> roots = arabicRoots(u16(args[0]));
             for (size_t i = 0; i < roots.size() && i < 10; ++i)
-                line(io, roots[i].root);
+                line(io, qt(roots[i].root).toString());
             return roots.empty() ? 1 : 0;
         }
         if (command == QLatin1String("words")) {

@@ -19,12 +19,14 @@ constexpr size_t kMostEntries = 10;
 class FileKeys : public KeySource {
 public:
     explicit FileKeys(EntryReader& reader) : reader_(reader) {}
-    std::vector<qint64> idsOf(const QString& key) const override { return reader_.idsWithKey(key); }
-    std::vector<qint64> idsOfLoose(const QString& loose) const override {
+    std::vector<EntryId> idsOf(std::u16string_view key) const override {
+        return reader_.idsWithKey(qt(key).toString());
+    }
+    std::vector<EntryId> idsOfLoose(std::u16string_view loose) const override {
         return all().idsOfLoose(loose);
     }
     int keyCount() const override { return all().keyCount(); }
-    QStringView keyAt(int pos) const override { return all().keyAt(pos); }
+    std::u16string_view keyAt(int pos) const override { return all().keyAt(pos); }
 
 private:
     const KeyList& all() const {
@@ -79,9 +81,11 @@ int lookupCommand(const QStringList& given, const std::function<QString()>& data
             appendEntryLine(out, vag, tarjome);
             if (why) {
                 // A nearest spelling is named by the headword it spells.
-                const QString via = h.how == Reached::Near ? decodeUtf8(vag) : h.via;
-                const QString how =
-                    via.isEmpty() ? reachedName(h.how) : reachedName(h.how) + u' ' + via;
+                const QString via =
+                    h.how == Reached::Near ? decodeUtf8(vag) : qt(h.via).toString();
+                QString how = QString::fromLatin1(reachedName(h.how));
+                if (!via.isEmpty())
+                    how += u' ' + via;
                 out.chop(1);
                 out += '\t' + escapeField(how).toUtf8() + '\n';
             }

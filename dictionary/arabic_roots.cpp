@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 namespace lexora {
 
@@ -20,25 +21,23 @@ constexpr char16_t kWaw = u'\u0648';
 constexpr char16_t kTehMarbuta = u'\u0629';
 constexpr char16_t kShadda = u'\u0651';
 
-bool isHamza(QChar c) {
-    const char16_t u = c.unicode();
+bool isHamza(char16_t u) {
     return u == kHamzaOnAlef || u == kHamzaUnderAlef || u == kMadda || u == kHamza ||
            u == kHamzaOnWaw || u == kHamzaOnYeh;
 }
 
-bool isArabicLetter(QChar c) {
-    return c.unicode() >= 0x0621 && c.unicode() <= 0x064A && c.unicode() != 0x0640;
+bool isArabicLetter(char16_t c) {
+    return c >= 0x0621 && c <= 0x064A && c != 0x0640;
 }
 
 // The letters of the word, as the patterns read them.
-QString lettersOf(const QString& word) {
-    QString out;
+std::u16string lettersOf(std::u16string_view word) {
+    std::u16string out;
     out.reserve(word.size() + 2);
-    for (const QChar c : word) {
-        const char16_t u = c.unicode();
+    for (const char16_t u : word) {
         if (u == kShadda) {
             // A doubled letter is written once with a shadda: مدّ is مدد.
-            if (!out.isEmpty())
+            if (!out.empty())
                 out += out.back();
             continue;
         }
@@ -46,17 +45,17 @@ QString lettersOf(const QString& word) {
             (u >= 0x200B && u <= 0x200F) || u == 0x061C)
             continue; // marks, tatweel, joiners, direction marks
         if (u == 0x06CC)
-            out += QChar(kYeh); // Persian yeh
+            out += kYeh; // Persian yeh
         else if (u == 0x06A9)
-            out += QChar(u'\u0643'); // keheh
+            out += u'\u0643'; // keheh
         else if (u == 0x0671)
-            out += QChar(kAlef); // alef wasla
+            out += kAlef; // alef wasla
         else if (u == kMadda) {
             // آ is hamza and a long a: آمن is أأمن, of أمن.
-            out += QChar(kHamzaOnAlef);
-            out += QChar(kAlef);
-        } else if (isArabicLetter(c))
-            out += c;
+            out += kHamzaOnAlef;
+            out += kAlef;
+        } else if (isArabicLetter(u))
+            out += u;
         else
             return {};
     }
@@ -205,18 +204,17 @@ constexpr Pattern kPatterns[] = {
 
 // A literal letter of a pattern matches the word's letter; hamza is often
 // left off an alef.
-bool literalMatches(char16_t pattern, QChar letter) {
-    if (pattern == letter.unicode())
+bool literalMatches(char16_t pattern, char16_t letter) {
+    if (pattern == letter)
         return true;
     if (pattern == kHamzaOnAlef || pattern == kAlef)
-        return letter.unicode() == kAlef || letter.unicode() == kHamzaOnAlef ||
-               letter.unicode() == kHamzaUnderAlef;
+        return letter == kAlef || letter == kHamzaOnAlef || letter == kHamzaUnderAlef;
     return false;
 }
 
 class Collector {
 public:
-    void add(const QString& root, int cost, const QString& how) {
+    void add(const std::u16string& root, int cost, const std::u16string& how) {
         auto it = best_.find(root);
         if (it == best_.end()) {
             best_.emplace(root, Entry{cost, how, order_++});
@@ -226,7 +224,7 @@ public:
         }
     }
     std::vector<RootCandidate> ranked() const {
-        std::vector<std::pair<Entry, QString>> all;
+        std::vector<std::pair<Entry, std::u16string>> all;
         for (const auto& [root, e] : best_)
             all.emplace_back(e, root);
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
@@ -243,45 +241,45 @@ public:
 private:
     struct Entry {
         int cost;
-        QString how;
+        std::u16string how;
         int order;
     };
-    std::map<QString, Entry> best_;
+    std::map<std::u16string, Entry> best_;
     int order_ = 0;
 };
 
 // The readings of three radicals: hamza on any seat is أ; alef stands for a
 // weak radical (و or ي) or, first, for hamza; alef maksura ends a root in ي
 // or و.
-void addTriliteral(Collector& out, const QChar r[3], int cost, const QString& how) {
+void addTriliteral(Collector& out, const char16_t r[3], int cost, const std::u16string& how) {
     struct Reading {
-        QChar letter;
+        char16_t letter;
         int cost;
     };
     std::vector<Reading> at[3];
     for (int i = 0; i < 3; ++i) {
-        const char16_t u = r[i].unicode();
+        const char16_t u = r[i];
         if (u == kTehMarbuta)
             return;
         if (isHamza(r[i])) {
             // In the middle and at the end, a hamza often stands for a weak
             // radical: قائل of قول, سماء of سمو.
             if (i > 0)
-                at[i] = {{QChar(kHamzaOnAlef), 0}, {QChar(kWaw), 1}, {QChar(kYeh), 1}};
+                at[i] = {{kHamzaOnAlef, 0}, {kWaw, 1}, {kYeh, 1}};
             else
-                at[i] = {{QChar(kHamzaOnAlef), 0}};
+                at[i] = {{kHamzaOnAlef, 0}};
         } else if (i > 0 && (u == kWaw || u == kYeh)) {
             // The weak radicals turn into each other: ثياب of ثوب.
-            at[i] = {{r[i], 0}, {QChar(u == kWaw ? kYeh : kWaw), 1}};
+            at[i] = {{r[i], 0}, {u == kWaw ? kYeh : kWaw, 1}};
         } else if (u == kAlef) {
             if (i == 0)
-                at[i] = {{QChar(kHamzaOnAlef), 1}};
+                at[i] = {{kHamzaOnAlef, 1}};
             else
-                at[i] = {{QChar(kWaw), 1}, {QChar(kYeh), 1}};
+                at[i] = {{kWaw, 1}, {kYeh, 1}};
         } else if (u == kMaksura) {
             if (i != 2)
                 return;
-            at[i] = {{QChar(kYeh), 0}, {QChar(kWaw), 1}};
+            at[i] = {{kYeh, 0}, {kWaw, 1}};
         } else {
             at[i] = {{r[i], 0}};
         }
@@ -289,19 +287,19 @@ void addTriliteral(Collector& out, const QChar r[3], int cost, const QString& ho
     for (const Reading& a : at[0])
         for (const Reading& b : at[1])
             for (const Reading& c : at[2])
-                out.add(QString(a.letter) + b.letter + c.letter, cost + a.cost + b.cost + c.cost,
-                        how);
+                out.add({a.letter, b.letter, c.letter}, cost + a.cost + b.cost + c.cost, how);
 }
 
 // Two letters left: a radical is hidden. Doubled (مد of مدد), hollow (قل of
 // قول), defective (دع of دعو), or assimilated (عد of وعد, most of all after
 // the prefix of the imperfect, which takes its و away).
-void addBiliteral(Collector& out, QChar a, QChar b, int cost, bool lostItsWaw, const QString& how) {
-    if (a.unicode() == kAlef || b.unicode() == kAlef || a.unicode() == kMaksura)
+void addBiliteral(Collector& out, char16_t a, char16_t b, int cost, bool lostItsWaw,
+                  const std::u16string& how) {
+    if (a == kAlef || b == kAlef || a == kMaksura)
         return;
-    const QChar w(kWaw), y(kYeh), h(kHamzaOnAlef);
+    const char16_t w = kWaw, y = kYeh, h = kHamzaOnAlef;
     const struct {
-        QChar r[3];
+        char16_t r[3];
         int cost;
     } readings[] = {
         {{w, a, b}, lostItsWaw ? 0 : 2},
@@ -316,21 +314,22 @@ void addBiliteral(Collector& out, QChar a, QChar b, int cost, bool lostItsWaw, c
         addTriliteral(out, reading.r, cost + reading.cost, how);
 }
 
-void matchPatterns(Collector& out, const QString& stem, int cost, bool lostItsWaw,
-                   const QString& before, const QString& after, bool lastDoubled = false) {
+void matchPatterns(Collector& out, const std::u16string& stem, int cost, bool lostItsWaw,
+                   const std::u16string& before, const std::u16string& after,
+                   bool lastDoubled = false) {
     for (const Pattern& p : kPatterns) {
-        const QStringView form(p.form);
-        if (form.size() != stem.size() || (lastDoubled && !form.endsWith(u'3')))
+        const std::u16string_view form(p.form);
+        if (form.size() != stem.size() || (lastDoubled && !form.ends_with(u'3')))
             continue;
-        QChar radicals[4];
+        char16_t radicals[4] = {};
         int count = 0;
         if (p.firstRadical) {
-            radicals[0] = QChar(p.firstRadical);
+            radicals[0] = p.firstRadical;
             count = 1;
         }
         bool fits = true;
-        for (qsizetype i = 0; i < form.size() && fits; ++i) {
-            const char16_t f = form[i].unicode();
+        for (size_t i = 0; i < form.size() && fits; ++i) {
+            const char16_t f = form[i];
             if (f >= u'1' && f <= u'4') {
                 // A radical the pattern doubles is the same letter twice.
                 if (int(f - u'0') <= count && radicals[f - u'1'] != stem[i]) {
@@ -345,29 +344,28 @@ void matchPatterns(Collector& out, const QString& stem, int cost, bool lostItsWa
         }
         if (!fits)
             continue;
-        const QString how = before + form.toString() + after;
+        const std::u16string how = before + std::u16string(form) + after;
         const int total = cost + p.cost;
         if (count == 2) {
             addBiliteral(out, radicals[0], radicals[1], total, lostItsWaw, how);
         } else if (count == 3) {
             addTriliteral(out, radicals, total, how);
         } else {
-            QString root;
-            for (const QChar r : radicals) {
-                const char16_t u = r.unicode();
-                if (u == kAlef || u == kMaksura || u == kTehMarbuta) {
+            std::u16string root;
+            for (const char16_t r : radicals) {
+                if (r == kAlef || r == kMaksura || r == kTehMarbuta) {
                     root.clear();
                     break;
                 }
-                root += isHamza(r) ? QChar(kHamzaOnAlef) : r;
+                root += isHamza(r) ? kHamzaOnAlef : r;
             }
-            if (root.isEmpty())
+            if (root.empty())
                 continue;
             out.add(root, total, how);
             // زلزل: the classical dictionaries file a repeated pair under
             // the doubled root زلل.
             if (radicals[0] == radicals[2] && radicals[1] == radicals[3]) {
-                const QChar doubled[3] = {radicals[0], radicals[1], radicals[1]};
+                const char16_t doubled[3] = {radicals[0], radicals[1], radicals[1]};
                 addTriliteral(out, doubled, total, how);
             }
         }
@@ -378,8 +376,8 @@ void matchPatterns(Collector& out, const QString& stem, int cost, bool lostItsWa
         matchPatterns(out, stem + stem.back(), cost + 1, lostItsWaw, before, after, true);
 }
 
-QString plus(const QString& a, const char16_t* b) {
-    return a + QString::fromUtf16(b);
+std::u16string plus(std::u16string_view a, const char16_t* b) {
+    return std::u16string(a) + b;
 }
 
 } // namespace
@@ -389,25 +387,25 @@ namespace {
 // Each way of taking clitics and endings off the word's letters: fn gets the
 // stem, the cost, whether the article came off, and what came off before and
 // after it.
-template <typename Fn> void forEachSplit(const QString& letters, Fn&& fn) {
+template <typename Fn> void forEachSplit(const std::u16string& letters, Fn&& fn) {
     for (const Affix& conj : kConjunctions) {
-        const QStringView c(conj.text);
-        if (!letters.startsWith(c))
+        const std::u16string_view c(conj.text);
+        if (!letters.starts_with(c))
             continue;
         for (const Affix& pro : kProclitics) {
-            const QString front = plus(c.toString(), pro.text);
-            if (!letters.startsWith(front) || letters.size() - front.size() < 2)
+            const std::u16string front = plus(c, pro.text);
+            if (!letters.starts_with(front) || letters.size() - front.size() < 2)
                 continue;
-            const bool article = QStringView(pro.text).endsWith(u"\u0627\u0644") ||
-                                 QStringView(pro.text) == u"\u0644\u0644";
+            const bool article = std::u16string_view(pro.text).ends_with(u"\u0627\u0644") ||
+                                 std::u16string_view(pro.text) == u"\u0644\u0644";
             for (const Affix& enc : kEnclitics) {
                 if (article && *enc.text)
                     continue; // the article takes no attached pronoun
                 for (const Affix& end : kEndings) {
-                    const QString back = plus(QString::fromUtf16(end.text), enc.text);
-                    if (!letters.endsWith(back) || letters.size() - front.size() - back.size() < 2)
+                    const std::u16string back = plus(end.text, enc.text);
+                    if (!letters.ends_with(back) || letters.size() < front.size() + back.size() + 2)
                         continue;
-                    fn(letters.mid(front.size(), letters.size() - front.size() - back.size()),
+                    fn(letters.substr(front.size(), letters.size() - front.size() - back.size()),
                        conj.cost + pro.cost + enc.cost + end.cost, article, front, back);
                 }
             }
@@ -417,65 +415,69 @@ template <typename Fn> void forEachSplit(const QString& letters, Fn&& fn) {
 
 } // namespace
 
-std::vector<RootCandidate> arabicRoots(const QString& word) {
-    const QString letters = lettersOf(word);
+std::vector<RootCandidate> arabicRoots(std::u16string_view word) {
+    const std::u16string letters = lettersOf(word);
     if (letters.size() < 2)
         return {};
     Collector out;
     // A word that begins with the article is read with it taken off, save
     // when nothing else fits.
-    const bool looksDefinite = letters.size() > 4 && (letters.startsWith(u"\u0627\u0644") ||
-                                                      letters.mid(1).startsWith(u"\u0627\u0644"));
-    forEachSplit(letters, [&](const QString& stem, int cost, bool article, const QString& front,
-                              const QString& back) {
+    const bool looksDefinite =
+        letters.size() > 4 && (letters.starts_with(u"\u0627\u0644") ||
+                               std::u16string_view(letters).substr(1).starts_with(u"\u0627\u0644"));
+    forEachSplit(letters, [&](const std::u16string& stem, int cost, bool article,
+                              const std::u16string& front, const std::u16string& back) {
         if (looksDefinite && !article)
             cost += 2;
-        const QString before = front.isEmpty() ? QString() : front + u'+';
-        const QString after = back.isEmpty() ? QString() : u'+' + back;
+        const std::u16string before = front.empty() ? std::u16string() : front + u'+';
+        const std::u16string after = back.empty() ? std::u16string() : u'+' + back;
         // صفة of وصف: a noun of two letters and teh marbuta has lost the و
         // of its root, as the imperfect does.
-        matchPatterns(out, stem, cost, stem.size() == 2 && back.startsWith(QChar(kTehMarbuta)),
+        matchPatterns(out, stem, cost, stem.size() == 2 && back.starts_with(kTehMarbuta),
                       before, after);
         // The prefix of the imperfect, with what is left of the stem.
         if (article || stem.size() < 3 ||
-            std::find(std::begin(kImperfect), std::end(kImperfect), stem[0].unicode()) ==
+            std::find(std::begin(kImperfect), std::end(kImperfect), stem[0]) ==
                 std::end(kImperfect))
             return;
-        matchPatterns(out, stem.mid(1), cost + 1, true, before + stem[0] + u'+', after);
+        matchPatterns(out, stem.substr(1), cost + 1, true, before + stem[0] + u'+', after);
     });
     return out.ranked();
 }
 
-std::vector<RootCandidate> arabicStems(const QString& word) {
-    const QString letters = lettersOf(word);
+std::vector<RootCandidate> arabicStems(std::u16string_view word) {
+    const std::u16string letters = lettersOf(word);
     if (letters.size() < 2)
         return {};
     Collector out;
-    forEachSplit(letters, [&](const QString& stem, int cost, bool, const QString& front,
-                              const QString& back) {
-        if (front.isEmpty() && back.isEmpty())
+    forEachSplit(letters, [&](const std::u16string& stem, int cost, bool,
+                              const std::u16string& front, const std::u16string& back) {
+        if (front.empty() && back.empty())
             return; // the word itself
-        const QString how = (front.isEmpty() ? QString() : front + u'+') + u'*' +
-                            (back.isEmpty() ? QString() : u'+' + back);
+        const std::u16string how = (front.empty() ? std::u16string() : front + u'+') + u'*' +
+                                   (back.empty() ? std::u16string() : u'+' + back);
         out.add(stem, cost, how);
         // A feminine noun keeps its ending in the dictionary: مدرسة of
         // المدرسة, سيارة of السيارات.
-        if (back.startsWith(QChar(kTehMarbuta)) || back.startsWith(u"\u0627\u062A"))
-            out.add(stem + QChar(kTehMarbuta), cost, how);
+        if (back.starts_with(kTehMarbuta) || back.starts_with(u"\u0627\u062A"))
+            out.add(stem + kTehMarbuta, cost, how);
     });
     return out.ranked();
 }
 
-std::vector<RootCandidate> arabicRootsIn(const QString& word,
-                                         const std::function<QString(const QString&)>& headwordOf) {
+std::vector<RootCandidate>
+arabicRootsIn(std::u16string_view word,
+              const std::function<std::u16string(const std::u16string&)>& headwordOf) {
     std::vector<RootCandidate> out;
     for (RootCandidate c : arabicRoots(word)) {
-        QString headword = headwordOf(c.root);
-        if (headword.isEmpty() && (c.root.endsWith(QChar(kWaw)) || c.root.endsWith(QChar(kYeh))))
-            headword = headwordOf(c.root.chopped(1) + QChar(kAlef));
-        if (headword.isEmpty() && (c.root.endsWith(QChar(kWaw)) || c.root.endsWith(QChar(kYeh))))
-            headword = headwordOf(c.root.chopped(1) + QChar(kMaksura));
-        if (headword.isEmpty())
+        std::u16string headword = headwordOf(c.root);
+        const bool weakEnd = c.root.ends_with(kWaw) || c.root.ends_with(kYeh);
+        const std::u16string stem = c.root.substr(0, c.root.size() - 1);
+        if (headword.empty() && weakEnd)
+            headword = headwordOf(stem + kAlef);
+        if (headword.empty() && weakEnd)
+            headword = headwordOf(stem + kMaksura);
+        if (headword.empty())
             continue;
         const bool seen = std::any_of(out.begin(), out.end(),
                                       [&](const RootCandidate& o) { return o.root == headword; });

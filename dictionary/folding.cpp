@@ -24,36 +24,12 @@ QString myzip(QStringView text) {
     return out;
 }
 
-namespace {
-// What a character becomes in the loose key: itself, another letter, or
-// nothing (0).
-inline char16_t looseLetter(char16_t c) {
-    if ((c >= 0x064B && c <= 0x065F) || c == 0x0670 || c == 0x0640 || (c >= 0x200C && c <= 0x200F))
-        return 0;
-    switch (c) {
-    case 0x0622: // alef with madda
-    case 0x0623: // alef with hamza above
-    case 0x0625: // alef with hamza below
-    case 0x0671: // alef wasla
-        return 0x0627;
-    case 0x0624: // waw with hamza
-        return 0x0648;
-    case 0x0626: // yeh with hamza
-    case 0x0649: // alef maksura
-        return kYeh;
-    case 0x0629: // teh marbuta
-        return 0x0647;
-    default:
-        return c;
-    }
-}
-} // namespace
 
 QString looseKey(QStringView key) {
     QString out;
     out.reserve(key.size());
     for (QChar qc : key)
-        if (const char16_t c = looseLetter(qc.unicode()))
+        if (const char16_t c = plain::looseLetter(qc.unicode()))
             out.append(QChar(c));
     // An empty key stays an empty text, never a Null one.
     return out.isNull() ? QStringLiteral("") : out;
@@ -62,7 +38,7 @@ QString looseKey(QStringView key) {
 bool looseKeyEquals(QStringView key, QStringView looseText) {
     qsizetype at = 0;
     for (QChar qc : key) {
-        const char16_t c = looseLetter(qc.unicode());
+        const char16_t c = plain::looseLetter(qc.unicode());
         if (!c)
             continue;
         if (at == looseText.size() || looseText[at] != QChar(c))
@@ -84,7 +60,7 @@ QString foldForSearch(QStringView text, bool loose, std::vector<qsizetype>* sour
         int n = plain::foldLetter(text[i].unicode(), folded);
         if (loose && n == 1) {
             // The fold's own results are loose letters already.
-            folded[0] = looseLetter(folded[0]);
+            folded[0] = plain::looseLetter(folded[0]);
             n = folded[0] ? 1 : 0;
         }
         for (int k = 0; k < n; ++k) {

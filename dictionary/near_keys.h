@@ -1,21 +1,22 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
+#include <cstddef>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexora {
 
 // How far a word may be from a headword and still be offered as its nearest
 // spelling: two edits for words of five letters or more, one below.
-int nearEditsFor(const QString& key);
+int nearEditsFor(std::u16string_view key);
 
 // Keys in code-point order, read by position.
 class SortedKeys {
 public:
     virtual ~SortedKeys() = default;
     virtual int keyCount() const = 0;
-    virtual QStringView keyAt(int pos) const = 0;
+    virtual std::u16string_view keyAt(int pos) const = 0;
 };
 
 // The keys within `maxEdits` edits (insertion, deletion, substitution of one
@@ -25,10 +26,10 @@ public:
 // that one letter; a branch is left as soon as no key under it can come
 // within reach, so only a small part of the keys is ever looked at.
 struct NearKey {
-    QString key;
+    std::u16string key;
     int edits;
 };
-std::vector<NearKey> nearKeys(const QString& key, int maxEdits, const SortedKeys& keys,
+std::vector<NearKey> nearKeys(std::u16string_view key, int maxEdits, const SortedKeys& keys,
                               size_t most);
 
 } // namespace lexora

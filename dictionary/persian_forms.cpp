@@ -1,7 +1,8 @@
 #include "dictionary/persian_forms.h"
 
-#include <QHash>
-#include <QStringList>
+#include <map>
+#include <set>
+#include <string_view>
 
 namespace lexora {
 
@@ -11,41 +12,40 @@ constexpr char16_t kZwnj = u'\u200C';
 
 // The word's letters, with Arabic yeh and kaf in their Persian forms and the
 // marks and tatweel gone; a ZWNJ stays, it tells a suffix from the stem.
-QString lettersOf(const QString& word) {
-    QString out;
-    for (const QChar c : word.trimmed()) {
-        const char16_t u = c.unicode();
+std::u16string lettersOf(std::u16string_view word) {
+    // Blanks at either end, as a word copied from text may carry.
+    const auto blank = [](char16_t u) {
+        return u <= 0x20 || u == 0x00A0 || u == 0x2009 || u == 0x202F || u == 0x3000;
+    };
+    while (!word.empty() && blank(word.front()))
+        word.remove_prefix(1);
+    while (!word.empty() && blank(word.back()))
+        word.remove_suffix(1);
+    std::u16string out;
+    for (const char16_t u : word) {
         if ((u >= 0x064B && u <= 0x065F) || u == 0x0670 || u == 0x0640 || u == 0x200D ||
             u == 0x200E || u == 0x200F)
             continue;
         if (u == 0x064A || u == 0x0649)
-            out += QChar(u'\u06CC');
+            out += u'\u06CC';
         else if (u == 0x0643)
-            out += QChar(u'\u06A9');
+            out += u'\u06A9';
         else
-            out += c;
+            out += u;
     }
     return out;
 }
 
 // What ends a word and is not part of it, longest first within a family.
-const QStringList& endings() {
-    static const QStringList list = {
-        QStringLiteral("هایشان"), QStringLiteral("هایمان"), QStringLiteral("هایتان"),
-        QStringLiteral("هایش"),   QStringLiteral("هایم"),   QStringLiteral("هایت"),
-        QStringLiteral("ترین"),   QStringLiteral("های"),    QStringLiteral("ها"),
-        QStringLiteral("شان"),    QStringLiteral("مان"),    QStringLiteral("تان"),
-        QStringLiteral("تر"),     QStringLiteral("ان"),     QStringLiteral("ات"),
-        QStringLiteral("ام"),     QStringLiteral("اش"),     QStringLiteral("ای"),
-        QStringLiteral("ش"),      QStringLiteral("م"),      QStringLiteral("ت"),
-        QStringLiteral("ی"),
-    };
-    return list;
-}
+constexpr std::u16string_view kEndings[] = {
+    u"هایشان", u"هایمان", u"هایتان", u"هایش", u"هایم", u"هایت", u"ترین", u"های",
+    u"ها",     u"شان",    u"مان",    u"تان",  u"تر",   u"ان",   u"ات",   u"ام",
+    u"اش",     u"ای",     u"ش",      u"م",    u"ت",    u"ی",
+};
 
 // The common verbs whose present stem does not give the infinitive by rule.
-const QHash<QString, QString>& irregularPresentStems() {
-    static const QHash<QString, QString> table = [] {
+const std::map<std::u16string_view, std::u16string_view>& irregularPresentStems() {
+    static const std::map<std::u16string_view, std::u16string_view> table = [] {
         const char16_t* const pairs[][2] = {
             {u"رو", u"رفتن"},      {u"کن", u"کردن"},      {u"گو", u"گفتن"},
             {u"شو", u"شدن"},       {u"بین", u"دیدن"},     {u"آ", u"آمدن"},
@@ -66,9 +66,9 @@ const QHash<QString, QString>& irregularPresentStems() {
             {u"نه", u"نهادن"},     {u"هست", u"بودن"},     {u"است", u"بودن"},
             {u"شنو", u"شنیدن"},    {u"کوب", u"کوبیدن"},   {u"رس", u"رسیدن"},
         };
-        QHash<QString, QString> t;
+        std::map<std::u16string_view, std::u16string_view> t;
         for (const auto& p : pairs)
-            t.insert(QString::fromUtf16(p[0]), QString::fromUtf16(p[1]));
+            t.emplace(p[0], p[1]);
         return t;
     }();
     return table;
@@ -76,90 +76,84 @@ const QHash<QString, QString>& irregularPresentStems() {
 
 class Forms {
 public:
-    explicit Forms(QString word) : word_(std::move(word)) {}
-    void add(const QString& form, const QString& how) {
-        if (form.size() < 2 || form == word_ || seen_.contains(form))
+    explicit Forms(std::u16string word) : word_(std::move(word)) {}
+    void add(const std::u16string& form, const std::u16string& how) {
+        if (form.size() < 2 || form == word_ || !seen_.insert(form).second)
             return;
-        seen_.insert(form, true);
         out_.push_back({form, how});
     }
     std::vector<PersianForm> take() { return std::move(out_); }
 
 private:
-    QString word_;
-    QHash<QString, bool> seen_;
+    std::u16string word_;
+    std::set<std::u16string> seen_;
     std::vector<PersianForm> out_;
 };
 
 // The stem before an ending, with the ZWNJ or blank that may stand between.
-QString before(const QString& word, qsizetype endingSize) {
-    QString stem = word.left(word.size() - endingSize);
-    if (stem.endsWith(QChar(kZwnj)) || stem.endsWith(u' '))
-        stem.chop(1);
+std::u16string before(const std::u16string& word, size_t endingSize) {
+    std::u16string stem = word.substr(0, word.size() - endingSize);
+    if (stem.ends_with(kZwnj) || stem.ends_with(u' '))
+        stem.pop_back();
     return stem;
 }
 
-void takeEndings(Forms& out, const QString& word, const QString& how, int depth) {
-    for (const QString& e : endings()) {
-        if (!word.endsWith(e) || word.size() - e.size() < 2)
+void takeEndings(Forms& out, const std::u16string& word, const std::u16string& how, int depth) {
+    for (const std::u16string_view e : kEndings) {
+        if (!word.ends_with(e) || word.size() < e.size() + 2)
             continue;
-        const QString stem = before(word, e.size());
-        const QString step = how.isEmpty() ? e : e + u'+' + how;
+        const std::u16string stem = before(word, e.size());
+        const std::u16string step = how.empty() ? std::u16string(e) : std::u16string(e) + u'+' + how;
         out.add(stem, step);
         // ستارگان of ستاره, دانشجویان of دانشجو.
-        if (e == u"ان" && stem.endsWith(u'گ'))
-            out.add(stem.chopped(1) + u'ه', step);
-        if (e == u"ان" && stem.endsWith(u'ی'))
-            out.add(stem.chopped(1), step);
+        const std::u16string shorter = stem.substr(0, stem.size() - 1);
+        if (e == u"ان" && stem.ends_with(u'گ'))
+            out.add(shorter + u'ه', step);
+        if (e == u"ان" && stem.ends_with(u'ی'))
+            out.add(shorter, step);
         if (depth < 2)
             takeEndings(out, stem, step, depth + 1);
     }
 }
 
 // A verb: prefix, stem, personal ending; a past stem ends in د or ت.
-void takeVerb(Forms& out, const QString& word) {
-    static const QStringList prefixes = {QStringLiteral("نمی"), QStringLiteral("می"),
-                                         QStringLiteral("ب"), QStringLiteral("ن"), QString()};
-    static const QStringList persons = {QStringLiteral("یم"),
-                                        QStringLiteral("ید"),
-                                        QStringLiteral("ند"),
-                                        QStringLiteral("م"),
-                                        QStringLiteral("ی"),
-                                        QStringLiteral("د"),
-                                        QString()};
-    for (const QString& p : prefixes) {
-        if (!word.startsWith(p))
+void takeVerb(Forms& out, const std::u16string& word) {
+    static constexpr std::u16string_view prefixes[] = {u"نمی", u"می", u"ب", u"ن", u""};
+    static constexpr std::u16string_view persons[] = {u"یم", u"ید", u"ند", u"م", u"ی", u"د", u""};
+    for (const std::u16string_view p : prefixes) {
+        if (!word.starts_with(p))
             continue;
-        QString rest = word.mid(p.size());
-        if (rest.startsWith(QChar(kZwnj)) || rest.startsWith(u' '))
-            rest.remove(0, 1);
-        for (const QString& person : persons) {
-            if (p.isEmpty() && person.isEmpty())
+        std::u16string rest = word.substr(p.size());
+        if (rest.starts_with(kZwnj) || rest.starts_with(u' '))
+            rest.erase(0, 1);
+        for (const std::u16string_view person : persons) {
+            if (p.empty() && person.empty())
                 continue; // nothing marks it as a verb
-            if (!rest.endsWith(person) || rest.size() - person.size() < 1)
+            if (!rest.ends_with(person) || rest.size() < person.size() + 1)
                 continue;
-            const QString stem = rest.left(rest.size() - person.size());
-            const QString how = (p.isEmpty() ? QString() : p + u'+') + u'*' +
-                                (person.isEmpty() ? QString() : u'+' + person);
-            if (stem.endsWith(u'د') || stem.endsWith(u'ت'))
+            const std::u16string stem = rest.substr(0, rest.size() - person.size());
+            const std::u16string how = (p.empty() ? std::u16string() : std::u16string(p) + u'+') +
+                                       u'*' +
+                                       (person.empty() ? std::u16string() : u'+' + std::u16string(person));
+            if (stem.ends_with(u'د') || stem.ends_with(u'ت'))
                 out.add(stem + u'ن', how);
-            if (const auto it = irregularPresentStems().constFind(stem);
-                it != irregularPresentStems().constEnd())
-                out.add(*it, how);
-            else if (!stem.isEmpty())
-                out.add(stem + QStringLiteral("یدن"), how);
+            if (const auto it = irregularPresentStems().find(stem);
+                it != irregularPresentStems().end())
+                out.add(std::u16string(it->second), how);
+            else if (!stem.empty())
+                out.add(stem + u"یدن", how);
         }
     }
 }
 
 } // namespace
 
-std::vector<PersianForm> persianForms(const QString& word) {
-    const QString letters = lettersOf(word);
+std::vector<PersianForm> persianForms(std::u16string_view word) {
+    const std::u16string letters = lettersOf(word);
     Forms out(letters);
     if (letters.size() < 2)
         return {};
-    takeEndings(out, letters, QString(), 1);
+    takeEndings(out, letters, std::u16string(), 1);
     takeVerb(out, letters);
     return out.take();
 }

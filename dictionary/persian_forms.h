@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexora {
@@ -8,8 +9,8 @@ namespace lexora {
 // A dictionary form of a Persian word as met in text, and how it was reached
 // ("ها+شان", "می+*+م → ن").
 struct PersianForm {
-    QString form;
-    QString how;
+    std::u16string form;
+    std::u16string how;
 };
 
 // The dictionary forms a Persian word may stand under, best first, the word
@@ -19,6 +20,6 @@ struct PersianForm {
 // می، نمی، ب، ن and the personal endings taken off, a past stem given ن, a
 // present stem given its infinitive (یدن for the regular ones, a table for the
 // common irregular ones).
-std::vector<PersianForm> persianForms(const QString& word);
+std::vector<PersianForm> persianForms(std::u16string_view word);
 
 } // namespace lexora

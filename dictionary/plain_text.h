@@ -6,6 +6,8 @@
 // built on these same functions, so the two can only agree.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace lexora::plain {
 
@@ -46,6 +48,57 @@ inline int foldLetter(char16_t c, char16_t out[4]) noexcept {
     out[0] = base;
     out[1] = out[2] = out[3] = kYeh;
     return 4;
+}
+
+// What a folded letter becomes in the loose key (see looseKey in folding.h):
+// itself, another letter, or nothing (0).
+inline char16_t looseLetter(char16_t c) noexcept {
+    if ((c >= 0x064B && c <= 0x065F) || c == 0x0670 || c == 0x0640 || (c >= 0x200C && c <= 0x200F))
+        return 0;
+    switch (c) {
+    case 0x0622: // alef with madda
+    case 0x0623: // alef with hamza above
+    case 0x0625: // alef with hamza below
+    case 0x0671: // alef wasla
+        return 0x0627;
+    case 0x0624: // waw with hamza
+        return 0x0648;
+    case 0x0626: // yeh with hamza
+    case 0x0649: // alef maksura
+        return 0x064A;
+    case 0x0629: // teh marbuta
+        return 0x0647;
+    default:
+        return c;
+    }
+}
+
+// myzip and looseKey over UTF-16 text, for code that does without Qt.
+inline std::u16string foldedText(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        char16_t folded[4];
+        out.append(folded, size_t(foldLetter(c, folded)));
+    }
+    return out;
+}
+inline std::u16string looseText(std::u16string_view key) {
+    std::u16string out;
+    out.reserve(key.size());
+    for (const char16_t c : key)
+        if (const char16_t l = looseLetter(c))
+            out += l;
+    return out;
+}
+
+// The text without the characters up to U+0020 at either end.
+inline std::u16string_view trimmedControls(std::u16string_view text) noexcept {
+    while (!text.empty() && text.front() <= 0x20)
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() <= 0x20)
+        text.remove_suffix(1);
+    return text;
 }
 
 inline constexpr char32_t kInvalidSequence = 0xFFFFFFFF;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dictionary/near_keys.h"
 #include "dictionary/store/dictionary_kind.h"
+#include "dictionary/word_keys.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,61 +36,36 @@ private:
     bool tried_ = false;
 };
 
-// How a look-up of a word as met in text reached an entry.
-enum class Reached { Exact, Loose, Form, Root, Near };
-QString reachedName(Reached how);
+// What a dictionary's headwords are, for the look-up.
+Headwords headwordsOf(DictionaryKind kind);
 
-// A folded key to look a word up under, with how it was found and the form or
-// root it spells.
-struct LookupKey {
-    QString key;
-    Reached how;
-    QString via;
-};
-
-// The keys to look a word up under in a dictionary after its exact and loose
-// keys, best first: its dictionary forms (the Persian endings and verb forms
-// for fa2ar; the Arabic clitics and endings for the others) and, in the
-// dictionaries ordered by root (Lisan, Sihah), its roots in the spellings
-// such a dictionary uses. Hunspell's stems are lookUp's own last resort.
-std::vector<LookupKey> lookupKeys(const QString& word, DictionaryKind kind);
-
-// The headword keys of one dictionary, as a look-up searches them, in
-// code-point order by position (for the nearest spellings).
-class KeySource : public SortedKeys {
-public:
-    // The entries whose key is exactly `key`, in list order.
-    virtual std::vector<qint64> idsOf(const QString& key) const = 0;
-    // The entries whose key's looseKey is `loose`, in list order.
-    virtual std::vector<qint64> idsOfLoose(const QString& loose) const = 0;
-};
+// UTF-16 views of Qt's texts and back, for the look-up's Qt-free parts.
+inline std::u16string_view u16(QStringView text) {
+    return {text.utf16(), size_t(text.size())};
+}
+inline QStringView qt(std::u16string_view text) {
+    return {text.data(), qsizetype(text.size())};
+}
 
 // The keys and ids of a dictionary held in memory, sorted once.
 class KeyList : public KeySource {
 public:
-    void add(qint64 id, const QString& key) { keys_.push_back({key, id}); }
+    void add(EntryId id, QStringView key) { keys_.push_back({std::u16string(u16(key)), id}); }
     void sort();
-    std::vector<qint64> idsOf(const QString& key) const override;
-    std::vector<qint64> idsOfLoose(const QString& loose) const override;
+    std::vector<EntryId> idsOf(std::u16string_view key) const override;
+    std::vector<EntryId> idsOfLoose(std::u16string_view loose) const override;
     int keyCount() const override { return int(keys_.size()); }
-    QStringView keyAt(int pos) const override { return keys_[size_t(pos)].first; }
+    std::u16string_view keyAt(int pos) const override { return keys_[size_t(pos)].first; }
 
 private:
-    std::vector<std::pair<QString, qint64>> keys_;
-};
-
-struct LookupHit {
-    qint64 id;
-    Reached how;
-    QString via; // the form or root it was reached by; empty for exact, loose and near
+    std::vector<std::pair<std::u16string, EntryId>> keys_;
 };
 
 // The entries a reader wants for a word met in text, best first, each once,
-// at most `most`: the exact key, the loose key, the dictionary forms, the
-// roots in Lisan and Sihah; when those find nothing, Hunspell's stems; then
-// the loose key of every entry and the nearest spellings (nearEditsFor). Not
-// `thorough`, it asks only the index: no Hunspell, no reading of every key
-// (for a hint while the user types).
+// at most `most`: what lookUpInIndex finds; when that is nothing, Hunspell's
+// stems; then the loose key of every entry and the nearest spellings
+// (nearEditsFor). Not `thorough`, it asks only the index: no Hunspell, no
+// reading of every key (for a hint while the user types).
 std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
                               HunspellStems* stems, size_t most = 10, bool thorough = true);
 
