@@ -78,6 +78,10 @@ int lookupCommand(const QStringList& given, const std::function<QString()>& data
     QByteArray out;
     for (const LookupHit& h : hits) {
         reader.read(h.id, [&](QByteArrayView vag, QByteArrayView tarjome) {
+            // As list begins: a first headword's own U+FEFF is not taken for
+            // the byte-order mark.
+            if (out.isEmpty())
+                out += entryTextStart(vag);
             appendEntryLine(out, vag, tarjome);
             if (why) {
                 // A nearest spelling is named by the headword it spells.

@@ -4,6 +4,7 @@
 
 #include "dictionary/plain_like.h"
 #include "dictionary/plain_text.h"
+#include "dictionary/word_keys.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -33,6 +34,55 @@ bool validUtf8(std::string_view s) {
             return false;
     }
     return true;
+}
+
+// Valid UTF-8 as UTF-16, and back.
+std::u16string utf16(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const end = p + s.size();
+    while (p < end) {
+        char32_t cp = *p;
+        if (cp < 0x80)
+            ++p;
+        else
+            p += plain::readUtf8Sequence(p, end, &cp);
+        if (cp >= 0x10000) {
+            out += char16_t(0xD800 + ((cp - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
+}
+
+std::string utf8(std::u16string_view s) {
+    std::string out;
+    out.reserve(s.size() * 2);
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t cp = s[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] < 0xE000)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[++i] - 0xDC00);
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | cp >> 6);
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | cp >> 12);
+            out += char(0x80 | (cp >> 6 & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | cp >> 18);
+            out += char(0x80 | (cp >> 12 & 0x3F));
+            out += char(0x80 | (cp >> 6 & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
 }
 
 // myzip over valid UTF-8: every letter the fold changes is a two-byte one.
@@ -192,14 +242,20 @@ class Lines {
 public:
     enum class State { Writing, HandOver, Failed };
 
-    // False once writing has stopped: see state().
-    bool add(std::string_view headword, std::string_view translation) {
+    // False once writing has stopped: see state(). A third field is written
+    // when given.
+    bool add(std::string_view headword, std::string_view translation,
+             std::optional<std::string_view> third = std::nullopt) {
         if (first_ && plain::needsLeadingMark(headword.data(), headword.size()))
             buffer_ = "\xEF\xBB\xBF";
         first_ = false;
         plain::appendEscapedUtf8(buffer_, headword.data(), headword.size());
         buffer_ += '\t';
         plain::appendEscapedUtf8(buffer_, translation.data(), translation.size());
+        if (third) {
+            buffer_ += '\t';
+            plain::appendEscapedUtf8(buffer_, third->data(), third->size());
+        }
         buffer_ += '\n';
         return buffer_.size() < kChunk || flush();
     }
@@ -429,6 +485,82 @@ std::optional<int> search(sqlite3* db, const std::string& table, std::string_vie
     return finish(lines, 0);
 }
 
+// The zvag index answers whether a key is there; the look-up's steps that
+// need every key (loose keys of all entries, nearest spellings) and Hunspell
+// are left to the full program.
+class IndexKeys : public KeySource {
+public:
+    IndexKeys(sqlite3* db, const std::string& table)
+        : byKey_(db, "SELECT id FROM " + quoted(table) + " WHERE zvag = ?1 ORDER BY id") {}
+    bool ready() const { return byKey_.st && !failed_; }
+    std::vector<EntryId> idsOf(std::u16string_view key) const override {
+        std::vector<EntryId> ids;
+        const std::string text = utf8(key);
+        sqlite3_reset(byKey_.st);
+        if (sqlite3_bind_text(byKey_.st, 1, text.data(), int(text.size()), SQLITE_STATIC) !=
+            SQLITE_OK) {
+            failed_ = true;
+            return ids;
+        }
+        int step;
+        while ((step = sqlite3_step(byKey_.st)) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(byKey_.st, 0));
+        if (step != SQLITE_DONE)
+            failed_ = true;
+        return ids;
+    }
+    std::vector<EntryId> idsOfLoose(std::u16string_view) const override { return {}; }
+    int keyCount() const override { return 0; }
+    std::u16string_view keyAt(int) const override { return {}; }
+
+private:
+    Query byKey_;
+    mutable bool failed_ = false;
+};
+
+Headwords headwordsOf(const std::string& table) {
+    if (table == "fa2ar")
+        return Headwords::Persian;
+    return table == "ar2fa" ? Headwords::Arabic : Headwords::ArabicRoots;
+}
+
+// What the index finds for a word met in text; when it finds nothing the
+// full program goes on with the steps that read more.
+std::optional<int> lookup(sqlite3* db, const std::string& table, const std::string& path,
+                          std::string_view word, bool why) {
+    // One snapshot for the keys and the rows read after them.
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const IndexKeys keys(db, table);
+    if (!keys.ready())
+        return std::nullopt;
+    LookupHits found(10);
+    lookUpInIndex(utf16(word), headwordsOf(table), keys, found);
+    if (!keys.ready() || found.empty())
+        return std::nullopt;
+    const std::vector<LookupHit> hits = found.release();
+    Query byId(db, "SELECT vag, tarjome FROM " + quoted(table) + " WHERE id = ?1");
+    if (!byId.st)
+        return std::nullopt;
+    Lines lines;
+    for (const LookupHit& h : hits) {
+        sqlite3_reset(byId.st);
+        sqlite3_bind_int64(byId.st, 1, h.id);
+        const int step = sqlite3_step(byId.st);
+        if (step == SQLITE_ROW) {
+            std::string how = reachedName(h.how);
+            if (!h.via.empty())
+                how += ' ' + utf8(h.via);
+            if (!lines.add(byId.text(0), byId.text(1),
+                           why ? std::optional<std::string_view>(how) : std::nullopt))
+                return finish(lines, 0);
+        } else if (step != SQLITE_DONE) {
+            return readFailure(lines, db, path);
+        }
+    }
+    return finish(lines, 0);
+}
+
 } // namespace
 
 std::string programFolderOfThisProcess() {
@@ -448,10 +580,12 @@ std::optional<int> quickLookup(int argc, char** argv) {
     // The options every command shares, read as the full program reads them.
     std::optional<std::string> database;
     std::vector<std::string_view> rest;
+    bool afterDashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--") {
             rest.insert(rest.end(), argv + i + 1, argv + argc);
+            afterDashes = true;
             break;
         }
         if (a == "--db") {
@@ -466,10 +600,15 @@ std::optional<int> quickLookup(int argc, char** argv) {
             rest.push_back(a);
         }
     }
+    // lookup takes --why anywhere among its words.
+    const bool isLookup = !rest.empty() && rest[0] == "lookup" && !afterDashes;
+    const bool why = isLookup && std::erase(rest, std::string_view("--why")) > 0;
+    if (isLookup && rest.size() != 3)
+        return std::nullopt;
     const bool isList = rest.size() == 2 && rest[0] == "list";
     const bool isFilter = rest.size() == 3 && rest[0] == "filter";
     const bool isSearch = rest.size() == 3 && rest[0] == "search";
-    if (!isList && !isFilter && !isSearch)
+    if (!isList && !isFilter && !isSearch && !isLookup)
         return std::nullopt;
     const std::string table(rest[1]);
     const bool bilingual = table == "ar2fa" || table == "fa2ar";
@@ -489,6 +628,8 @@ std::optional<int> quickLookup(int argc, char** argv) {
         return std::nullopt;
     if (isSearch)
         return search(c.db, table, rest[2]);
+    if (isLookup)
+        return lookup(c.db, table, *database, rest[2], why);
     // A filter text shorter than two characters shows the whole list.
     if (isFilter && trimmedUtf16Length(rest[2]) >= 2)
         return filter(c.db, table, *database, rest[2]);

@@ -71,6 +71,13 @@ TEST_F(QuickLookup, AnswersAloneAsTheFullProgramDoes) {
         on + QStringList{u"filter"_s, u"ar2fa"_s, u"_b%"_s}, // LIKE's own wildcards
         on + QStringList{u"filter"_s, u"ar2fa"_s, u"bc"_s},  // ASCII case
         on + QStringList{u"filter"_s, u"Lisan"_s, u"ال"_s},
+        // A word as met in text: by its loose spelling, its form, its root.
+        on + QStringList{u"lookup"_s, u"ar2fa"_s, u"بالكتاب"_s, u"--why"_s},
+        on + QStringList{u"lookup"_s, u"--why"_s, u"ar2fa"_s, u"كِتاب"_s},
+        on + QStringList{u"lookup"_s, u"ar2fa"_s, u" كتاب "_s},
+        on + QStringList{u"lookup"_s, u"fa2ar"_s, u"پدرها"_s, u"--why"_s},
+        on + QStringList{u"lookup"_s, u"Lisan"_s, u"والقمر"_s, u"--why"_s},
+        on + QStringList{u"lookup"_s, u"ar2fa"_s, u"\uFEFFعلامت"_s, u"--why"_s}, // a mark of its own
     };
     for (const QStringList& args : cases) {
         const Outcome quick = runProcess(lone, args);
@@ -88,6 +95,11 @@ TEST_F(QuickLookup, AnswersAloneAsTheFullProgramDoes) {
     EXPECT_EQ(runProcess(lone, cases[12]).out.count('\n'), 7);
     EXPECT_EQ(runProcess(lone, cases[15]).out, "ABC\tupper\na_b%c\tLatin\n"_ba);
     EXPECT_EQ(runProcess(lone, cases[16]).out, "ABC\tupper\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[18]).out, "كتاب\tکتاب، نامه\tform كتاب\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[19]).out, "كتاب\tکتاب، نامه\tloose\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[21]).out, "پدر\tوالد\tform پدر\n"_ba);
+    EXPECT_EQ(runProcess(lone, cases[23]).out,
+              "\xEF\xBB\xBF\uFEFFعلامت\t😀 خارج از صفحهٔ پایه\texact\n"_ba);
 }
 
 // Each of these reaches lexora-cli-full: alone, the copy says it cannot
@@ -107,6 +119,11 @@ TEST_F(QuickLookup, LeavesTheRestToTheFullProgram) {
         on + QStringList{u"list"_s, u"ar2fa"_s, u"x"_s},
         on + QStringList{u"list"_s, u"lisan"_s},
         on + QStringList{u"fold"_s, u"پ"_s},
+        // Nothing the index holds: Hunspell, every key and the nearest
+        // spellings are the full program's.
+        on + QStringList{u"lookup"_s, u"ar2fa"_s, u"ظظظظظ"_s},
+        on + QStringList{u"lookup"_s, u"ar2fa"_s},
+        on + QStringList{u"lookup"_s, u"ar2fa"_s, u"--"_s, u"كتاب"_s},
         {u"--db"_s, journal.path(), u"search"_s, u"ar2fa"_s, u"كتاب"_s},
         {u"--db"_s, noIndex.path(), u"list"_s, u"ar2fa"_s},
         {u"--db"_s, oldKeys.path(), u"filter"_s, u"ar2fa"_s, u"كتا"_s},
