@@ -32,17 +32,15 @@ public:
             ids.push_back(found(pos));
         return ids;
     }
-    std::vector<EntryId> idsOfLoose(std::u16string_view loose) const override {
-        std::vector<EntryId> ids;
-        // The table's loose keys, made once and kept in step with its posts.
-        for (int pos = 0; pos < rows_; ++pos)
-            if (table_.looseKeyAt(pos) == qt(loose))
-                ids.push_back(found(pos));
-        return ids;
-    }
     int keyCount() const override { return rows_; }
     std::u16string_view keyAt(int pos) const override {
-        return u16(table_.keyAt(pos, Column::Zvag));
+        // The walks for the nearest spellings halve the same runs again and
+        // again; a key read through the table's layers costs several
+        // scattered reads of memory, one kept here a single one.
+        Cached& c = cache_[size_t(pos) % kCacheSize];
+        if (c.pos != pos)
+            c = {pos, u16(table_.keyAt(pos, Column::Zvag))};
+        return c.key;
     }
 
 private:
@@ -63,9 +61,15 @@ private:
         }
         return lo;
     }
+    static constexpr size_t kCacheSize = 4096;
+    struct Cached {
+        int pos = -1;
+        std::u16string_view key;
+    };
     Dataset& table_;
     const int rows_;
     QHash<qint64, int>& positions_;
+    mutable std::vector<Cached> cache_ = std::vector<Cached>(kCacheSize);
 };
 
 // The headword of an entry where the look-up saw it in the table.

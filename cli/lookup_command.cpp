@@ -15,15 +15,13 @@ namespace {
 constexpr size_t kMostEntries = 10;
 
 // Exact keys through the file's index on zvag; the keys are read whole only
-// for what the index cannot answer (loose keys, nearest spellings), and once.
+// for the walks the index cannot answer (loose keys, nearest spellings), and
+// once.
 class FileKeys : public KeySource {
 public:
     explicit FileKeys(EntryReader& reader) : reader_(reader) {}
     std::vector<EntryId> idsOf(std::u16string_view key) const override {
         return reader_.idsWithKey(qt(key).toString());
-    }
-    std::vector<EntryId> idsOfLoose(std::u16string_view loose) const override {
-        return all().idsOfLoose(loose);
     }
     int keyCount() const override { return all().keyCount(); }
     std::u16string_view keyAt(int pos) const override { return all().keyAt(pos); }

@@ -486,8 +486,8 @@ std::optional<int> search(sqlite3* db, const std::string& table, std::string_vie
 }
 
 // The zvag index answers whether a key is there; the look-up's steps that
-// need every key (loose keys of all entries, nearest spellings) and Hunspell
-// are left to the full program.
+// walk the keys (loose keys, nearest spellings) and Hunspell are left to the
+// full program.
 class IndexKeys : public KeySource {
 public:
     IndexKeys(sqlite3* db, const std::string& table)
@@ -509,7 +509,6 @@ public:
             failed_ = true;
         return ids;
     }
-    std::vector<EntryId> idsOfLoose(std::u16string_view) const override { return {}; }
     int keyCount() const override { return 0; }
     std::u16string_view keyAt(int) const override { return {}; }
 

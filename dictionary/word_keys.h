@@ -46,8 +46,6 @@ class KeySource : public SortedKeys {
 public:
     // The entries whose key is exactly `key`, in list order.
     virtual std::vector<EntryId> idsOf(std::u16string_view key) const = 0;
-    // The entries whose key's loose key is `loose`, in list order.
-    virtual std::vector<EntryId> idsOfLoose(std::u16string_view loose) const = 0;
 };
 
 struct LookupHit {

@@ -51,14 +51,6 @@ std::vector<EntryId> KeyList::idsOf(std::u16string_view key) const {
     return ids;
 }
 
-std::vector<EntryId> KeyList::idsOfLoose(std::u16string_view loose) const {
-    std::vector<EntryId> ids;
-    for (const auto& [key, id] : keys_)
-        if (looseKeyEquals(qt(key), qt(loose)))
-            ids.push_back(id);
-    return ids;
-}
-
 std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
                               HunspellStems* stems, size_t most, bool thorough) {
     LookupHits hits(most);
@@ -72,10 +64,15 @@ std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const Ke
             hits.take(keys.idsOf(u16(myzip(s))), Reached::Form, u16(s));
     if (!hits.empty())
         return hits.release();
-    const QString key = myzip(trimControls(word));
-    hits.take(keys.idsOfLoose(u16(looseKey(key))), Reached::Loose);
+    // Every key whose loose form is the word's, then the nearest spellings:
+    // one walk of the keys each, never a reading of every key.
+    const QString loose = looseKey(myzip(trimControls(word)));
+    if (loose.isEmpty())
+        return hits.release();
+    for (const NearKey& n : nearKeys(u16(loose), 0, keys, most))
+        hits.take(keys.idsOf(n.key), Reached::Loose);
     if (hits.empty())
-        for (const NearKey& n : nearKeys(u16(key), nearEditsFor(u16(key)), keys, most))
+        for (const NearKey& n : nearKeys(u16(loose), nearEditsFor(u16(loose)), keys, most))
             hits.take(keys.idsOf(n.key), Reached::Near);
     return hits.release();
 }

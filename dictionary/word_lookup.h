@@ -53,7 +53,6 @@ public:
     void add(EntryId id, QStringView key) { keys_.push_back({std::u16string(u16(key)), id}); }
     void sort();
     std::vector<EntryId> idsOf(std::u16string_view key) const override;
-    std::vector<EntryId> idsOfLoose(std::u16string_view loose) const override;
     int keyCount() const override { return int(keys_.size()); }
     std::u16string_view keyAt(int pos) const override { return keys_[size_t(pos)].first; }
 
@@ -63,8 +62,8 @@ private:
 
 // The entries a reader wants for a word met in text, best first, each once,
 // at most `most`: what lookUpInIndex finds; when that is nothing, Hunspell's
-// stems; then the loose key of every entry and the nearest spellings
-// (nearEditsFor). Not `thorough`, it asks only the index: no Hunspell, no
+// stems; then every key with the word's loose key, and the nearest spellings
+// (nearEditsFor) of its loose key. Not `thorough`, it asks only the index: no Hunspell, no
 // reading of every key (for a hint while the user types).
 std::vector<LookupHit> lookUp(const QString& word, DictionaryKind kind, const KeySource& keys,
                               HunspellStems* stems, size_t most = 10, bool thorough = true);

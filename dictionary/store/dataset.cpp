@@ -135,11 +135,6 @@ QStringView Dataset::keyAt(int pos, Column c) const {
     return showsBuffer(row) ? QStringView(buffer_.key(c)) : store_->key(row, c);
 }
 
-QStringView Dataset::looseKeyAt(int pos) {
-    const uint32_t row = rowIndexAt(pos);
-    return showsBuffer(row) ? QStringView() : store_->looseKeys().key(row);
-}
-
 Row Dataset::rowAt(int pos) const {
     const uint32_t row = rowIndexAt(pos);
     return showsBuffer(row) ? buffer_ : store_->row(row);

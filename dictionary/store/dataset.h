@@ -81,10 +81,6 @@ public:
     // The headword or key at a position as stored, without a copy (a null
     // view for Null); the view lasts until the table changes.
     QStringView keyAt(int pos, Column c) const;
-    // The loose key (looseKey of zvag) at a position, from the table's
-    // loose keys, made the first time any is asked for; empty for a Null
-    // zvag and for the row being edited.
-    QStringView looseKeyAt(int pos);
 
     void edit();
     void insert();

@@ -1,5 +1,6 @@
 #include "dictionary/arabic_roots.h"
 #include "dictionary/near_keys.h"
+#include "dictionary/plain_text.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -143,33 +144,45 @@ int editDistance(std::u16string_view a, std::u16string_view b) {
 
 } // namespace
 
-// The walk leaves a branch as soon as nothing under it can come within reach;
-// on keys of few letters, where nearly everything is near, it must still find
-// exactly the keys a comparison with every key finds, each with its distance.
+// The walk leaves a branch as soon as nothing under it can come within reach
+// and steps over the letters the loose form drops; on keys of few letters,
+// marks and alef forms, where nearly everything is near, it must still find
+// exactly the keys a comparison with every key's loose form finds, each with
+// its distance, nearest first and in list order among the equally near.
 TEST(NearKeys, TheWalkFindsExactlyWhatComparingEveryKeyFinds) {
     std::mt19937 rng(7);
-    const std::u16string letters = u"\u0627\u0628\u062A\u0645";
-    const auto randomKey = [&](size_t most) {
+    // beh, meem, alef and alef with hamza (one loose letter), fatha and
+    // tatweel (dropped), and peh, which folds to four letters.
+    const std::u16string letters = u"\u0628\u0645\u0627\u0623\u064E\u0640\u067E";
+    const auto randomText = [&](size_t most) {
         std::u16string k;
         for (size_t n = 1 + rng() % most; n > 0; --n)
             k += letters[rng() % letters.size()];
-        return k;
+        return plain::foldedText(k);
     };
     std::vector<std::u16string> keys;
     for (int i = 0; i < 3000; ++i)
-        keys.push_back(randomKey(7));
+        keys.push_back(randomText(6));
     keys.push_back(keys.front()); // a key twice is offered once
     const SortedVector sorted(keys);
-    for (int q = 0; q < 200; ++q) {
-        const std::u16string word = randomKey(8);
-        const int edits = nearEditsFor(word);
-        std::map<std::u16string, int> expected;
-        for (const std::u16string& k : keys)
-            if (const int d = editDistance(word, k); d <= edits)
-                expected[k] = d;
-        std::map<std::u16string, int> found;
-        for (const NearKey& n : nearKeys(word, edits, sorted, size_t(-1)))
-            EXPECT_TRUE(found.emplace(n.key, n.edits).second) << "offered twice: " << utf8(n.key);
-        EXPECT_EQ(found, expected) << utf8(word);
+    for (int q = 0; q < 300; ++q) {
+        const std::u16string loose = plain::looseText(randomText(6));
+        for (const int edits : {0, nearEditsFor(loose)}) {
+            std::map<std::u16string, int> expected;
+            for (const std::u16string& k : keys)
+                if (const int d = editDistance(loose, plain::looseText(k)); d <= edits)
+                    expected[k] = d;
+            std::map<std::u16string, int> found;
+            int lastEdits = 0;
+            std::u16string lastKey;
+            for (const NearKey& n : nearKeys(loose, edits, sorted, size_t(-1))) {
+                EXPECT_TRUE(found.emplace(n.key, n.edits).second) << "twice: " << utf8(n.key);
+                EXPECT_TRUE(n.edits > lastEdits || (n.edits == lastEdits && n.key > lastKey))
+                    << "out of order: " << utf8(n.key);
+                lastEdits = n.edits;
+                lastKey = n.key;
+            }
+            EXPECT_EQ(found, expected) << utf8(loose) << " within " << edits;
+        }
     }
 }
