@@ -83,8 +83,7 @@ int lookupCommand(const QStringList& given, const std::function<QString()>& data
             appendEntryLine(out, vag, tarjome);
             if (why) {
                 // A nearest spelling is named by the headword it spells.
-                const QString via =
-                    h.how == Reached::Near ? decodeUtf8(vag) : qt(h.via).toString();
+                const QString via = h.how == Reached::Near ? decodeUtf8(vag) : qt(h.via).toString();
                 QString how = QString::fromLatin1(reachedName(h.how));
                 if (!via.isEmpty())
                     how += u' ' + via;

@@ -433,8 +433,8 @@ std::vector<RootCandidate> arabicRoots(std::u16string_view word) {
         const std::u16string after = back.empty() ? std::u16string() : u'+' + back;
         // صفة of وصف: a noun of two letters and teh marbuta has lost the و
         // of its root, as the imperfect does.
-        matchPatterns(out, stem, cost, stem.size() == 2 && back.starts_with(kTehMarbuta),
-                      before, after);
+        matchPatterns(out, stem, cost, stem.size() == 2 && back.starts_with(kTehMarbuta), before,
+                      after);
         // The prefix of the imperfect, with what is left of the stem.
         if (article || stem.size() < 3 ||
             std::find(std::begin(kImperfect), std::end(kImperfect), stem[0]) ==

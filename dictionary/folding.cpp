@@ -24,7 +24,6 @@ QString myzip(QStringView text) {
     return out;
 }
 
-
 QString looseKey(QStringView key) {
     QString out;
     out.reserve(key.size());

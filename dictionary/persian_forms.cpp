@@ -103,7 +103,8 @@ void takeEndings(Forms& out, const std::u16string& word, const std::u16string& h
         if (!word.ends_with(e) || word.size() < e.size() + 2)
             continue;
         const std::u16string stem = before(word, e.size());
-        const std::u16string step = how.empty() ? std::u16string(e) : std::u16string(e) + u'+' + how;
+        const std::u16string step =
+            how.empty() ? std::u16string(e) : std::u16string(e) + u'+' + how;
         out.add(stem, step);
         // ستارگان of ستاره, دانشجویان of دانشجو.
         const std::u16string shorter = stem.substr(0, stem.size() - 1);
@@ -132,9 +133,9 @@ void takeVerb(Forms& out, const std::u16string& word) {
             if (!rest.ends_with(person) || rest.size() < person.size() + 1)
                 continue;
             const std::u16string stem = rest.substr(0, rest.size() - person.size());
-            const std::u16string how = (p.empty() ? std::u16string() : std::u16string(p) + u'+') +
-                                       u'*' +
-                                       (person.empty() ? std::u16string() : u'+' + std::u16string(person));
+            const std::u16string how =
+                (p.empty() ? std::u16string() : std::u16string(p) + u'+') + u'*' +
+                (person.empty() ? std::u16string() : u'+' + std::u16string(person));
             if (stem.ends_with(u'د') || stem.ends_with(u'ت'))
                 out.add(stem + u'ن', how);
             if (const auto it = irregularPresentStems().find(stem);

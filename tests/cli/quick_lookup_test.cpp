@@ -77,7 +77,8 @@ TEST_F(QuickLookup, AnswersAloneAsTheFullProgramDoes) {
         on + QStringList{u"lookup"_s, u"ar2fa"_s, u" كتاب "_s},
         on + QStringList{u"lookup"_s, u"fa2ar"_s, u"پدرها"_s, u"--why"_s},
         on + QStringList{u"lookup"_s, u"Lisan"_s, u"والقمر"_s, u"--why"_s},
-        on + QStringList{u"lookup"_s, u"ar2fa"_s, u"\uFEFFعلامت"_s, u"--why"_s}, // a mark of its own
+        on +
+            QStringList{u"lookup"_s, u"ar2fa"_s, u"\uFEFFعلامت"_s, u"--why"_s}, // a mark of its own
     };
     for (const QStringList& args : cases) {
         const Outcome quick = runProcess(lone, args);

@@ -3,8 +3,8 @@
 #include "dictionary/plain_text.h"
 
 #include <QString>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <set>
