@@ -83,7 +83,8 @@ int importStarDictCommand(const QStringList& args, const std::function<QString()
         throw Error(told(e.message()), e.engineCode());
     }
     bar.finish();
-    QString text = QStringLiteral("lexora-cli: %1 entries added to %2").arg(summary.added).arg(dict);
+    QString text =
+        QStringLiteral("lexora-cli: %1 entries added to %2").arg(summary.added).arg(dict);
     if (summary.merged > 0)
         text += QStringLiteral(", %1 merged into entries it had").arg(summary.merged);
     QStringList left;
@@ -115,7 +116,8 @@ int exportStarDictCommand(const QStringList& args, const std::function<QString()
                        .arg(done.entries)
                        .arg(done.files.join(QStringLiteral(", ")));
     if (done.withoutHeadword > 0)
-        text += QStringLiteral("; %1 entries without a headword left out").arg(done.withoutHeadword);
+        text +=
+            QStringLiteral("; %1 entries without a headword left out").arg(done.withoutHeadword);
     io.err((text + QStringLiteral(".\n")).toUtf8());
     return 0;
 }

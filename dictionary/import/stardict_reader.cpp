@@ -53,9 +53,8 @@ QByteArray readWhole(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("%1: cannot be read: %2").arg(path, f.errorString()));
     if (f.size() > kMaxIndexBytes)
-        throw Error(QStringLiteral("%1: %2 bytes is more than an index can hold")
-                        .arg(path)
-                        .arg(f.size()));
+        throw Error(
+            QStringLiteral("%1: %2 bytes is more than an index can hold").arg(path).arg(f.size()));
     QByteArray data = f.readAll();
     if (data.size() != f.size())
         throw Error(QStringLiteral("%1: cannot be read: %2").arg(path, f.errorString()));
@@ -135,16 +134,15 @@ Ifo readIfo(const QString& path) {
     const auto number = [&](const char* key, bool required) -> qint64 {
         if (!values.contains(key)) {
             if (required)
-                throw Error(QStringLiteral("%1: the %2 line is missing")
-                                .arg(path, QLatin1String(key)));
+                throw Error(
+                    QStringLiteral("%1: the %2 line is missing").arg(path, QLatin1String(key)));
             return -1;
         }
         bool ok = false;
         const qint64 n = values.value(key).trimmed().toLongLong(&ok);
         if (!ok || n < 0)
             throw Error(QStringLiteral("%1: %2 is not a number (\u201C%3\u201D)")
-                            .arg(path, QLatin1String(key),
-                                 QString::fromUtf8(values.value(key))));
+                            .arg(path, QLatin1String(key), QString::fromUtf8(values.value(key))));
         return n;
     };
     ifo.version = QString::fromUtf8(values.value("version").trimmed());
@@ -195,7 +193,8 @@ public:
     quint64 size() const override { return quint64(file_.size()); }
     QByteArray read(quint64 offset, quint64 count) override {
         QByteArray out;
-        if (!file_.seek(qint64(offset)) || (out = file_.read(qint64(count))).size() != qint64(count))
+        if (!file_.seek(qint64(offset)) ||
+            (out = file_.read(qint64(count))).size() != qint64(count))
             throw Error(
                 QStringLiteral("%1: cannot be read: %2").arg(shownAs_, file_.errorString()));
         return out;
@@ -243,9 +242,9 @@ std::unique_ptr<DictData> inflateToTemporary(QFile& in, const QString& path,
     }
     inflateEnd(&z);
     if (status != Z_STREAM_END)
-        throw Error(QStringLiteral("%1: not a whole gzip file (%2)")
-                        .arg(path, z.msg ? QString::fromLatin1(z.msg)
-                                         : QStringLiteral("cut short")));
+        throw Error(
+            QStringLiteral("%1: not a whole gzip file (%2)")
+                .arg(path, z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("cut short")));
     keep->flush();
     return std::make_unique<PlainDict>(keep->fileName(), path);
 }
@@ -299,8 +298,8 @@ private:
         z.next_out = reinterpret_cast<Bytef*>(cached_.data());
         z.avail_out = uInt(expected);
         const int status = inflate(&z, Z_SYNC_FLUSH);
-        const bool whole = (status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR) &&
-                           z.avail_out == 0;
+        const bool whole =
+            (status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR) && z.avail_out == 0;
         const QString why = z.msg ? QString::fromLatin1(z.msg) : QString();
         inflateEnd(&z);
         if (!whole)
@@ -405,8 +404,8 @@ public:
                           .arg(count)
                           .arg(chunkLength)
                           .arg(size));
-        data_ = std::make_unique<DictzipDict>(path, file_, pos, chunkLength, std::move(starts),
-                                              size);
+        data_ =
+            std::make_unique<DictzipDict>(path, file_, pos, chunkLength, std::move(starts), size);
     }
     quint64 size() const override { return data_->size(); }
     QByteArray read(quint64 offset, quint64 count) override { return data_->read(offset, count); }
@@ -464,10 +463,9 @@ std::optional<QString> fieldText(char type, QByteArrayView bytes, StarDictSkips&
 }
 
 bool isMarkupBlock(QStringView tag, bool xdxf) {
-    static const char* const kBlocks[] = {"p",  "div", "li",    "ul",         "ol", "dl",
-                                          "dt", "dd",  "table", "blockquote", "h1", "h2",
-                                          "h3", "h4",  "h5",    "h6",         "pre", "hr",
-                                          "tr", "def", "ex",    "sr",         "k"};
+    static const char* const kBlocks[] = {
+        "p",  "div", "li", "ul", "ol",  "dl", "dt", "dd",  "table", "blockquote", "h1", "h2",
+        "h3", "h4",  "h5", "h6", "pre", "hr", "tr", "def", "ex",    "sr",         "k"};
     for (const char* b : kBlocks) {
         // In XDXF <tr> is a transcription, inside a line.
         if (xdxf && std::strcmp(b, "tr") == 0)
@@ -485,12 +483,12 @@ std::optional<char32_t> namedEntity(QStringView name) {
     static const struct {
         const char* name;
         char32_t code;
-    } kEntities[] = {{"amp", U'&'},        {"lt", U'<'},         {"gt", U'>'},
-                     {"quot", U'"'},       {"apos", U'\''},      {"nbsp", U'\u00A0'},
-                     {"zwnj", U'\u200C'},  {"zwj", U'\u200D'},   {"lrm", U'\u200E'},
-                     {"rlm", U'\u200F'},   {"shy", U'\u00AD'},   {"ndash", U'\u2013'},
+    } kEntities[] = {{"amp", U'&'},        {"lt", U'<'},          {"gt", U'>'},
+                     {"quot", U'"'},       {"apos", U'\''},       {"nbsp", U'\u00A0'},
+                     {"zwnj", U'\u200C'},  {"zwj", U'\u200D'},    {"lrm", U'\u200E'},
+                     {"rlm", U'\u200F'},   {"shy", U'\u00AD'},    {"ndash", U'\u2013'},
                      {"mdash", U'\u2014'}, {"hellip", U'\u2026'}, {"laquo", U'\u00AB'},
-                     {"raquo", U'\u00BB'}, {"copy", U'\u00A9'},  {"middot", U'\u00B7'}};
+                     {"raquo", U'\u00BB'}, {"copy", U'\u00A9'},   {"middot", U'\u00B7'}};
     for (const auto& e : kEntities)
         if (name == QLatin1String(e.name))
             return e.code;
@@ -533,7 +531,8 @@ QString markupToPlainText(QStringView in, bool xdxf) {
             if (name == u"br") {
                 out += u'\n';
             } else if (!closing && (name == u"script" || name == u"style")) {
-                const qsizetype end = in.indexOf(QString(QStringLiteral("</") + name), i, Qt::CaseInsensitive);
+                const qsizetype end =
+                    in.indexOf(QString(QStringLiteral("</") + name), i, Qt::CaseInsensitive);
                 const qsizetype endTag = end < 0 ? -1 : in.indexOf(u'>', end);
                 i = endTag < 0 ? in.size() : endTag + 1;
             } else if (isMarkupBlock(name, xdxf)) {
@@ -586,8 +585,8 @@ std::optional<QString> starDictArticleText(QByteArrayView data, QByteArrayView s
             at = data.size();
         } else if (std::isupper(static_cast<unsigned char>(type))) {
             if (data.size() - at < 4)
-                throw Error(QStringLiteral("its %1 field's size is cut short")
-                                .arg(QLatin1Char(type)));
+                throw Error(
+                    QStringLiteral("its %1 field's size is cut short").arg(QLatin1Char(type)));
             const quint32 size = bigEndian32(data.data() + at);
             at += 4;
             if (quint64(size) > quint64(data.size() - at))
@@ -599,8 +598,8 @@ std::optional<QString> starDictArticleText(QByteArrayView data, QByteArrayView s
         } else {
             const void* nul = std::memchr(data.data() + at, 0, size_t(data.size() - at));
             if (!nul)
-                throw Error(QStringLiteral("its %1 field is not ended by a NUL")
-                                .arg(QLatin1Char(type)));
+                throw Error(
+                    QStringLiteral("its %1 field is not ended by a NUL").arg(QLatin1Char(type)));
             const qsizetype end = static_cast<const char*>(nul) - data.data();
             bytes = data.sliced(at, end - at);
             at = end + 1;
@@ -903,7 +902,9 @@ std::vector<std::pair<QString, qint64>> StarDictSource::skipped() const {
 
 QString StarDictSource::place(qint64 at) const {
     if (at > d_->ifo.wordCount)
-        return QStringLiteral("%1, synonym %2").arg(fileName(d_->synPath)).arg(at - d_->ifo.wordCount);
+        return QStringLiteral("%1, synonym %2")
+            .arg(fileName(d_->synPath))
+            .arg(at - d_->ifo.wordCount);
     return QStringLiteral("%1, entry %2").arg(fileName(d_->idxPath)).arg(at);
 }
 

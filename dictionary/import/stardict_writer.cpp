@@ -112,8 +112,8 @@ void DictzipWriter::compressChunk() {
         throw Error(QStringLiteral("A dictzip chunk compressed to more than 64 KiB."));
     packedSizes_.push_back(quint16(n));
     if (scratch_.write(packed.constData(), n) != n)
-        throw Error(QStringLiteral("Writing the compressed text failed: %1")
-                        .arg(scratch_.errorString()));
+        throw Error(
+            QStringLiteral("Writing the compressed text failed: %1").arg(scratch_.errorString()));
     chunk_.clear();
 }
 
@@ -131,13 +131,13 @@ void DictzipWriter::finish(const std::function<void(const QByteArray&)>& sink) {
         throw Error(QStringLiteral("Compressing the dictionary's text failed."));
     const qint64 endSize = qint64(sizeof end - z.avail_out);
     if (scratch_.write(end, endSize) != endSize)
-        throw Error(QStringLiteral("Writing the compressed text failed: %1")
-                        .arg(scratch_.errorString()));
+        throw Error(
+            QStringLiteral("Writing the compressed text failed: %1").arg(scratch_.errorString()));
     const unsigned count = unsigned(packedSizes_.size());
     QByteArray header("\x1f\x8b\x08\x04", 4); // gzip, deflate, an extra field
-    header.append("\0\0\0\0", 4);              // no time
-    header += char(0);                         // no compression hint
-    header += char(3);                         // Unix
+    header.append("\0\0\0\0", 4);             // no time
+    header += char(0);                        // no compression hint
+    header += char(3);                        // Unix
     appendLittleEndian16(header, 4 + 6 + 2 * count);
     header += "RA";
     appendLittleEndian16(header, 6 + 2 * count);
@@ -192,8 +192,8 @@ StarDictExport exportStarDict(const QString& databasePath, const QString& dictio
     // can be written; the object removes it whatever happens.
     QTemporaryFile scratch(base + QStringLiteral(".XXXXXX.part"));
     if (!scratch.open())
-        throw Error(QStringLiteral("%1: cannot write a file there: %2")
-                        .arg(folder, scratch.errorString()));
+        throw Error(
+            QStringLiteral("%1: cannot write a file there: %2").arg(folder, scratch.errorString()));
     DictzipWriter text(scratch, Z_DEFAULT_COMPRESSION);
     QByteArray words;
     std::vector<IdxRecord> records;
@@ -210,8 +210,8 @@ StarDictExport exportStarDict(const QString& databasePath, const QString& dictio
         if (tarjome.size() > 0x7fffffff)
             throw Error(QStringLiteral("The text of \u201C%1\u201D is too long for StarDict.")
                             .arg(QString::fromUtf8(vag)));
-        records.push_back(IdxRecord{words.size(), qint32(vag.size()), text.size(),
-                                    quint32(tarjome.size())});
+        records.push_back(
+            IdxRecord{words.size(), qint32(vag.size()), text.size(), quint32(tarjome.size())});
         words.append(vag.data(), vag.size());
         text.write(tarjome);
         if (qint64(records.size()) % kProgressStep == 0 && progress &&

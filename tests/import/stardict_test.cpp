@@ -159,7 +159,7 @@ Pairs sorted(Pairs p) {
 std::vector<Fixture::Word> plainWords() {
     return {{"apple", "an apple"},
             {"\xd9\x83\xd8\xaa\xd8\xa7\xd8\xa8", "\xda\xa9\xd8\xaa\xd8\xa7\xd8\xa8"}, // كتاب → کتاب
-            {"\xd9\x85\xd9\x8e\xd8\xaf", "line one\nline\ttwo"},                         // مَد
+            {"\xd9\x85\xd9\x8e\xd8\xaf", "line one\nline\ttwo"},                      // مَد
             {"\xd9\x85\xd9\x8e\xd8\xaf", "a second entry of the same word"}};
 }
 
@@ -258,26 +258,37 @@ TEST(StarDictReader, TypesOfTextAreReadMarkupIsMadePlainOthersAreCounted) {
     };
     const QByteArray picture = "P" + bigEndian(3, 4) + "\x89PN";
     const Case cases[] = {
-        {"h: tags, entities, breaks", "h",
+        {"h: tags, entities, breaks",
+         "h",
          "<b>bold</b> &amp; &lt;x&gt;<br>next<br/>line<div>block</div>tail&#1603;&#x645;&nbsp;"
          "<p>para</p><script>skip()</script>&unknown; &zwnj;",
          u"bold & <x>\nnext\nline\nblock\ntail\u0643\u0645\u00A0\npara\n&unknown; \u200C"_s,
          {}},
         {"h: its own line ends stay", "h", "one\ntwo<br>three", u"one\ntwo\nthree"_s, {}},
-        {"g: Pango markup", "g", "<span foreground=\"blue\">word</span> <i>x</i>",
-         u"word x"_s, {}},
-        {"x: XDXF", "x", "<k>key</k><tr>trans</tr><def>meaning</def>",
-         u"key\ntrans\nmeaning"_s, {}},
-        {"tm: two texts, one a line each", "tm", QByteArray("f\xc9\x99\0meaning", 11),
-         u"f\u0259\nmeaning"_s, {}},
-        {"no sametypesequence: a type a field", "",
-         "m" "plain\0"_ba + "h<i>marked</i>\0"_ba, u"plain\nmarked"_s, {}},
-        {"a picture beside the text is left out", "", picture + "mwords\0"_ba,
-         u"words"_s, u"picture fields (P)"_s},
-        {"a sound alone leaves no entry", "", "W" + bigEndian(2, 4) + "ab",
-         std::nullopt, u"sound fields (W)"_s},
-        {"sametypesequence ending in a picture", "mP", "caption\0"_ba + "\x89PNG",
-         u"caption"_s, u"picture fields (P)"_s},
+        {"g: Pango markup", "g", "<span foreground=\"blue\">word</span> <i>x</i>", u"word x"_s, {}},
+        {"x: XDXF",
+         "x",
+         "<k>key</k><tr>trans</tr><def>meaning</def>",
+         u"key\ntrans\nmeaning"_s,
+         {}},
+        {"tm: two texts, one a line each",
+         "tm",
+         QByteArray("f\xc9\x99\0meaning", 11),
+         u"f\u0259\nmeaning"_s,
+         {}},
+        {"no sametypesequence: a type a field",
+         "",
+         "m"
+         "plain\0"_ba +
+             "h<i>marked</i>\0"_ba,
+         u"plain\nmarked"_s,
+         {}},
+        {"a picture beside the text is left out", "", picture + "mwords\0"_ba, u"words"_s,
+         u"picture fields (P)"_s},
+        {"a sound alone leaves no entry", "", "W" + bigEndian(2, 4) + "ab", std::nullopt,
+         u"sound fields (W)"_s},
+        {"sametypesequence ending in a picture", "mP", "caption\0"_ba + "\x89PNG", u"caption"_s,
+         u"picture fields (P)"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,13 +340,15 @@ TEST(StarDictReader, ADamagedDictionaryIsRefusedNamingTheFileAndThePlace) {
     const auto none = [](Fixture&) {};
     const auto noDamage = [](const QString&) {};
     const Case cases[] = {
-        {"a .idx cut inside an offset", none,
+        {"a .idx cut inside an offset",
+         none,
          [&](const QString& base) {
              cut(base + u".idx"_s, 3);
              setIdxFileSize(base);
          },
          {u"fx.idx, entry 4: cut short after its word (5 of the 8 bytes"_s}},
-        {"a .idx whose last word has no NUL", none,
+        {"a .idx whose last word has no NUL",
+         none,
          [&](const QString& base) {
              cut(base + u".idx"_s, 9);
              setIdxFileSize(base);
@@ -345,13 +358,16 @@ TEST(StarDictReader, ADamagedDictionaryIsRefusedNamingTheFileAndThePlace) {
          [](Fixture& f) {
              f.editIfo = [](QByteArray& ifo) { ifo.replace("idxfilesize=", "idxfilesize=1"); };
          },
-         noDamage, {u"fx.idx"_s, u"idxfilesize="_s}},
+         noDamage,
+         {u"fx.idx"_s, u"idxfilesize="_s}},
         {"wordcount that is not the .idx's",
          [](Fixture& f) {
              f.editIfo = [](QByteArray& ifo) { ifo.replace("wordcount=4", "wordcount=5"); };
          },
-         noDamage, {u"fx.idx: holds 4 entries where the .ifo gives wordcount=5"_s}},
-        {"an article past the end of the .dict", none,
+         noDamage,
+         {u"fx.idx: holds 4 entries where the .ifo gives wordcount=5"_s}},
+        {"an article past the end of the .dict",
+         none,
          [&](const QString& base) { cut(base + u".dict"_s, 2); },
          {u"fx.idx, entry 4"_s, u"runs past the end of fx.dict"_s}},
         {"an article past the end of a .dict.dz",
@@ -363,10 +379,12 @@ TEST(StarDictReader, ADamagedDictionaryIsRefusedNamingTheFileAndThePlace) {
              writeBytes(base + u".dict.dz"_s, b);
          },
          {u"fx.idx, entry"_s, u"runs past the end of fx.dict.dz"_s}},
-        {"a .dict.dz cut short", [](Fixture& f) { f.dict = Fixture::Dict::Dictzip; },
+        {"a .dict.dz cut short",
+         [](Fixture& f) { f.dict = Fixture::Dict::Dictzip; },
          [&](const QString& base) { cut(base + u".dict.dz"_s, 20); },
          {u"fx.dict.dz: not a valid dictzip file: it is cut short"_s}},
-        {"a .dict.dz whose chunk is damaged", [](Fixture& f) { f.dict = Fixture::Dict::Dictzip; },
+        {"a .dict.dz whose chunk is damaged",
+         [](Fixture& f) { f.dict = Fixture::Dict::Dictzip; },
          [&](const QString& base) {
              QByteArray b = readBytes(base + u".dict.dz"_s);
              // The first byte of the deflate data: an invalid block type.
@@ -378,28 +396,39 @@ TEST(StarDictReader, ADamagedDictionaryIsRefusedNamingTheFileAndThePlace) {
              writeBytes(base + u".dict.dz"_s, b);
          },
          {u"fx.dict.dz: chunk 1 of 1 is damaged"_s}},
-        {"a .dict.dz that is not gzip", none,
-         [&](const QString& base) {
-             QFile::rename(base + u".dict"_s, base + u".dict.dz"_s);
-         },
+        {"a .dict.dz that is not gzip",
+         none,
+         [&](const QString& base) { QFile::rename(base + u".dict"_s, base + u".dict.dz"_s); },
          {u"fx.dict.dz: not a valid dictzip file: it is not gzip"_s}},
-        {"a .idx.gz that is not whole", [](Fixture& f) { f.idxGz = true; },
+        {"a .idx.gz that is not whole",
+         [](Fixture& f) { f.idxGz = true; },
          [&](const QString& base) { cut(base + u".idx.gz"_s, 12); },
          {u"fx.idx.gz: not a whole gzip file"_s}},
-        {"no .dict", none, [](const QString& base) { QFile::remove(base + u".dict"_s); },
+        {"no .dict",
+         none,
+         [](const QString& base) { QFile::remove(base + u".dict"_s); },
          {u"fx.dict: missing"_s}},
-        {"no .idx", none, [](const QString& base) { QFile::remove(base + u".idx"_s); },
+        {"no .idx",
+         none,
+         [](const QString& base) { QFile::remove(base + u".idx"_s); },
          {u"fx.idx: missing"_s}},
-        {"not an .ifo", none,
+        {"not an .ifo",
+         none,
          [](const QString& base) { writeBytes(base + u".ifo"_s, "[Dictionary]\nname=x\n"); },
          {u"fx.ifo, line 1: not a StarDict .ifo file"_s}},
         {"an unknown version",
-         [](Fixture& f) { f.version = "2.4.8"; }, noDamage,
+         [](Fixture& f) { f.version = "2.4.8"; },
+         noDamage,
          {u"fx.ifo: version \u201C2.4.8\u201D is not one this reader knows"_s}},
         {"a synonym naming no entry",
-         [](Fixture& f) { f.synonyms = {{"s", 0}, {"t", 9}}; }, noDamage,
+         [](Fixture& f) {
+             f.synonyms = {{"s", 0}, {"t", 9}};
+         },
+         noDamage,
          {u"fx.syn, synonym 2: names entry 10 of fx.idx, which holds 4"_s}},
-        {"a word not in UTF-8", [](Fixture& f) { f.words[0].word = "ap\xffle"; }, noDamage,
+        {"a word not in UTF-8",
+         [](Fixture& f) { f.words[0].word = "ap\xffle"; },
+         noDamage,
          {u"fx.idx, entry 1: the word is not valid UTF-8"_s}},
         {"a field that runs past its article",
          [](Fixture& f) {
@@ -407,7 +436,8 @@ TEST(StarDictReader, ADamagedDictionaryIsRefusedNamingTheFileAndThePlace) {
              for (Fixture::Word& w : f.words)
                  w.article = "no NUL here";
          },
-         noDamage, {u"fx.dict, article of entry"_s, u"its t field is not ended by a NUL"_s}},
+         noDamage,
+         {u"fx.dict, article of entry"_s, u"its t field is not ended by a NUL"_s}},
         {"a sized field that runs past its article",
          [](Fixture& f) {
              f.sameTypeSequence = "";
@@ -415,7 +445,8 @@ TEST(StarDictReader, ADamagedDictionaryIsRefusedNamingTheFileAndThePlace) {
                  w.article = "m" + w.article + '\0';
              f.words[1].article = "P" + bigEndian(1000, 4) + "xx";
          },
-         noDamage, {u"fx.dict, article of entry 2"_s, u"P field of 1000 bytes runs past"_s}},
+         noDamage,
+         {u"fx.dict, article of entry 2"_s, u"P field of 1000 bytes runs past"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,9 +483,9 @@ TEST(StarDictReader, OpenSourceAndDetectFormatKnowStarDict) {
 TEST(StarDictWriter, OrdersWordsAsReadersSearchThem) {
     // ASCII letters without case first, then bytes; each pair in order.
     const std::pair<QByteArray, QByteArray> ordered[] = {
-        {"apple", "Banana"},  {"Apple", "apple"},   {"APPLE", "Apple"},  {"app", "Apple"},
-        {"_x", "ax"},         {"Zebra", "\xd8\xa7"}, {"a", "ab"},         {"\xd8\xa7", "\xd9\x85"},
-        {"Z", "\xc3\xa9"},    {"a9", "a_"},
+        {"apple", "Banana"}, {"Apple", "apple"},    {"APPLE", "Apple"}, {"app", "Apple"},
+        {"_x", "ax"},        {"Zebra", "\xd8\xa7"}, {"a", "ab"},        {"\xd8\xa7", "\xd9\x85"},
+        {"Z", "\xc3\xa9"},   {"a9", "a_"},
     };
     for (const auto& [a, b] : ordered) {
         EXPECT_LT(starDictCompare(a, b), 0) << a.toStdString() << " < " << b.toStdString();
@@ -503,8 +534,8 @@ QMultiHash<QString, QString> sdcvFinds(const QString& folder, const QStringList&
     env.insert(u"HOME"_s, home.path());
     env.insert(u"LANG"_s, u"C.UTF-8"_s);
     p.setProcessEnvironment(env);
-    p.start(u"sdcv"_s, {u"--data-dir"_s, folder, u"-x"_s, u"-e"_s, u"-j"_s,
-                        u"--utf8-output"_s, u"--utf8-input"_s});
+    p.start(u"sdcv"_s, {u"--data-dir"_s, folder, u"-x"_s, u"-e"_s, u"-j"_s, u"--utf8-output"_s,
+                        u"--utf8-input"_s});
     p.write((words.join(u'\n') + u'\n').toUtf8());
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(300000));
@@ -592,10 +623,14 @@ Pairs hardEntries() {
     for (int i = 0; longText.size() < 150000; ++i)
         longText += u"\u0633\u0637\u0631 %1\n"_s.arg(i);
     return {
-        {u"\u0645\u06CC\u200C\u0631\u0648\u062F"_s, u"\u0646\u06CC\u0645\u200C\u0641\u0627\u0635\u0644\u0647"_s},
-        {u"\u0643\u064E\u062A\u064E\u0628\u064E"_s, u"\u0646\u0648\u0634\u062A\n\u0633\u0637\u0631\t\u0633\u062A\u0648\u0646"_s},
-        {u"\u0643\u062A\u0628"_s, u"\u0628\u06CC\u200F\u0646\u0634\u0627\u0646\u0647 \\ \u0628\u06A9\u200C\u0634\u062F"_s},
-        {u"\u0643\u062A\u0628"_s, u"\u0645\u062F\u062E\u0644 \u062F\u0648\u0645 \u0647\u0645\u0627\u0646 \u0633\u0631\u0648\u0627\u0698\u0647"_s},
+        {u"\u0645\u06CC\u200C\u0631\u0648\u062F"_s,
+         u"\u0646\u06CC\u0645\u200C\u0641\u0627\u0635\u0644\u0647"_s},
+        {u"\u0643\u064E\u062A\u064E\u0628\u064E"_s,
+         u"\u0646\u0648\u0634\u062A\n\u0633\u0637\u0631\t\u0633\u062A\u0648\u0646"_s},
+        {u"\u0643\u062A\u0628"_s,
+         u"\u0628\u06CC\u200F\u0646\u0634\u0627\u0646\u0647 \\ \u0628\u06A9\u200C\u0634\u062F"_s},
+        {u"\u0643\u062A\u0628"_s,
+         u"\u0645\u062F\u062E\u0644 \u062F\u0648\u0645 \u0647\u0645\u0627\u0646 \u0633\u0631\u0648\u0627\u0698\u0647"_s},
         {u"Apple"_s, u"upper"_s},
         {u"apple"_s, u"lower"_s},
         {u"APPLE"_s, u"\U0001F34E"_s},
@@ -617,18 +652,19 @@ TEST(StarDictWriter, SdcvAndStarDictVerifyReadAnExportAndImportBringsItBackWhole
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
               QStringList({u"Lisan.dict.dz"_s, u"Lisan.idx"_s, u"Lisan.ifo"_s}));
     const QByteArray ifo = readBytes(out + u"/Lisan.ifo"_s);
-    for (const char* line : {"version=3.0.0\n", "bookname=Lisan\n", "wordcount=9\n",
-                             "sametypesequence=m\n"})
+    for (const char* line :
+         {"version=3.0.0\n", "bookname=Lisan\n", "wordcount=9\n", "sametypesequence=m\n"})
         EXPECT_TRUE(ifo.contains(line)) << line;
-    EXPECT_TRUE(ifo.contains("idxfilesize=" +
-                             QByteArray::number(QFileInfo(out + u"/Lisan.idx"_s).size())));
+    EXPECT_TRUE(
+        ifo.contains("idxfilesize=" + QByteArray::number(QFileInfo(out + u"/Lisan.idx"_s).size())));
 
     expectSdcvFindsEach(out, entries);
     expectStarDictVerifyAccepts(out + u"/Lisan.ifo"_s);
 
     // Back in, code point for code point, duplicates and all.
     TempDatabase target;
-    const auto in = runCliOn(target.path(), {u"import-stardict"_s, u"Lisan"_s, out + u"/Lisan.ifo"_s});
+    const auto in =
+        runCliOn(target.path(), {u"import-stardict"_s, u"Lisan"_s, out + u"/Lisan.ifo"_s});
     ASSERT_EQ(in.status, 0) << in.err.toStdString();
     EXPECT_TRUE(in.err.contains(u"9 entries added to Lisan"_s)) << in.err.toStdString();
     EXPECT_EQ(listed(target.path(), u"Lisan"_s), listed(source.path(), u"Lisan"_s));
@@ -696,7 +732,7 @@ TEST(StarDictWriter, AGeneratedDictionaryOfTwentyThousandEntriesIsFoundBySdcv) {
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     qint64 asked = 0;
     expectSdcvFindsEach(dir.path(), entries, &asked);
-    EXPECT_GT(asked, 19000);
+    EXPECT_GT(asked, 15000); // the headwords drawn more than once count once
     EXPECT_EQ(readAll(dir.filePath(u"Lisan.ifo"_s)).entries, sorted(entries));
 }
 
@@ -751,7 +787,8 @@ TEST(StarDictImport, SkippedFieldsAreCountedInTheSummary) {
     f.words = {{"one", "mtext\0"_ba + "P" + bigEndian(2, 4) + "xy"},
                {"two", "W" + bigEndian(1, 4) + "z"}};
     TempDatabase db;
-    const auto r = runCliOn(db.path(), {u"import-stardict"_s, u"Lisan"_s, writeFixture(dir.path(), f)});
+    const auto r =
+        runCliOn(db.path(), {u"import-stardict"_s, u"Lisan"_s, writeFixture(dir.path(), f)});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"1 entries added to Lisan"_s)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"1 picture fields (P)"_s)) << r.err.toStdString();
