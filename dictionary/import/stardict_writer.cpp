@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <zlib.h>
 
 namespace lexora::import {
@@ -61,29 +65,127 @@ int starDictCompare(QByteArrayView a, QByteArrayView b) {
 
 // ---- DictzipWriter ----------------------------------------------------------
 
-struct DictzipWriter::Stream {
+// The compressing thread and the chunks that wait for it. Each chunk is
+// deflated from a reset stream and ends on a full flush, so the chunks
+// together are one valid deflate stream and each inflates on its own.
+struct DictzipWriter::Worker {
+    explicit Worker(QIODevice& scratch, int level) : scratch(scratch) {
+        // Raw deflate: the gzip header and trailer are written here, with
+        // the chunk table in the header.
+        if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw Error(QStringLiteral("The compressor could not be started."));
+        thread = std::thread([this] { run(); });
+    }
+    ~Worker() {
+        close();
+        deflateEnd(&z);
+    }
+
+    void push(QByteArray chunk) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return waiting.size() < kWaiting || failed; });
+        rethrow();
+        waiting.push_back(std::move(chunk));
+        changed.notify_all();
+    }
+    // Waits for every chunk to be written.
+    void close() {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        changed.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
+    void rethrow() {
+        if (failed)
+            throw Error(failure);
+    }
+
+    void run() {
+        while (true) {
+            QByteArray chunk;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [this] { return !waiting.empty() || closing; });
+                if (waiting.empty())
+                    return;
+                chunk = std::move(waiting.front());
+                waiting.pop_front();
+            }
+            changed.notify_all();
+            try {
+                compress(chunk);
+            } catch (const Error& e) {
+                std::lock_guard lock(mutex);
+                failed = true;
+                failure = e.message();
+                waiting.clear();
+                changed.notify_all();
+                return;
+            }
+        }
+    }
+
+    void compress(QByteArray& chunk) {
+        if (packedSizes.size() >= kMaxChunks)
+            throw Error(QStringLiteral("The dictionary's text is too large for one dictzip file "
+                                       "(%1 bytes at most).")
+                            .arg(quint64(kMaxChunks) * kChunkLength));
+        deflateReset(&z);
+        z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_in = uInt(chunk.size());
+        packed.resize(qsizetype(deflateBound(&z, uLong(chunk.size())) + 64));
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = uInt(packed.size());
+        // Readers inflate chunk after chunk with one stream and take the
+        // stream's end for an error: no chunk holds it, the last neither.
+        if (deflate(&z, Z_FULL_FLUSH) != Z_OK || z.avail_in != 0 || z.avail_out == 0)
+            throw Error(QStringLiteral("Compressing the dictionary's text failed."));
+        const qsizetype n = packed.size() - qsizetype(z.avail_out);
+        if (n > 0xffff)
+            throw Error(QStringLiteral("A dictzip chunk compressed to more than 64 KiB."));
+        packedSizes.push_back(quint16(n));
+        if (scratch.write(packed.constData(), n) != n)
+            throw Error(QStringLiteral("Writing the compressed text failed: %1")
+                            .arg(scratch.errorString()));
+    }
+
+    static constexpr size_t kWaiting = 4;
+    QIODevice& scratch;
     z_stream z{};
+    QByteArray packed;
+    std::vector<quint16> packedSizes;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QByteArray> waiting;
+    bool closing = false;
+    bool failed = false;
+    QString failure;
 };
 
 DictzipWriter::DictzipWriter(QIODevice& scratch, int level)
-    : scratch_(scratch), z_(std::make_unique<Stream>()), crc_(crc32(0, nullptr, 0)) {
-    // Raw deflate: the gzip header and trailer are written here, with the
-    // chunk table in the header.
-    if (deflateInit2(&z_->z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Error(QStringLiteral("The compressor could not be started."));
+    : scratch_(scratch), worker_(std::make_unique<Worker>(scratch, level)),
+      crc_(crc32(0, nullptr, 0)) {
     chunk_.reserve(kChunkLength);
 }
 
-DictzipWriter::~DictzipWriter() {
-    deflateEnd(&z_->z);
+DictzipWriter::~DictzipWriter() = default;
+
+void DictzipWriter::submit() {
+    worker_->push(std::move(chunk_));
+    chunk_ = QByteArray();
+    chunk_.reserve(kChunkLength);
 }
 
 void DictzipWriter::write(QByteArrayView bytes) {
     while (!bytes.isEmpty()) {
-        // A full chunk is compressed only when more follows, so no chunk is
-        // empty unless everything is.
+        // A full chunk goes only when more follows, so no chunk is empty
+        // unless everything is.
         if (chunk_.size() == qsizetype(kChunkLength))
-            compressChunk();
+            submit();
         const qsizetype n = std::min(bytes.size(), qsizetype(kChunkLength) - chunk_.size());
         chunk_.append(bytes.data(), n);
         crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes.data()), uInt(n));
@@ -92,36 +194,14 @@ void DictzipWriter::write(QByteArrayView bytes) {
     }
 }
 
-void DictzipWriter::compressChunk() {
-    if (packedSizes_.size() >= kMaxChunks)
-        throw Error(QStringLiteral("The dictionary's text is too large for one dictzip file "
-                                   "(%1 bytes at most).")
-                        .arg(quint64(kMaxChunks) * kChunkLength));
-    z_stream& z = z_->z;
-    z.next_in = reinterpret_cast<Bytef*>(chunk_.data());
-    z.avail_in = uInt(chunk_.size());
-    QByteArray packed(qsizetype(deflateBound(&z, uLong(chunk_.size())) + 64), Qt::Uninitialized);
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = uInt(packed.size());
-    // Every chunk ends on a full flush, the last one too: readers inflate
-    // chunk after chunk with one stream and take its end for an error.
-    if (deflate(&z, Z_FULL_FLUSH) != Z_OK || z.avail_in != 0 || z.avail_out == 0)
-        throw Error(QStringLiteral("Compressing the dictionary's text failed."));
-    const qsizetype n = packed.size() - qsizetype(z.avail_out);
-    if (n > 0xffff)
-        throw Error(QStringLiteral("A dictzip chunk compressed to more than 64 KiB."));
-    packedSizes_.push_back(quint16(n));
-    if (scratch_.write(packed.constData(), n) != n)
-        throw Error(
-            QStringLiteral("Writing the compressed text failed: %1").arg(scratch_.errorString()));
-    chunk_.clear();
-}
-
 void DictzipWriter::finish(const std::function<void(const QByteArray&)>& sink) {
-    if (!chunk_.isEmpty() || packedSizes_.empty())
-        compressChunk();
+    if (!chunk_.isEmpty() || size_ == 0)
+        submit();
+    worker_->close();
+    worker_->rethrow();
     // The stream's end stands after the last chunk, outside the table.
-    z_stream& z = z_->z;
+    z_stream& z = worker_->z;
+    deflateReset(&z);
     char end[64];
     z.next_in = nullptr;
     z.avail_in = 0;
@@ -133,7 +213,9 @@ void DictzipWriter::finish(const std::function<void(const QByteArray&)>& sink) {
     if (scratch_.write(end, endSize) != endSize)
         throw Error(
             QStringLiteral("Writing the compressed text failed: %1").arg(scratch_.errorString()));
-    const unsigned count = unsigned(packedSizes_.size());
+
+    const std::vector<quint16>& sizes = worker_->packedSizes;
+    const unsigned count = unsigned(sizes.size());
     QByteArray header("\x1f\x8b\x08\x04", 4); // gzip, deflate, an extra field
     header.append("\0\0\0\0", 4);             // no time
     header += char(0);                        // no compression hint
@@ -144,7 +226,7 @@ void DictzipWriter::finish(const std::function<void(const QByteArray&)>& sink) {
     appendLittleEndian16(header, 1); // the table's version
     appendLittleEndian16(header, kChunkLength);
     appendLittleEndian16(header, count);
-    for (quint16 s : packedSizes_)
+    for (quint16 s : sizes)
         appendLittleEndian16(header, s);
     sink(header);
     if (!scratch_.seek(0))
@@ -194,7 +276,9 @@ StarDictExport exportStarDict(const QString& databasePath, const QString& dictio
     if (!scratch.open())
         throw Error(
             QStringLiteral("%1: cannot write a file there: %2").arg(folder, scratch.errorString()));
-    DictzipWriter text(scratch, Z_DEFAULT_COMPRESSION);
+    // The fastest level: the text shrinks to about 40%, and the export
+    // stays within twice the time of a plain-text one.
+    DictzipWriter text(scratch, 1);
     QByteArray words;
     std::vector<IdxRecord> records;
     StarDictExport result;

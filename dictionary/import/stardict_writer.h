@@ -39,21 +39,24 @@ StarDictExport exportStarDict(const QString& databasePath, const QString& dictio
 // that are equal so. Negative, zero or positive as strcmp.
 int starDictCompare(QByteArrayView a, QByteArrayView b);
 
-// Compresses a stream into dictzip: chunks of `chunkLength` bytes each
-// deflated on its own, the chunk table in the gzip header. As the header
-// comes first and its size is known only at the end, the chunks go to
-// `scratch` and finish() writes the whole file to `out`.
+// Compresses a stream into dictzip: chunks of `chunkLength` bytes, each
+// deflated on its own and ended on a full flush, the chunk table in the gzip
+// header. As the header comes first and its size is known only at the end,
+// the chunks go to `scratch` and finish() writes the whole file to `out`.
+// A thread of its own compresses while the caller goes on reading: the text
+// waits for it in a few chunks at most.
 class DictzipWriter {
 public:
     // 58315 bytes is the chunk length dictzip itself uses: even an
     // incompressible chunk deflates to less than 64 KiB.
     static constexpr unsigned kChunkLength = 58315;
 
-    DictzipWriter(QIODevice& scratch, int level = 6);
+    explicit DictzipWriter(QIODevice& scratch, int level = 1);
     ~DictzipWriter();
     DictzipWriter(const DictzipWriter&) = delete;
     DictzipWriter& operator=(const DictzipWriter&) = delete;
 
+    // Throws the compressing thread's Error, if it met one.
     void write(QByteArrayView bytes);
     // The bytes written so far, uncompressed: the next article's offset.
     quint64 size() const { return size_; }
@@ -61,13 +64,12 @@ public:
     void finish(const std::function<void(const QByteArray&)>& sink);
 
 private:
-    void compressChunk();
+    struct Worker;
+    void submit();
 
     QIODevice& scratch_;
-    struct Stream;
-    std::unique_ptr<Stream> z_;
+    std::unique_ptr<Worker> worker_;
     QByteArray chunk_;
-    std::vector<quint16> packedSizes_;
     quint64 size_ = 0;
     unsigned long crc_;
 };

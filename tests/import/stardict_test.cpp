@@ -5,6 +5,7 @@
 #include "dictionary/import/entry_source.h"
 #include "dictionary/import/stardict_reader.h"
 #include "dictionary/import/stardict_writer.h"
+#include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/temp_database.h"
@@ -726,7 +727,13 @@ TEST(StarDictWriter, AGeneratedDictionaryOfTwentyThousandEntriesIsFoundBySdcv) {
             text += u"\n\u0633\u0637\u0631\t%1"_s.arg(draw(1000));
         entries.emplace_back(word, text);
     }
-    TempDatabase db({}, {}, asEntries(entries));
+    // Written in one transaction: a row at a time would wait on the disk
+    // 20,000 times.
+    TempDatabase db;
+    EntryBatch batch(db.path(), u"Lisan"_s, false);
+    for (const auto& [headword, text] : entries)
+        batch.add(headword, text);
+    batch.commit();
     QTemporaryDir dir;
     const auto r = runCliOn(db.path(), {u"export-stardict"_s, u"Lisan"_s, dir.path()});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
