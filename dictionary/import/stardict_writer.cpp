@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <condition_variable>
@@ -260,14 +261,10 @@ constexpr qint64 kProgressStep = 1024;
 
 } // namespace
 
-StarDictExport exportStarDict(const QString& databasePath, const QString& dictionary,
-                              const QString& folder, const ProgressFn& progress) {
-    const QString table = checkedDictionary(dictionary);
-    Database db;
-    db.open(databasePath);
-    EntryReader reader(db, table);
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("The folder %1 cannot be made.").arg(folder));
+namespace {
+
+StarDictExport writeStarDict(EntryReader& reader, const QString& table, const QString& folder,
+                             const ProgressFn& progress) {
     const QString base = QDir(folder).filePath(table);
 
     // The compressed text waits in the target's folder until its header
@@ -303,6 +300,10 @@ StarDictExport exportStarDict(const QString& databasePath, const QString& dictio
             throw Error(QStringLiteral("The export was cancelled; nothing was written."));
     });
     result.entries = qint64(records.size());
+    if (records.empty())
+        throw Error(QStringLiteral("%1 has no entries with a headword to export, and a StarDict "
+                                   "dictionary needs at least one; nothing was written.")
+                        .arg(table));
 
     const auto wordOf = [&words](const IdxRecord& r) {
         return QByteArrayView(words.constData() + r.wordStart, r.wordSize);
@@ -353,6 +354,27 @@ StarDictExport exportStarDict(const QString& databasePath, const QString& dictio
         progress(Progress{table, result.entries, result.entries});
     result.files = QStringList{dictName, idxName, ifoName};
     return result;
+}
+
+} // namespace
+
+StarDictExport exportStarDict(const QString& databasePath, const QString& dictionary,
+                              const QString& folder, const ProgressFn& progress) {
+    const QString table = checkedDictionary(dictionary);
+    Database db;
+    db.open(databasePath);
+    EntryReader reader(db, table);
+    const bool made = !QFileInfo::exists(folder);
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("The folder %1 cannot be made.").arg(folder));
+    try {
+        return writeStarDict(reader, table, folder, progress);
+    } catch (...) {
+        // A folder made for an export that failed goes with it.
+        if (made)
+            QDir().rmdir(folder);
+        throw;
+    }
 }
 
 } // namespace lexora::import

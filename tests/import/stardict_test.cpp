@@ -760,8 +760,17 @@ TEST(StarDictWriter, AFailedExportLeavesThePreviousOneAsItWas) {
     EXPECT_TRUE(r.err.contains(u"NUL"_s)) << r.err.toStdString();
     bad.exec(u"DROP TABLE Sihah"_s);
     EXPECT_EQ(runCliOn(bad.path(), {u"export-stardict"_s, u"Sihah"_s, dir.path()}).status, 2);
+    // StarDict has no form for a dictionary of no entries; a folder made
+    // for it goes again.
+    const auto empty =
+        runCliOn(bad.path(), {u"export-stardict"_s, u"ar2fa"_s, dir.filePath(u"new"_s)});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_TRUE(empty.err.contains(u"ar2fa has no entries"_s)) << empty.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"new"_s)));
 
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              names);
     for (qsizetype i = 0; i < names.size(); ++i)
         EXPECT_TRUE(readBytes(dir.filePath(names[i])) == before[i]) << names[i].toStdString();
 }
