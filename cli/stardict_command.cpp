@@ -87,6 +87,9 @@ int importStarDictCommand(const QStringList& args, const std::function<QString()
         QStringLiteral("lexora-cli: %1 entries added to %2").arg(summary.added).arg(dict);
     if (summary.merged > 0)
         text += QStringLiteral(", %1 merged into entries it had").arg(summary.merged);
+    if (summary.latinHeadwords > 0)
+        text +=
+            QStringLiteral(", %1 with headwords in Latin letters only").arg(summary.latinHeadwords);
     QStringList left;
     for (const auto& [what, count] : summary.skipped)
         left << QStringLiteral("%1 %2").arg(count).arg(what);
