@@ -890,7 +890,7 @@ qint64 StarDictSource::done() const {
 }
 
 qint64 StarDictSource::total() const {
-    return qint64(d_->records.size() + d_->synonyms.size());
+    return qint64(d_->records.size()) + qint64(d_->synonyms.size());
 }
 
 std::vector<std::pair<QString, qint64>> StarDictSource::skipped() const {

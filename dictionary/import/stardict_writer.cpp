@@ -137,7 +137,7 @@ struct DictzipWriter::Worker {
         deflateReset(&z);
         z.next_in = reinterpret_cast<Bytef*>(chunk.data());
         z.avail_in = uInt(chunk.size());
-        packed.resize(qsizetype(deflateBound(&z, uLong(chunk.size())) + 64));
+        packed.resize(qsizetype(deflateBound(&z, uLong(chunk.size()))) + 64);
         z.next_out = reinterpret_cast<Bytef*>(packed.data());
         z.avail_out = uInt(packed.size());
         // Readers inflate chunk after chunk with one stream and take the
