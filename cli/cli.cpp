@@ -4,6 +4,7 @@
 #include "cli/lookup_command.h"
 #include "cli/progress_bar.h"
 #include "cli/read_failure.h"
+#include "cli/stardict_command.h"
 #include "dictionary/arabic_roots.h"
 #include "dictionary/entry_list.h"
 #include "dictionary/entry_text.h"
@@ -55,6 +56,16 @@ const char kUsage[] =
     "                                    nothing: a bad line stops it and names it\n"
     "  export DICT [FILE]                every entry in list order, to FILE or to\n"
     "                                    standard output; import reads it back\n"
+    "  import-stardict [--replace] [--sync] [--merge] [--force] DICT FILE.ifo\n"
+    "                                    add the entries of a StarDict dictionary\n"
+    "                                    (FILE.idx or .idx.gz, FILE.dict or\n"
+    "                                    .dict.dz, FILE.syn beside it), with the\n"
+    "                                    options of import; HTML and other markup\n"
+    "                                    becomes plain text, pictures and sounds\n"
+    "                                    are left out and counted\n"
+    "  export-stardict DICT DIR          DIR/DICT.ifo, .idx and .dict.dz: StarDict\n"
+    "                                    3.0.0, for other dictionary programs and\n"
+    "                                    e-readers; import-stardict reads it back\n"
     "  import-access ACCESSFILE --table T --headword COL --translation COL\n"
     "                --into DICT [--replace] [--code-page N]\n"
     "                                    add one table of any Access database;\n"
@@ -406,6 +417,12 @@ int run(const QStringList& argsIn, const Output& io) {
             return exportCommand(args, dbPath, io);
         if (command == QLatin1String("import-access"))
             return importAccessCommand(args, dbPath, io);
+        if (command == QLatin1String("import-stardict"))
+            return importStarDictCommand(
+                args, [&] { return prepareDatabase(dbPath, io); }, io);
+        if (command == QLatin1String("export-stardict"))
+            return exportStarDictCommand(
+                args, [&] { return prepareDatabase(dbPath, io); }, io);
         if (command == QLatin1String("lookup"))
             return lookupCommand(
                 args, [&] { return prepareDatabase(dbPath, io); }, io);

@@ -13,7 +13,7 @@ seconds=${1:-25}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fold splitter settings tsv escape like)
+  targets=(fold splitter settings tsv escape like stardict)
 fi
 bash scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -31,6 +31,13 @@ packages=(
   desktop-file-utils appstream man-db dpkg-dev file binutils
   # screenshots of the real window under an X server
   xvfb xauth
+  # StarDict exports are checked with the programs that read them: sdcv looks
+  # words up, stardict-verify (in stardict-tools) checks the files' structure
+  sdcv stardict-tools
+  # the reader's tests compress their hand-made files with dictzip itself
+  dictzip
+  # StarDict's gzip and dictzip files
+  zlib1g-dev
   # bench/window_start's baseline, a plain Qt window reading through Qt's SQLite driver
   libqt6sql6-sqlite
 )

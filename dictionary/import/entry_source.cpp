@@ -1,5 +1,6 @@
 #include "dictionary/import/entry_source.h"
 
+#include "dictionary/import/stardict_reader.h"
 #include "dictionary/lexora_error.h"
 
 #include <QFile>
@@ -52,6 +53,7 @@ std::unique_ptr<EntrySource> openSource(Format format, const QString& path,
     case Format::Tsv:
         return std::make_unique<TsvSource>(path, options);
     case Format::StarDict:
+        return std::make_unique<StarDictSource>(path);
     case Format::Dsl:
     case Format::OpenIti:
         break;

@@ -15,13 +15,14 @@ cp "$(dirname "$cli")/lexora-cli-full" "$work/build/lexora-cli-full"
 cp "$sample" "$work/build/data/Lexora.mdb"
 cp "$sample" "$work/before.mdb"
 
-# The shell block that holds the lexora-cli examples. import-access needs an
+# The shell blocks that hold the lexora-cli examples. import-access needs an
 # Access file of the reader's own, so it is the one example left out.
 awk '/^```sh$/ { inside = 1; block = ""; next }
-     /^```$/   { if (inside && block ~ /lexora-cli list/) printf "%s", block; inside = 0; next }
+     /^```$/   { if (inside && block ~ /lexora-cli list|import-stardict/) printf "%s", block; inside = 0; next }
      inside    { block = block $0 "\n" }' "$readme" |
   sed -e '/import-access/,/[^\\]$/d' >"$work/examples.sh"
 grep -q 'import --sync' "$work/examples.sh"
+grep -q 'import-stardict' "$work/examples.sh"
 
 cd "$work"
 bash -euo pipefail examples.sh >examples.out
@@ -49,3 +50,6 @@ done
 # The copy's ar2fa, replaced by the export, lists exactly as the export reads.
 build/lexora-cli --db copy.mdb list ar2fa | cmp -s - ar2fa.tsv ||
   fail "the export imported back with --replace lists differently"
+# Lisan, exported as StarDict and imported back with --replace, lists as it did.
+cmp -s <(build/lexora-cli --db stardict-copy.mdb list Lisan) <(build/lexora-cli list Lisan) ||
+  fail "the StarDict export imported back with --replace lists differently"
