@@ -104,8 +104,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     // "# ك ت ب text": an entry under a root; "# WORD في ك ت ب": a reference.
+    // The other edition heads an entry "### | أب ر" and writes its text on
+    // the "# " and "~~" lines after it, the forms in parentheses.
     const QRegularExpression entry(QStringLiteral("^# ((?:\\S ){2,3}\\S)(?: (.*))?$"));
-    const QRegularExpression reference(QStringLiteral("^# (\\S+) في ((?:\\S ){2,3}\\S)\\s*$"));
+    const QRegularExpression reference(QStringLiteral("^# (\\S+) في ((?:\\S ){2,3}\\S)\\.?\\s*$"));
+    const QRegularExpression heading(QStringLiteral("^### \\| (.+)$"));
+    const QRegularExpression punctuation(QStringLiteral("[()«»:.,;\u060C\u061B]"));
+    bool headed = false;
     const QRegularExpression marker(QStringLiteral("(PageV\\d+P\\d+|ms\\d+|@Q[BE]@|~~)"));
     QHash<QString, QString> roots; // loose key -> the dictionary's spelling
     struct Test {
@@ -143,6 +148,23 @@ int main(int argc, char** argv) {
         if (const auto m = reference.match(line); m.hasMatch()) {
             tests.push_back({m.captured(1), m.captured(2).remove(u' '), true});
             current.clear();
+            continue;
+        }
+        if (const auto m = heading.match(line); m.hasMatch()) {
+            headed = true;
+            current = m.captured(1).remove(u' ');
+            derivedOfCurrent = 0;
+            if (current.size() < 3 || current.size() > 4 ||
+                !std::all_of(current.begin(), current.end(), isLetter)) {
+                current.clear();
+                continue;
+            }
+            roots.insert(key(current), current);
+            continue;
+        }
+        if (headed) {
+            if (line.startsWith(QLatin1String("# ")) || line.startsWith(QLatin1String("~~")))
+                takeWords(line.mid(2).remove(punctuation));
             continue;
         }
         if (const auto m = entry.match(line); m.hasMatch()) {
