@@ -93,6 +93,8 @@ int main(int argc, char* argv[]) {
     const lexora::UserFiles files = lexora::userFiles(program);
 
     QApplication app(argc, argv);
+    // The desktop entry's name: what a Wayland compositor finds the icon by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Lexora"));
     if (lookup.selection) {
         QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
         if (text.trimmed().isEmpty())

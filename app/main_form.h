@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -302,6 +303,9 @@ private:
     void applyEditModeSettings(bool editing);
     void setStatus(int panel, const QString& text);
     void writeCount();
+    // Panel 0 after a save through a filtered list of a bilingual
+    // dictionary: the opposite dictionary was not written.
+    void noteFilteredSave(const Dataset& list);
     lexora::Dataset* shownDataset() const;
     void bindFollowers();
     // One row per kind, in the tool bar's order from the right.
@@ -314,6 +318,8 @@ private:
     void saveEntry();
     void chooseFont();
     void copySelection();
+    // Puts the focus into the headword cell of the row just inserted.
+    void editNewHeadword();
     bool handleKeyPreview(QObject* watched, QEvent* e);
     void relayout();
     void convertAccessDatabase(const QString& database);
@@ -341,6 +347,11 @@ private:
     // Refuses edit mode on a read-only dictionary: unchecks N12 and raises.
     void refuseEditOnReadOnly();
     bool showMenuHintOfDisabledItem(QObject* watched, QEvent* e);
+    // The status tip to show for `tip`: a menu clearing the tip while the
+    // pointer rests on one of its disabled items keeps that item's hint.
+    QString keepMenuHint(const QString& tip) const;
+    QPointer<QMenu> disabledItemMenu_;
+    QString disabledItemHint_;
     bool readOnlyNoted_ = false;
 
     QString pendingAppPath_;
@@ -395,6 +406,10 @@ private:
 // application object exists, before the window is built. With a cacheFile,
 // the choice is remembered there for the starts that follow.
 QString installTahomaSubstitute(const QString& cacheFile = {});
+
+// Gives a plain widget (a frame, a bar of our own) the role a screen reader
+// announces it by; call before anything asks for its accessible interface.
+void setAccessibleRole(QWidget* widget, int role);
 
 // The program-wide reference to the main window, set before FormCreate runs.
 extern TMainForm* MainForm;

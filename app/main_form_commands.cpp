@@ -1,5 +1,6 @@
 // Menus, actions, shortcuts and the commands behind them.
 
+#include "app/desktop_texts.h"
 #include "app/main_form.h"
 #include "app/splitter_handle.h"
 #include "app/texts.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -31,6 +33,7 @@
 #include <QRadioButton>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace lexora::app {
@@ -253,6 +256,11 @@ void TMainForm::connectHandlers() {
                 }));
     }
 
+    // The navigator's buttons take no focus; after Insert the typing goes
+    // into the new row's headword, not into whichever box had the focus.
+    connect(DBNavigator1->button(platform::DBNavigator::nbInsert), &QToolButton::clicked, this,
+            guarded(this, [this] { editNewHeadword(); }));
+
     connect(NamayeshKol, &QPushButton::clicked, this,
             guarded(this, [this] { NamayeshKolClick(); }));
     connect(Edit2, &QLineEdit::textChanged, this, guarded(this, [this] { Edit2Change(); }));
@@ -262,6 +270,7 @@ void TMainForm::connectHandlers() {
     // Store events: the synchronisation pumps the event loop between its writes.
     sync.setPump([] { QCoreApplication::processEvents(); });
     sync.attach(store.ADOTable2, store.ADOTable3);
+    store.ADOQuery1.onAfterPost = [this](Dataset& list) { noteFilteredSave(list); };
 
     // The window's key preview sees every key before the focused control;
     // the same filter gives the two boxes their enter handlers and the
@@ -307,6 +316,15 @@ void TMainForm::updateActions() {
         if (m.item->isCheckable())
             m.item->setChecked(m.action->isChecked());
     }
+}
+
+void TMainForm::editNewHeadword() {
+    Dataset* d = shownDataset();
+    if (!d || !d->active() || d->state() != Dataset::State::Insert)
+        return;
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    const QModelIndex headword = DBGrid1->model()->index(d->currentPos(), 0);
+    DBGrid1->QAbstractItemView::edit(headword);
 }
 
 void TMainForm::copySelection() {
@@ -433,7 +451,11 @@ void TMainForm::FontEdit1Accept() {
 
 void TMainForm::N5Click() {
     const QString page = resolveIgnoringCase(AppPath, str(texts::kHelpPage));
-    platform::shellOpener().open(QUrl::fromLocalFile(page));
+    // The page is a file the user can open by hand when the desktop has
+    // nothing to show it with.
+    if (!platform::shellOpener().open(QUrl::fromLocalFile(page)))
+        platform::Dialogs::information(
+            this, texts::kHelpNotOpened.of(FarsiUi).toString().arg(QDir::toNativeSeparators(page)));
 }
 
 void TMainForm::N13Click() {
@@ -459,7 +481,7 @@ void TMainForm::WindowArrangeItemClick() {
 bool TMainForm::event(QEvent* e) {
     // Long hints of menu items and controls go to the first status panel.
     if (e->type() == QEvent::StatusTip) {
-        StatusPanels[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        StatusPanels[0]->setText(keepMenuHint(static_cast<QStatusTipEvent*>(e)->tip()));
         return true;
     }
     // Back from another program, which may have written to the file. The

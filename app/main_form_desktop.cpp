@@ -14,12 +14,15 @@
 #include "platform/fonts.h"
 #include "platform/translations.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -48,7 +51,29 @@ QString captionOf(const TMainForm& form, const char* item, bool farsi) {
     return {};
 }
 
+constexpr char kRoleProperty[] = "lexoraAccessibleRole";
+
+// Qt asks each factory for every object's interface, class by class up its
+// hierarchy; this one answers for the widgets given a role of their own.
+QAccessibleInterface* roleFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const QVariant role = object->property(kRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Role(role.toInt()));
+}
+
 } // namespace
+
+void setAccessibleRole(QWidget* widget, int role) {
+    static const bool installed = [] {
+        QAccessible::installFactory(roleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(kRoleProperty, role);
+}
 
 QString installTahomaSubstitute(const QString& cacheFile) {
     // The same scaling as the window's: sizes are given at 120 pixels per inch.
@@ -91,7 +116,8 @@ void TMainForm::applyDesktopLanguage() {
     Edit3->setAccessibleName(Label2->text());
 
     // Icon-only buttons are named after the command their hint describes, in
-    // the words the menu uses for it; the hint itself is the description.
+    // the words the menu uses for it, and described in the interface
+    // language (the hints themselves are English).
     struct Named {
         QAction* action;
         QString name;
@@ -108,29 +134,46 @@ void TMainForm::applyDesktopLanguage() {
     for (const Named& t : tools) {
         if (QWidget* b = ToolBar2->widgetForAction(t.action)) {
             b->setAccessibleName(t.name);
-            b->setAccessibleDescription(t.action->statusTip());
+            for (const texts::ToolDescription& d : texts::kToolDescriptions)
+                if (b->objectName() == QLatin1String(d.button))
+                    b->setAccessibleDescription(d.description.of(fa).toString());
         }
     }
     for (int i = 0; i < int(std::size(texts::kNavigatorButtons)); ++i) {
         QToolButton* b = DBNavigator1->button(platform::DBNavigator::Button(i));
         b->setAccessibleName(texts::kNavigatorButtons[i].of(fa).toString());
-        b->setAccessibleDescription(b->statusTip());
+        b->setAccessibleDescription(texts::kNavigatorDescriptions[i].of(fa).toString());
     }
-    for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
-        r->setAccessibleName(plain(r->text()));
-        r->setAccessibleDescription(r->toolTip());
+    QRadioButton* const radios[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    for (int i = 0; i < int(std::size(radios)); ++i) {
+        radios[i]->setAccessibleName(texts::kDictionaryChoices[i].name.of(fa).toString());
+        radios[i]->setAccessibleDescription(
+            texts::kDictionaryChoices[i].description.of(fa).toString());
     }
-    ToolBar2->setAccessibleName(texts::kToolBarName.of(fa).toString());
-    Panel9->setAccessibleName(texts::kDictionaryChoiceName.of(fa).toString());
-    DBNavigator1->setAccessibleName(texts::kNavigatorName.of(fa).toString());
-    DBGrid1->setAccessibleName(texts::kListName.of(fa).toString());
-    DBGrid1->verticalHeader()->setAccessibleName(texts::kIndicatorName.of(fa).toString());
-    DBGrid1->horizontalHeader()->setAccessibleName(texts::kListName.of(fa).toString());
-    DBText1->setAccessibleName(texts::kHeadwordName.of(fa).toString());
-    DBMemo2->setAccessibleName(texts::kTranslationName.of(fa).toString());
-    Splitter1->setAccessibleName(texts::kSplitterName.of(fa).toString());
-    StatusBar->setAccessibleName(texts::kStatusBarName.of(fa).toString());
+    auto describe = [fa](QWidget* w, const texts::Pair& name, const texts::Pair& description) {
+        w->setAccessibleName(name.of(fa).toString());
+        w->setAccessibleDescription(description.of(fa).toString());
+    };
+    describe(ToolBar2, texts::kToolBarName, texts::kToolBarDescription);
+    describe(Panel9, texts::kDictionaryChoiceName, texts::kDictionaryChoiceDescription);
+    describe(DBNavigator1, texts::kNavigatorName, texts::kNavigatorDescription);
+    describe(DBGrid1, texts::kListName, texts::kListDescription);
+    describe(DBGrid1->verticalHeader(), texts::kIndicatorName, texts::kIndicatorDescription);
+    describe(DBGrid1->horizontalHeader(), texts::kListName, texts::kListDescription);
+    describe(DBMemo2, texts::kTranslationName, texts::kTranslationDescription);
+    describe(Splitter1, texts::kSplitterName, texts::kSplitterDescription);
+    describe(StatusBar, texts::kStatusBarName, texts::kStatusBarDescription);
+    if (lookupList_)
+        describe(lookupList_, texts::kLookupListName, texts::kLookupListDescription);
+    // The boxes and the button are named by the captions they show.
+    Edit2->setAccessibleDescription(texts::kFilterBoxDescription.of(fa).toString());
+    Edit3->setAccessibleDescription(texts::kSearchBoxDescription.of(fa).toString());
     NamayeshKol->setAccessibleName(NamayeshKol->text());
+    NamayeshKol->setAccessibleDescription(texts::kShowAllDescription.of(fa).toString());
+    // The headword label shows data: its name is the shown headword (no
+    // name of its own, so its text is read), its caption the description.
+    DBText1->setAccessibleName(QString());
+    DBText1->setAccessibleDescription(texts::kHeadwordName.of(fa).toString());
 }
 
 void TMainForm::setBoxBackground(QLineEdit* box, const QColor& background) {
@@ -162,15 +205,36 @@ void TMainForm::refuseEditOnReadOnly() {
 bool TMainForm::showMenuHintOfDisabledItem(QObject* watched, QEvent* e) {
     // Qt does not make a disabled menu item current, so its status tip never
     // reaches the status bar; the long hint is shown for it all the same.
-    if (e->type() != QEvent::MouseMove)
-        return false;
+    // The menu, handling the same move after this filter, then clears the
+    // hint of the item it leaves: keepMenuHint holds the disabled one's.
     auto* menu = qobject_cast<QMenu*>(watched);
     if (!menu)
         return false;
+    if (e->type() == QEvent::Hide && menu == disabledItemMenu_) {
+        if (StatusPanels[0]->text() == disabledItemHint_)
+            StatusPanels[0]->clear();
+        disabledItemMenu_ = nullptr;
+        disabledItemHint_.clear();
+        return false;
+    }
+    if (e->type() != QEvent::MouseMove)
+        return false;
     const QAction* item = menu->actionAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-    if (item && !item->isEnabled() && !item->isSeparator())
-        StatusPanels[0]->setText(item->statusTip());
+    if (item && !item->isEnabled() && !item->isSeparator()) {
+        disabledItemMenu_ = menu;
+        disabledItemHint_ = item->statusTip();
+        StatusPanels[0]->setText(disabledItemHint_);
+    } else if (menu == disabledItemMenu_) {
+        disabledItemMenu_ = nullptr;
+        disabledItemHint_.clear();
+    }
     return false;
+}
+
+QString TMainForm::keepMenuHint(const QString& tip) const {
+    if (tip.isEmpty() && disabledItemMenu_ && disabledItemMenu_->isVisible())
+        return disabledItemHint_;
+    return tip;
 }
 
 } // namespace lexora::app

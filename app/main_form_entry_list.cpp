@@ -1,5 +1,6 @@
 // The headword list: show all, filter, search, and the two boxes' prompts.
 
+#include "app/desktop_texts.h"
 #include "app/main_form.h"
 #include "app/texts.h"
 
@@ -104,6 +105,19 @@ void TMainForm::Edit2Change() {
     setStatus(2, texts::kFilterLabelWhileTyping.of(FarsiUi).toString() + Edit2->text());
     writeCount();
     hintLooseMatches();
+}
+
+void TMainForm::noteFilteredSave(const Dataset& list) {
+    // The synchronisation follows saves in the whole dictionary only; a
+    // save through a filtered list stays where it was made, and the user
+    // hears so at each one.
+    const std::optional<DictionaryKind> kind = kindOfTable(list.tableName());
+    if (!kind || !kindInfo(*kind).bilingual)
+        return;
+    for (const texts::KindTexts& k : texts::kKindTexts)
+        if (k.kind == kindInfo(*kind).opposite)
+            setStatus(0, texts::kFilteredSaveNotCarried.of(FarsiUi).toString().arg(
+                             k.title.of(FarsiUi).toString()));
 }
 
 void TMainForm::Edit3Change() {

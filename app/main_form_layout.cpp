@@ -2,18 +2,21 @@
 
 #include "app/main_form.h"
 #include "app/splitter_handle.h"
+#include "app/status_panel.h"
 #include "app/texts.h"
 
 #include "platform/colors.h"
 #include "platform/data_controls.h"
 #include "platform/images.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,11 +28,25 @@
 
 #include <cmath>
 
+// The resources of a static library are registered by name, outside any
+// namespace.
+static void registerWindowIcon() {
+    Q_INIT_RESOURCE(window_icon);
+}
+
 namespace lexora::app {
 
 using platform::vclColor;
 
 namespace {
+
+// The installed theme's icon of the program; the same picture, built in,
+// where no theme has it (a run from the build tree).
+QIcon programIcon() {
+    registerWindowIcon();
+    return QIcon::fromTheme(QStringLiteral("org.example.Lexora"),
+                            QIcon(QStringLiteral(":/lexora/lexora.png")));
+}
 
 QFrame* panel(QWidget* parent, const char* name, QFrame::Shape shape = QFrame::NoFrame,
               QFrame::Shadow shadow = QFrame::Plain) {
@@ -86,6 +103,7 @@ int TMainForm::scaled(int size) const {
 
 void TMainForm::buildLayout() {
     setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(programIcon());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         scale_ = screen->logicalDotsPerInchX() / 120.0;
     setLayoutDirection(Qt::RightToLeft);
@@ -135,6 +153,7 @@ void TMainForm::buildLayout() {
     // The dictionary radio buttons, at the far end of the bar; the first
     // lies at the right edge.
     Panel9 = panel(ToolBar2, "Panel9");
+    setAccessibleRole(Panel9, QAccessible::Grouping);
     Panel9->setFixedSize(scaled(431), scaled(22));
     auto* radios = rowLayout(Panel9, 1);
     auto radio = [&](const char* name, QAction* action, int width) {
@@ -159,6 +178,7 @@ void TMainForm::buildLayout() {
     Panel10 = panel(central, "Panel10", QFrame::Panel, QFrame::Sunken);
     Panel10->setFixedHeight(scaled(38));
     DBNavigator1 = new platform::DBNavigator(Panel10);
+    setAccessibleRole(DBNavigator1, QAccessible::ToolBar);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     rowLayout(Panel10)->addWidget(DBNavigator1);
     band->addWidget(Panel10);
@@ -229,6 +249,7 @@ void TMainForm::buildLayout() {
     list->addWidget(Panel4);
 
     Splitter1 = new SplitterHandle(Panel1, middle);
+    setAccessibleRole(Splitter1, QAccessible::Splitter);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setFixedWidth(scaled(4));
     Splitter1->setColor(vclColor(platform::kSplitterColor));
@@ -288,11 +309,13 @@ void TMainForm::buildLayout() {
 
     // ---- Status bar -----------------------------------------------------------
     StatusBar = panel(central, "StatusBar", QFrame::NoFrame);
+    setAccessibleRole(StatusBar, QAccessible::StatusBar);
     StatusBar->setFixedHeight(scaled(19));
     auto* panels = rowLayout(StatusBar);
     const int widths[4] = {150, 100, 145, 100};
     for (int i = 0; i < 4; ++i) {
-        auto* p = new QLabel(StatusBar);
+        // The hint panel shows a long hint whole, the last panel giving way.
+        QLabel* p = i == 0 ? new StatusPanel(scaled(widths[i]), StatusBar) : new QLabel(StatusBar);
         p->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         p->setFrameShape(QFrame::Panel);
         p->setFrameShadow(QFrame::Sunken);
@@ -300,7 +323,7 @@ void TMainForm::buildLayout() {
         p->setTextFormat(Qt::PlainText);
         // Leading alignment is the right edge in this right-to-left window.
         p->setAlignment((i == 3 ? Qt::AlignHCenter : Qt::AlignLeading) | Qt::AlignVCenter);
-        if (i < 3)
+        if (i == 1 || i == 2)
             p->setFixedWidth(scaled(widths[i]));
         else
             p->setMinimumWidth(scaled(widths[i]));

@@ -1,6 +1,7 @@
 // A word as met in running text: its entry found by its dictionary form, its
 // root or its nearest spelling, from the search box or the memo's selection.
 
+#include "app/desktop_texts.h"
 #include "app/main_form.h"
 #include "app/texts.h"
 
@@ -138,6 +139,8 @@ void TMainForm::showLookupList() {
         lookupList_->setObjectName(QStringLiteral("LookupList"));
         lookupList_->setWindowFlags(Qt::Popup);
         lookupList_->setLayoutDirection(Qt::RightToLeft);
+        lookupList_->setAccessibleName(texts::kLookupListName.of(FarsiUi).toString());
+        lookupList_->setAccessibleDescription(texts::kLookupListDescription.of(FarsiUi).toString());
         connect(lookupList_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
             const qint64 id = item->data(Qt::UserRole).toLongLong();
             landOnEntry(id, lookupPositions_.value(id, -1));

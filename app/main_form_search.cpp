@@ -103,6 +103,7 @@ void TMainForm::buildSearchFeatures() {
     addAction(LookUpWord);
     File1->insertAction(separator, LookUpWord);
     fullTextResults_ = std::make_unique<FullTextResults>();
+    fullTextResults_->onAfterPost = [this](Dataset& list) { noteFilteredSave(list); };
     fullTextSource_ = std::make_unique<DataSource>(*fullTextResults_);
     applySearchTexts();
 
@@ -128,10 +129,13 @@ void TMainForm::applySearchTexts() {
     setLanguageTexts(LooseMatching, texts::kLooseMatching, FarsiUi);
     setLanguageTexts(FullTextSearch, texts::kFullTextSearch, FarsiUi);
     setLanguageTexts(LookUpWord, texts::kLookUpWord, FarsiUi);
-    // Screen readers name the buttons by their action's caption.
+    // Screen readers name the buttons by their action's caption and describe
+    // them by its long hint.
     for (QAction* a : {HistoryBack, HistoryForward})
-        if (QWidget* b = ToolBar2->widgetForAction(a))
+        if (QWidget* b = ToolBar2->widgetForAction(a)) {
             b->setAccessibleName(a->text());
+            b->setAccessibleDescription(a->statusTip());
+        }
 }
 
 void TMainForm::LooseMatchingExecute() {

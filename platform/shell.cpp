@@ -4,8 +4,8 @@
 
 namespace lexora::platform {
 
-void ShellOpener::open(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool ShellOpener::open(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 namespace {

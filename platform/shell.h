@@ -11,8 +11,9 @@ namespace lexora::platform {
 class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
-    // The outcome is not reported: a desktop without a handler opens nothing.
-    virtual void open(const QUrl& url);
+    // False when no program could be started to open it (no handler, no
+    // xdg-open); what the started program then does is not known here.
+    virtual bool open(const QUrl& url);
 };
 
 // Installs the opener used from now on; nullptr restores the desktop's.

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -293,6 +295,121 @@ TEST_F(WindowTest, HelpAndUpdatePagesGoToTheDesktop) {
     w.UpdatePageUrl = QStringLiteral("https://mirror.example.net/mojam");
     w.N13->trigger();
     EXPECT_EQ(opener.opened[3].host(), QStringLiteral("mirror.example.net"));
+}
+
+TEST_F(WindowTest, AHelpPageNoProgramCanShowIsNamedInAMessageInTheInterfaceLanguage) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    const QString page = QDir::toNativeSeparators(db.folder() + QStringLiteral("data/Help.htm"));
+    opener.startsAProgram = false;
+    w.N5->trigger();
+    w.N10->trigger();
+    w.HelpContents1->trigger();
+    ASSERT_EQ(Dialogs::shown().size(), 2);
+    for (const Dialogs::Shown& box : Dialogs::shown())
+        EXPECT_EQ(box.kind, Dialogs::Kind::Information);
+    EXPECT_EQ(
+        Dialogs::shown()[0].text,
+        QStringLiteral("تعذّر فتح صفحة المساعدة: لم يُعثر على برنامج يعرضها. الصفحة في الملف ") +
+            page);
+    EXPECT_EQ(Dialogs::shown()[1].text,
+              QStringLiteral("صفحه راهنما باز نشد: برنامه\u200Cای برای نمایش آن یافت نشد. صفحه در "
+                             "پرونده %1 است")
+                  .arg(page));
+    // A desktop that starts a viewer gets the page and no message.
+    opener.startsAProgram = true;
+    w.N5->trigger();
+    EXPECT_EQ(Dialogs::shown().size(), 2);
+    EXPECT_EQ(opener.opened.size(), 3);
+}
+
+// Every command a menu offers is named in the help page's section of the
+// interface language, as its caption spells it.
+TEST_F(WindowTest, TheHelpPageNamesEveryMenuCommandInBothLanguages) {
+    const QString page = QString::fromUtf8(readFile(QStringLiteral(LEXORA_HELP_PAGE)));
+    const qsizetype persianStart = page.indexOf(QStringLiteral("<section id=\"fa\""));
+    ASSERT_GT(persianStart, 0);
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    for (bool farsi : {false, true}) {
+        SCOPED_TRACE(farsi ? "Persian" : "Arabic");
+        farsi ? w.N10->trigger() : w.N9->trigger();
+        const QString section = farsi ? page.mid(persianStart) : page.left(persianStart);
+        QList<QMenu*> menus{w.File1, w.Window1, w.Help1, w.N6, w.N2};
+        int named = 0;
+        while (!menus.isEmpty()) {
+            QMenu* m = menus.takeFirst();
+            for (QAction* a : m->actions()) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                if (a->menu())
+                    menus.append(a->menu());
+                const QString caption = QString(a->text()).remove(u'&');
+                EXPECT_TRUE(section.contains(caption)) << caption.toStdString();
+                ++named;
+            }
+        }
+        EXPECT_GE(named, 20);
+        for (QMenu* m : {w.File1, w.Window1, w.Help1, w.N6, w.N2})
+            EXPECT_TRUE(section.contains(QString(m->title()).remove(u'&')))
+                << m->title().toStdString();
+    }
+}
+
+TEST_F(WindowTest, TheWindowHasTheProgramsIcon) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    ASSERT_FALSE(w.windowIcon().isNull());
+    // The theme's icon or the built-in picture: a real image either way.
+    EXPECT_FALSE(w.windowIcon().pixmap(48, 48).toImage().isNull());
+}
+
+TEST_F(WindowTest, AfterInsertTheTypingGoesIntoTheNewHeadword) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar());
+    TMainForm& w = open(db);
+    w.N12->trigger();
+    ctrl(w.DBGrid1, Qt::Key_S);
+    ASSERT_EQ(QApplication::focusWidget(), w.Edit3);
+    QTest::mouseClick(child<QToolButton>("nbInsert"), Qt::LeftButton);
+    ASSERT_EQ(shown()->state(), Dataset::State::Insert);
+    typeText(QApplication::focusWidget(), QStringLiteral("دفتر"));
+    EXPECT_EQ(w.Edit3->text(), QString());
+    EXPECT_EQ(shown()->state(), Dataset::State::Insert);
+    EXPECT_EQ(shown()->text(u"vag"), QStringLiteral("دفتر"));
+    QTest::mouseClick(child<QToolButton>("nbPost"), Qt::LeftButton);
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(db.queryText(QStringLiteral("select count(*) from ar2fa where vag='دفتر'")),
+              QStringLiteral("1"));
+}
+
+// Qt makes no disabled item current, and the menu clears the hint of the
+// item the pointer leaves: the word menu's first item at the first row.
+TEST_F(WindowTest, ADisabledMenuItemShowsItsHintAfterAnEnabledOne) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    ASSERT_FALSE(w.FileNewItem->isEnabled());
+    ASSERT_TRUE(w.FileOpenItem->isEnabled());
+    w.menuBar()->setActiveAction(w.File1->menuAction());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.File1));
+    auto hover = [&](QAction* item, int dy = 0) {
+        const QPoint at = w.File1->actionGeometry(item).center() + QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, at, w.File1->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.File1, &move);
+    };
+    hover(w.FileOpenItem);
+    EXPECT_EQ(panel(0), QStringLiteral("Next"));
+    hover(w.FileNewItem);
+    EXPECT_EQ(panel(0), QStringLiteral("Prior"));
+    hover(w.FileNewItem, 1);
+    EXPECT_EQ(panel(0), QStringLiteral("Prior"));
+    hover(w.FileOpenItem);
+    EXPECT_EQ(panel(0), QStringLiteral("Next"));
+    hover(w.FileNewItem);
+    EXPECT_EQ(panel(0), QStringLiteral("Prior"));
+    // The hint leaves with the menu.
+    w.File1->hide();
+    EXPECT_EQ(panel(0), QString());
 }
 
 TEST_F(WindowTest, BarsHideAndComeBackInTheirPlaces) {

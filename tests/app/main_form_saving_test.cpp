@@ -4,6 +4,7 @@
 #include "tests/app/window_test_support.h"
 #include "tests/support/odd_rows.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <functional>
@@ -46,6 +47,45 @@ TEST_F(WindowTest, PostingWhileTheOtherDictionaryHoldsAPendingEditSavesBothAsTyp
     EXPECT_EQ(
         db.queryRows(QStringLiteral("select vag from ar2fa where tarjome='خانه' order by id")),
         (QStringList{QStringLiteral("بيت"), QStringLiteral("بيتي")}));
+}
+
+TEST_F(WindowTest, ASaveThroughAFilteredListSaysTheOppositeDictionaryWasNotWritten) {
+    TempDatabase db(sampleAr2fa(), sampleFa2ar());
+    TMainForm& w = open(db);
+    w.N12->trigger();
+    w.Edit2->setText(QStringLiteral("قل"));
+    ASSERT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource4);
+    typeIntoTranslation(w, QStringLiteral("، مداد"));
+    QTest::mouseClick(child<QToolButton>("nbPost"), Qt::LeftButton);
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(db.queryText(QStringLiteral("select tarjome from ar2fa where vag='قلم'")),
+              QStringLiteral("خودکار، مداد"));
+    EXPECT_EQ(db.queryText(QStringLiteral("select count(*) from fa2ar where vag='مداد'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(panel(0),
+              QStringLiteral("حُفظ المدخل من القائمة المحددة ولم يُنقل إلى معجم فارسي - عربي"));
+    // Said once for each save: a move afterwards leaves the panel as it is.
+    w.StatusPanels[0]->clear();
+    w.DBGrid1->setFocus();
+    EXPECT_EQ(panel(0), QString());
+
+    w.N10->trigger();
+    ctrl(w.DBGrid1, Qt::Key_F);
+    w.Edit2->setText(QStringLiteral("خان"));
+    typeIntoTranslation(w, QStringLiteral("، دار"));
+    QTest::mouseClick(child<QToolButton>("nbPost"), Qt::LeftButton);
+    EXPECT_EQ(panel(0),
+              QStringLiteral("مدخل از فهرست محدود ذخیره شد و به فرهنگ عربی به فارسی منتقل نشد"));
+
+    // A save in the whole dictionary is carried over and says nothing of the kind.
+    w.NamayeshKol->click();
+    w.StatusPanels[0]->clear();
+    w.Edit3->setText(QStringLiteral("کتاب"));
+    typeIntoTranslation(w, QStringLiteral("، سفر"));
+    QTest::mouseClick(child<QToolButton>("nbPost"), Qt::LeftButton);
+    EXPECT_EQ(panel(0), QString());
+    EXPECT_EQ(db.queryText(QStringLiteral("select count(*) from ar2fa where vag='سفر'")),
+              QStringLiteral("1"));
 }
 
 // Entries other programs stored in a form memory cannot hold exactly save

@@ -3,6 +3,7 @@
 #include "tests/app/window_test_support.h"
 
 #include "app/entry_history.h"
+#include "app/status_panel.h"
 #include "app/texts.h"
 #include "dictionary/store/row_store.h"
 #include "tests/support/loose_cases.h"
@@ -184,6 +185,41 @@ TEST_F(WindowTest, APlainFilterThatFindsNothingTellsWhatLooseMatchingWouldFind) 
     w.Edit3->setFocus();
     typeText(w.Edit3, QStringLiteral("شمسي"));
     EXPECT_EQ(currentHeadword(), QStringLiteral("شَمْسِيّ"));
+}
+
+TEST_F(WindowTest, TheLooseHintShowsWholeAndOnlyTooNarrowAPanelCutsItsMiddle) {
+    TempDatabase db({{QStringLiteral("شَمْسٌ"), QStringLiteral("خورشید")},
+                     {QStringLiteral("شَمْسِيّ"), QStringLiteral("خورشیدی")},
+                     {QStringLiteral("قلم"), QStringLiteral("خودکار")}});
+    TMainForm& w = open(db);
+    auto* hint = dynamic_cast<StatusPanel*>(w.StatusPanels[0]);
+    ASSERT_NE(hint, nullptr);
+    const int layoutWidth = hint->width();
+    EXPECT_EQ(layoutWidth, w.scaled(150));
+    for (bool farsi : {false, true}) {
+        SCOPED_TRACE(farsi ? "Persian" : "Arabic");
+        farsi ? w.N10->trigger() : w.N9->trigger();
+        w.Edit2->setText(QStringLiteral("شمس"));
+        QApplication::processEvents();
+        ASSERT_TRUE(hint->text().endsWith(u": 2")) << hint->text().toStdString();
+        EXPECT_GT(hint->fontMetrics().horizontalAdvance(hint->text()), layoutWidth)
+            << "a hint longer than the panel's layout width";
+        EXPECT_GE(hint->contentsRect().width(),
+                  hint->fontMetrics().horizontalAdvance(hint->text()));
+        EXPECT_EQ(hint->shownText(), hint->text());
+        w.Edit2->setText(QStringLiteral("قل"));
+        QApplication::processEvents();
+        EXPECT_EQ(hint->width(), layoutWidth);
+    }
+    // Narrower than its text, the panel keeps the start and the number.
+    hint->setText(QString::fromUtf16(texts::kLooseWouldFind.arabic).arg(1234));
+    hint->resize(layoutWidth, hint->height());
+    const QString shown = hint->shownText();
+    EXPECT_NE(shown, hint->text());
+    EXPECT_TRUE(shown.contains(u'\u2026') || shown.contains(QStringLiteral("...")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u"1234")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(hint->text().left(2))) << shown.toStdString();
 }
 
 TEST_F(WindowTest, LooseMatchingIsKeptAsASeventhSettingsLineOnlyWhileOn) {

@@ -53,8 +53,12 @@ inline TempDatabase::Entries sampleSihah() {
 // Records what the window asks the desktop to open.
 class RecordingOpener : public platform::ShellOpener {
 public:
-    void open(const QUrl& url) override { opened.append(url); }
+    bool open(const QUrl& url) override {
+        opened.append(url);
+        return startsAProgram;
+    }
     QList<QUrl> opened;
+    bool startsAProgram = true; // false: a desktop with nothing to open it
 };
 
 // Types text as key presses into a widget, one character each, as a

@@ -118,7 +118,8 @@ TEST_F(WindowOnDesktop, EveryControlHasAnAccessibleNameInTheInterfaceLanguage) {
         EXPECT_EQ(w.Label2->buddy(), w.Edit3);
         EXPECT_EQ(accessibleName(w.Edit2), w.Label1->text());
         EXPECT_EQ(accessibleName(w.Edit3), w.Label2->text());
-        // Icon-only buttons: named for their command, described by their hint.
+        // Icon-only buttons: named for their command, described in the
+        // interface language.
         auto* next = w.findChild<QToolButton*>(QStringLiteral("ToolButton15"));
         ASSERT_NE(next, nullptr);
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(next);
@@ -127,7 +128,9 @@ TEST_F(WindowOnDesktop, EveryControlHasAnAccessibleNameInTheInterfaceLanguage) {
             if (qstrcmp(m.item, "FileOpenItem") == 0)
                 nextCaption = m.caption.of(farsi).toString().remove(u'&');
         EXPECT_EQ(i->text(QAccessible::Name), nextCaption);
-        EXPECT_EQ(i->text(QAccessible::Description), w.DataSetNext1->statusTip());
+        EXPECT_EQ(
+            i->text(QAccessible::Description),
+            QString::fromUtf16(farsi ? u"رفتن به کلمه بعدی" : u"الانتقال إلى الكلمة التالية"));
     }
     // The names follow the language where the language has its own words.
     for (const char* name : {"ToolButton15", "ToolButton14", "DBGrid1", "DBMemo2", "nbFirst"}) {

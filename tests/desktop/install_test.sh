@@ -7,7 +7,7 @@ build=$1
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 prefix=$stage/usr
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/lexora bin/lexora-cli; do
@@ -36,6 +36,15 @@ done
 # no side files (header bytes 18 and 19 are 1 for the rollback journal).
 [ "$(od -An -tu1 -j18 -N2 "$prefix/lib/lexora/data/Lexora.mdb" | tr -s ' ')" = " 1 1" ] \
   || fail "the installed sample database is not in rollback-journal mode"
+
+# The programs are installed stripped: no symbol table, no debugging
+# sections; the version resource the window reads stays.
+for f in lib/lexora/lexora lib/lexora/lexora-cli lib/lexora/lexora-cli-full; do
+  sections=$(readelf -S -W "$prefix/$f")
+  ! grep -Eq '\.symtab|\.debug_' <<<"$sections" || fail "$f is not stripped"
+done
+grep -q '\.lexora_version' <<<"$(readelf -S -W "$prefix/lib/lexora/lexora")" \
+  || fail "stripping took the version resource"
 
 # Both programs answer --version through their symlinks.
 [ "$("$prefix/bin/lexora" --version)" = "lexora 2.1.1.0" ] || fail "lexora --version"

@@ -30,6 +30,15 @@ for f in ./usr/bin/lexora ./usr/bin/lexora-cli ./usr/lib/lexora/lexora ./usr/lib
   grep -q " $f\b" <<<"$contents" || fail "the package lacks $f"
 done
 grep -q "./usr/bin/lexora -> ../lib/lexora/lexora" <<<"$contents" || fail "bin/lexora link"
+# The programs travel stripped, with the version resource kept.
+unpacked=$out/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+for f in lexora lexora-cli lexora-cli-full; do
+  sections=$(readelf -S -W "$unpacked/usr/lib/lexora/$f")
+  ! grep -Eq '\.symtab|\.debug_' <<<"$sections" || fail "usr/lib/lexora/$f is not stripped"
+done
+grep -q '\.lexora_version' <<<"$(readelf -S -W "$unpacked/usr/lib/lexora/lexora")" \
+  || fail "stripping took the version resource"
 # Nothing of the build or the tests travels in the package.
 ! grep -Eq "tests/|gtest|lexora-sampledb" <<<"$contents" || fail "test files in the package"
 echo "package ok: $(basename "$deb")"

@@ -73,7 +73,10 @@ TEST(Keyboard, TheRequestIsRecorded) {
 TEST(Shell, AnInstalledOpenerSeesWhatWouldBeOpened) {
     struct Recorder : ShellOpener {
         QList<QUrl> opened;
-        void open(const QUrl& url) override { opened << url; }
+        bool open(const QUrl& url) override {
+            opened << url;
+            return true;
+        }
     } recorder;
     ShellOpener& desktop = shellOpener();
     setShellOpener(&recorder);
