@@ -402,6 +402,7 @@ private:
     void runImport(const ImportChoice& choice);
     bool leaveEditsForImport();
     void showImported(const ImportChoice& choice);
+    void rereadTable(DictionaryKind kind);
     bool importing_ = false;
     // After the search box found no headword beginning with its text: panel 0
     // names what the look-up would land on.

@@ -246,33 +246,53 @@ void TMainForm::runImport(const ImportChoice& choice) {
     Dialogs::information(this, text);
 }
 
+void TMainForm::rereadTable(DictionaryKind kind) {
+    // A replaced dictionary taken in row by row would re-key each row whose
+    // id the file gave again, a move in every list per row: read afresh, it
+    // is the same list at a small part of the cost. Nothing may keep rows of
+    // the table that goes.
+    const QString name = tableName(kind);
+    TableDataset& table = store.table(kind);
+    if (!table.active())
+        return;
+    if (fullTextResults_ && fullTextResults_->tableName() == name)
+        fullTextResults_->close();
+    if (store.ADOQuery1.tableName() == name)
+        store.ADOQuery1.close();
+    table.close();
+    store.database().releaseTable(name);
+    table.open();
+}
+
 void TMainForm::showImported(const ImportChoice& choice) {
+    const bool replaced = choice.way == ImportChoice::Way::Replace;
+    const bool replacedShown = replaced && choice.kind == MojamType;
+    const bool wroteShown =
+        choice.kind == MojamType || (choice.sync && kindInfo(choice.kind).opposite == MojamType);
+    const bool filtered = DBGrid1->dataSource() == &store.DataSource4;
+    const Dataset* shown = shownDataset();
+    const qint64 id =
+        wroteShown && !replacedShown && shown && shown->active() && shown->currentPos() >= 0
+            ? shown->idAt(shown->currentPos())
+            : -1;
+    if (replaced)
+        rereadTable(choice.kind);
+    if (replacedShown) {
+        // The list starts again from the first row, filtered as it was.
+        if (filtered)
+            Edit2Change();
+        else if (DBGrid1->dataSource() != &store.dataSource(MojamType))
+            NamayeshKolClick(); // full-text hits of entries that are gone
+    }
     // The import's commit is taken in as any other program's: rows added,
     // changed and removed, each list keeping its current row.
     catchUpWithOtherPrograms();
-    const bool replacedShown = choice.way == ImportChoice::Way::Replace && choice.kind == MojamType;
-    const bool wroteShown =
-        choice.kind == MojamType || (choice.sync && kindInfo(choice.kind).opposite == MojamType);
-    Dataset* d = shownDataset();
-    if (!d || !wroteShown)
-        return;
-    if (DBGrid1->dataSource() == &store.DataSource4) {
+    if (filtered && wroteShown && !replacedShown) {
         // The filter holds the rows that matched when it ran: run again, it
         // holds the new ones too.
-        const qint64 id = !replacedShown && d->currentPos() >= 0 ? d->idAt(d->currentPos()) : -1;
         Edit2Change();
         if (id >= 0)
             landOnEntry(id);
-        else if (Dataset* q = shownDataset())
-            q->first();
-    } else if (DBGrid1->dataSource() == &store.dataSource(MojamType)) {
-        // Ids start again after a replace: the row the cursor kept by its id
-        // is some other entry now.
-        if (replacedShown)
-            d->first();
-    } else if (replacedShown) {
-        // Full-text hits of entries that are gone.
-        NamayeshKolClick();
     }
     writeCount();
 }

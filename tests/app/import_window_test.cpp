@@ -209,6 +209,21 @@ TEST_F(ImportWindowTest, SyncAndAFilteredListShowTheImportToo) {
     EXPECT_FALSE(listed().contains(QStringLiteral("باب")));
     EXPECT_EQ(currentHeadword(), current);
 
+    // A replace while the filter is shown: the filter over the new rows,
+    // from its first.
+    Dialogs::queueAnswer(QMessageBox::Yes);
+    importThrough(
+        file(QStringLiteral("ar2.tsv"), tsv({{QStringLiteral("كتف"), QStringLiteral("شانه")},
+                                             {QStringLiteral("سكت"), QStringLiteral("خاموش شد")},
+                                             {QStringLiteral("باب"), QStringLiteral("در")}})),
+        DictionaryKind::ar2fa, Way::Replace);
+    EXPECT_EQ(errorBoxes(), 0);
+    EXPECT_EQ(w.DBGrid1->dataSource(), &w.store.DataSource4);
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("سكت"), QStringLiteral("كتف")}));
+    EXPECT_EQ(shown()->currentPos(), 0);
+    EXPECT_EQ(w.store.ADOTable2.rowCount(), 3);
+    EXPECT_EQ(panel(1), QString::fromUtf16(texts::kCountLabel.arabic) + u'2');
+
     // Sync is offered for the two bilingual dictionaries only.
     whenDialogOpens([](ImportDialog& d) {
         auto* dictionary = d.findChild<QComboBox*>(QStringLiteral("ImportDictionary"));
