@@ -103,7 +103,11 @@ ImportDialog::ImportDialog(bool farsi, DictionaryKind current, QWidget* parent)
         ->setObjectName(QStringLiteral("ImportCancel"));
 
     auto* form = new QFormLayout;
-    form->addRow(text(texts::kImportFile), fileRow);
+    // The file's label names the box for screen readers, as the form's
+    // own labels name the lists.
+    auto* fileLabel = new QLabel(text(texts::kImportFile), this);
+    fileLabel->setBuddy(file_);
+    form->addRow(fileLabel, fileRow);
     form->addRow(text(texts::kImportFormat), format_);
     form->addRow(QString(), formatNote_);
     form->addRow(text(texts::kImportDictionaryLabel), dictionary_);
