@@ -5,6 +5,7 @@
 
 #include "app/import_dialog.h"
 #include "app/import_texts.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/save_entry.h"
 
 #include <QCheckBox>
@@ -323,6 +324,40 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedShowsWhyAndWritesNothing) {
         EXPECT_EQ(rowsInFile(db, "ar2fa"), qint64(sampleAr2fa().size()));
         EXPECT_EQ(shown()->rowCount(), int(sampleAr2fa().size()));
     }
+}
+
+// The disk fills while the import writes: the error box says so and that
+// nothing was written, and the file and the list are as they were.
+TEST_F(ImportWindowTest, ADiskThatFillsDuringTheImportLeavesTheDictionaryAsItWas) {
+    LEXORA_FULL_DISK(disk, 1024);
+    TempDatabase db(sampleAr2fa());
+    ASSERT_TRUE(QDir().mkpath(disk.path(QStringLiteral("data"))));
+    const QString copy = disk.path(QStringLiteral("data/Lexora.mdb"));
+    ASSERT_TRUE(QFile::copy(db.path(), copy));
+    TMainForm& w = openFolder(disk.path(QString()) + u'/');
+    w.ArabiFarsi->trigger();
+    ASSERT_TRUE(shown()->locate(u"vag", QStringLiteral("قلم")));
+    TempDatabase::Entries many;
+    for (int i = 0; i < 6000; ++i)
+        many.push_back({QStringLiteral("كلمة%1").arg(i),
+                        QStringLiteral("ترجمة%1 طويلة بعض الشيء لتملأ الصفحات").arg(i)});
+    const QString path = file(QStringLiteral("many.tsv"), tsv(many));
+    disk.fill();
+    importThrough(path, DictionaryKind::ar2fa, Way::Add);
+    disk.unfill();
+    const auto errors = shownOf(Dialogs::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].text.startsWith(
+        QString::fromUtf16(texts::kImportFailed.arabic).arg(path).section(u'\n', 0, 0)))
+        << errors[0].text.toStdString();
+    EXPECT_TRUE(errors[0].text.contains(QLatin1String("full"))) << errors[0].text.toStdString();
+    EXPECT_TRUE(shownOf(Dialogs::Kind::Information).isEmpty());
+    EXPECT_EQ(shown()->rowCount(), int(sampleAr2fa().size()));
+    EXPECT_EQ(currentHeadword(), QStringLiteral("قلم"));
+    form.reset();
+    Database file;
+    file.open(copy);
+    EXPECT_EQ(file.rowCount(QStringLiteral("ar2fa")), qint64(sampleAr2fa().size()));
 }
 
 // A file dragged from a file manager onto any part of the window opens the
