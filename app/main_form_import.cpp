@@ -194,6 +194,7 @@ void TMainForm::runImport(const ImportChoice& choice) {
         texts::kImportProgress.of(fa).toString().arg(QFileInfo(choice.file).fileName(), title),
         texts::kImportCancel.of(fa).toString(), 0, 1000, this);
     progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(texts::kImportTitle.of(fa).toString());
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);

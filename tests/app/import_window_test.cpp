@@ -234,7 +234,11 @@ TEST_F(ImportWindowTest, SyncAndAFilteredListShowTheImportToo) {
             dictionary->setCurrentIndex(dictionary->findData(int(k)));
             EXPECT_EQ(sync->isEnabled(), kindInfo(k).bilingual) << tableName(k).toStdString();
         }
-        d.setFile(QStringLiteral("/nowhere.tsv"));
+        // The browse button's choice goes into the box, its format read.
+        Dialogs::queueFileName(QStringLiteral("/books/lughat.dsl"));
+        d.findChild<QPushButton*>(QStringLiteral("ImportBrowse"))->click();
+        EXPECT_EQ(d.choice().file, QStringLiteral("/books/lughat.dsl"));
+        EXPECT_EQ(d.choice().format, import::Format::Dsl);
         return false;
     });
     w.ImportDictionary->trigger();
