@@ -45,6 +45,7 @@ class DBText;
 
 namespace lexora::app {
 
+struct ImportChoice;
 class SplitterHandle;
 class TableReader;
 class TMainForm;
@@ -278,6 +279,15 @@ public:
     // The ranked list of the other candidates (null until the first look-up).
     QListWidget* lookupList() const { return lookupList_; }
 
+    // ---- Importing a dictionary file (main_form_import.cpp) ----
+    // The word menu's import command, and a file dropped on the window: the
+    // import dialog, then the import into the open file with a progress
+    // dialog, all or nothing, the list taking in what it wrote.
+    QAction* ImportDictionary = nullptr;
+    void ImportDictionaryExecute();
+    // The dialog with `file` already in it (a dropped file).
+    void importFile(const QString& file);
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -395,6 +405,16 @@ private:
     std::vector<lexora::LookupHit> lookUpInShownDictionary(const QString& word, bool thorough);
 
     void showLookupList();
+
+    void buildImport();
+    void applyImportTexts();
+    void updateImportAction();
+    bool handleFileDrop(QObject* watched, QEvent* e);
+    void runImport(const ImportChoice& choice);
+    bool leaveEditsForImport();
+    void showImported(const ImportChoice& choice);
+    void rereadTable(DictionaryKind kind);
+    bool importing_ = false;
     // After the search box found no headword beginning with its text: panel 0
     // names what the look-up would land on.
     void hintLookUp(bool searchFound);

@@ -311,6 +311,8 @@ void TMainForm::updateActions() {
     DataSetNext1->setEnabled(open && !d->isLast());
     DataSetPrior1->setEnabled(open && !d->isFirst());
 
+    updateImportAction();
+
     for (const Mirror& m : std::as_const(mirrors_)) {
         m.item->setEnabled(m.action->isEnabled());
         if (m.item->isCheckable())

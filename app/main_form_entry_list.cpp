@@ -203,7 +203,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
             return true;
         }
     }
-    if (handleKeyPreview(watched, e) || showMenuHintOfDisabledItem(watched, e))
+    if (handleKeyPreview(watched, e) || showMenuHintOfDisabledItem(watched, e) ||
+        handleFileDrop(watched, e))
         return true;
     return QMainWindow::eventFilter(watched, e);
 }

@@ -57,6 +57,7 @@ void TMainForm::ShowMsgs() {
     Label4->setText(texts::kLabel4.of(fa).toString());
     NamayeshKol->setText(texts::kShowAll.of(fa).toString());
     applySearchTexts();
+    applyImportTexts();
 
     if (DBGrid1->dataSource() == &store.DataSource4)
         setStatus(2, texts::kFilterLabelAfterLanguage.of(fa).toString() + Edit2->text());

@@ -76,6 +76,7 @@ TMainForm::TMainForm(const QString& appPath, const QString& exePath, const UserF
     buildMenus();
     connectHandlers();
     buildSearchFeatures();
+    buildImport();
     MainForm = this;
     platform::guarded(this, [this] { FormCreate(); })();
 }

@@ -129,6 +129,20 @@ std::optional<QString> Dialogs::saveFileName(QWidget* parent, const QString& fil
     return dialog.selectedFiles().first();
 }
 
+std::optional<QString> Dialogs::openFileName(QWidget* parent, const QString& filter,
+                                             const QString& start) {
+    Shown shown{Kind::OpenFile, title(), start, QMessageBox::NoIcon};
+    if (testing())
+        return queuedAnswer(state().fileNames, shown).value_or(std::nullopt);
+    QFileDialog dialog(parent, QString(), start, detail::qtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 std::optional<QFont> Dialogs::chooseFont(QWidget* parent, const QFont& initial) {
     Shown shown{Kind::Font, title(), initial.family(), QMessageBox::NoIcon};
     if (testing())

@@ -24,7 +24,7 @@ QString applicationTitle();
 
 class Dialogs {
 public:
-    enum class Kind { Error, Question, SaveFile, Font, Information, Text };
+    enum class Kind { Error, Question, SaveFile, Font, Information, Text, OpenFile };
 
     // One dialog as it was shown (or, in a test run, would have been).
     struct Shown {
@@ -43,6 +43,10 @@ public:
     // "Description (*.ext)|*.EXT" form of the layout.
     static std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
                                                const QString& lastName);
+    // The open dialog for an existing file; nullopt when cancelled. Test runs
+    // take the answer from the same queue as the save dialog.
+    static std::optional<QString> openFileName(QWidget* parent, const QString& filter,
+                                               const QString& start);
     static std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial);
     // A note with an OK button, titled and read like the others; like an
     // error box it needs no queued answer in a test run.

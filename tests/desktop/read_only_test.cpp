@@ -6,6 +6,7 @@
 #include "tests/desktop/read_only_fixture.h"
 
 #include "app/desktop_texts.h"
+#include "app/import_texts.h"
 #include "app/main_form.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_store.h"
@@ -14,10 +15,14 @@
 #include "tests/support/cli_runner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -241,6 +246,32 @@ TEST_F(ReadOnlyWindow, SaysSoOnceInTheInterfaceLanguageAndRefusesEditMode) {
     form.reset();
     EXPECT_EQ(filesIn(place.folder("wal") + QStringLiteral("data")),
               QStringList{QStringLiteral("Lexora.mdb")});
+}
+
+// Nothing is imported into a read-only dictionary: the command is disabled,
+// a dropped file is not taken, and an import asked for all the same says why.
+TEST_F(ReadOnlyWindow, ImportIsDisabled) {
+    skipUnlessUnprivileged();
+    const ReadOnlyPlace place(ReadOnlyPlace::Folder);
+    form = std::make_unique<app::TMainForm>(place.folder("wal"),
+                                            QCoreApplication::applicationFilePath());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_FALSE(form->ImportDictionary->isEnabled());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(place.database("wal"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(form->DBGrid1->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    try {
+        form->importFile(place.database("wal"));
+        ADD_FAILURE() << "imported into a read-only file";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf16(app::texts::kImportReadOnly.arabic)
+                                   .arg(QDir::toNativeSeparators(place.database("wal"))));
+    }
 }
 
 TEST_F(ReadOnlyWindow, AWritableDictionaryGetsNoNote) {
