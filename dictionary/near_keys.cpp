@@ -108,6 +108,8 @@ public:
             if (last < lowest || first > highest)
                 continue;
             const int begin = runStart(pos, hi, depth, first);
+            if (begin == hi || keys_.keyAt(begin)[depth] > last)
+                continue; // none of them here
             childrenIn(begin, runStart(begin, hi, depth, char16_t(last + 1)), depth, row);
         }
         for (const char16_t l : wanted) {
