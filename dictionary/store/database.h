@@ -136,6 +136,11 @@ public:
     // A statement that appends one row: ?1 vag, ?2 zvag, ?3 tarjome, and with
     // marks ?4 flaq, ?5 cat.
     Statement appendStatement(const QString& table, bool withMarks);
+    // A statement that finds the first row (by id) whose key is ?1: its id
+    // and tarjome.
+    Statement firstWithKeyStatement(const QString& table);
+    // A statement that sets tarjome to ?2 in the row whose id is ?1.
+    Statement setTranslationStatement(const QString& table);
     // The number of rows the table holds in the file.
     qint64 rowCount(const QString& table);
     // Whether a transaction is open on the connection.
