@@ -12,9 +12,10 @@ constexpr qsizetype kBlock = qsizetype(1) << 16;
 }
 
 LineReader::LineReader(const QString& path) : path_(path) {
-    const bool ok = path == QLatin1String("-")
-                        ? file_.open(stdin, QIODevice::ReadOnly)
-                        : (file_.setFileName(path), file_.open(QIODevice::ReadOnly));
+    // Unbuffered: the blocks go straight into the reader's own buffer.
+    const auto mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+    const bool ok = path == QLatin1String("-") ? file_.open(stdin, mode)
+                                               : (file_.setFileName(path), file_.open(mode));
     if (!ok)
         throw Error(QStringLiteral("cannot read %1: %2").arg(path, file_.errorString()));
     size_ = file_.isSequential() ? 0 : file_.size();

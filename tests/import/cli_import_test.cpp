@@ -4,6 +4,7 @@
 #include "tests/support/temp_database.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -228,4 +229,22 @@ TEST_F(CliImport, ImportsAnOpenItiTextIntoSihah) {
     EXPECT_EQ(r.err, u"lexora-cli: Sihah: 2 added, 0 merged; skipped 1 chapter headings.\n"_s);
     EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM Sihah ORDER BY id"_s),
               (QStringList{u"أبه|الأبهة العظمة والكبر"_s, u"آفة|آفة في أوف"_s}));
+}
+
+// Standard input is read as a stream too, through a pipe from another process.
+TEST_F(CliImport, ReadsStandardInputFromAPipe) {
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"كلمة%1\tمعنى %1\n"_s.arg(i).toUtf8();
+    QProcess p;
+    p.start(QStringLiteral(LEXORA_CLI), {u"--db"_s, db.path(), u"import"_s, u"Sihah"_s, u"-"_s});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write(text);
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+              u"lexora-cli: Sihah: 20000 added, 0 merged.\n"_s);
+    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM Sihah WHERE vag = 'كلمة19999'"_s),
+              u"معنى 19999"_s);
 }
