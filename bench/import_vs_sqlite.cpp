@@ -9,7 +9,8 @@
 // The lines are the shared corpus's Arabic-Persian pairs, numbered to make
 // LINES distinct headwords (letter strings when the corpus is absent). The
 // shell's side stores the headword itself as the key: folding is ours alone,
-// so the comparison leaves the shell that work.
+// so the comparison leaves the shell that work. Both files have the same page
+// size and journal mode, so the comparison is of the import, not the format.
 #include "dictionary/store/database.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     lexora::Database::create(oursEmpty);
     const QString theirsEmpty = dir.filePath(QStringLiteral("theirs-empty.db"));
     const std::string schema =
+        "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; "
         "CREATE TABLE ar2fa (id INTEGER PRIMARY KEY, vag TEXT, zvag TEXT, tarjome TEXT, "
         "flaq BOOLEAN, cat INTEGER); CREATE INDEX ar2fa_zvag ON ar2fa (zvag); "
         "CREATE VIEW incoming (vag, tarjome) AS SELECT vag, tarjome FROM ar2fa; "

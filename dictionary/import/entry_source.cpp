@@ -100,7 +100,7 @@ private:
 
 bool isArabicScript(char16_t u) {
     return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
-           (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
+           (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFC);
 }
 
 bool isPersianOnly(char16_t u) {
@@ -298,6 +298,8 @@ void HeadwordScripts::count(QStringView headword) {
             arabic = true;
             persian = persian || isPersianOnly(u);
             arabicLetter = arabicLetter || isArabicOnly(u);
+            latin = false;
+            continue;
         }
         if (c.isLetter()) {
             letter = true;

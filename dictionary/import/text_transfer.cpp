@@ -40,6 +40,24 @@ TextEntry parseEntryLineBytes(QByteArrayView raw, qint64 line) {
     // only the file's one mark, dropped by the caller, is not text.
     QStringDecoder utf8(QStringDecoder::Utf8,
                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    // The common line, one TAB: each field decoded straight from the bytes
+    // (a TAB byte is never part of a longer UTF-8 sequence). Any other line
+    // goes the whole way below, which words its fault.
+    const qsizetype tab = raw.indexOf('\t');
+    if (tab >= 0 && raw.indexOf('\t', tab + 1) < 0) {
+        const QString head = utf8.decode(raw.first(tab));
+        const bool headValid = !utf8.hasError();
+        const QString trans = utf8.decode(raw.sliced(tab + 1));
+        if (headValid && !utf8.hasError()) {
+            QString why;
+            std::optional<QString> h = unescapeField(head, &why);
+            std::optional<QString> t = h ? unescapeField(trans, &why) : std::nullopt;
+            if (!t)
+                throw Error(lineError(line, why));
+            return TextEntry{std::move(*h), std::move(*t), line};
+        }
+        utf8.resetState();
+    }
     const QString text = utf8.decode(raw);
     if (utf8.hasError())
         throw Error(lineError(line, QStringLiteral("not valid UTF-8")));
@@ -78,6 +96,9 @@ EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, b
     : db_(std::make_unique<Database>()), dictionary_(checkedDictionary(dictionary)) {
     db_->open(databasePath);
     db_->checkTable(dictionary_);
+    // Keys arrive in any order, so the key index's pages are met again and
+    // again; keeping them costs far less than the memory bound of an import.
+    db_->setPageCacheKiB(24 * 1024);
     tx_ = std::make_unique<Transaction>(*db_);
     if (replace)
         db_->emptyTable(dictionary_);

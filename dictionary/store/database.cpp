@@ -587,6 +587,10 @@ Statement Database::setTranslationStatement(const QString& table) {
         *this, ("UPDATE " + quotedTable(table) + " SET tarjome = ?2 WHERE id = ?1").constData());
 }
 
+void Database::setPageCacheKiB(int kib) {
+    exec(("PRAGMA cache_size=-" + QByteArray::number(kib)).constData());
+}
+
 qint64 Database::rowCount(const QString& table) {
     Statement count(*this, ("SELECT count(*) FROM " + quotedTable(table)).constData());
     count.step();

@@ -141,6 +141,10 @@ public:
     Statement firstWithKeyStatement(const QString& table);
     // A statement that sets tarjome to ?2 in the row whose id is ?1.
     Statement setTranslationStatement(const QString& table);
+    // How much memory the connection may keep file pages in: a bulk write
+    // that touches many index pages keeps them instead of writing them out
+    // and reading them back.
+    void setPageCacheKiB(int kib);
     // The number of rows the table holds in the file.
     qint64 rowCount(const QString& table);
     // Whether a transaction is open on the connection.

@@ -69,6 +69,9 @@ TEST(ParseEntries, AMalformedLineIsNamedWithItsNumberAndReason) {
         {"a\tb\r\nc\\q\td\r\n", u"line 2: unknown escape \\q"_s},
         {"a\tb\\", u"line 1: a backslash ends the field"_s},
         {"a\tb\nc\t\xff\xfe\n", u"line 2: not valid UTF-8"_s},
+        {"a\tb\n\xff\tc\n", u"line 2: not valid UTF-8"_s},
+        {"\xff\n", u"line 1: not valid UTF-8"_s},
+        {"a\\x\tb\n", u"line 1: unknown escape \\x"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf([&] { parseEntries(c.text); }), c.says) << c.text.toStdString();
