@@ -11,6 +11,8 @@
 #include "dictionary/folding.h"
 #include "dictionary/import/access_conversion.h"
 #include "dictionary/import/access_file.h"
+#include "dictionary/import/dsl_source.h"
+#include "dictionary/import/entry_source.h"
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/like_pattern.h"
@@ -48,14 +50,31 @@ const char kUsage[] =
     "                                    full-text index, kept in FILE.fulltext\n"
     "  post DICT HEADWORD TRANSLATION    save an entry as the window does, with the\n"
     "                                    other bilingual dictionary kept in step\n"
-    "  import [--replace] [--sync] DICT FILE\n"
+    "  import [--header] [--replace] [--sync] [--merge] [--force] DICT FILE\n"
     "                                    add the entries of FILE (- for standard\n"
-    "                                    input); --replace empties DICT first,\n"
-    "                                    --sync keeps the other bilingual\n"
-    "                                    dictionary in step as a post does. All or\n"
-    "                                    nothing: a bad line stops it and names it\n"
+    "                                    input); --header skips its first line,\n"
+    "                                    --replace empties DICT first, --sync keeps\n"
+    "                                    the other bilingual dictionary in step as\n"
+    "                                    a post does, --merge adds an entry whose\n"
+    "                                    headword DICT has to that entry (the words\n"
+    "                                    it lacks) instead of doubling it, --force\n"
+    "                                    takes headwords that look like the other\n"
+    "                                    language of ar2fa/fa2ar. All or nothing:\n"
+    "                                    a bad line stops it and names it; a line\n"
+    "                                    on stderr says what was added and merged\n"
     "  export DICT [FILE]                every entry in list order, to FILE or to\n"
     "                                    standard output; import reads it back\n"
+    "  import-dsl [OPTIONS] DICT FILE.dsl[.dz]\n"
+    "                                    add a DSL dictionary (UTF-16 or UTF-8,\n"
+    "                                    gzip/dictzip compressed or not) as plain\n"
+    "                                    text; OPTIONS are import's but --header\n"
+    "  export-dsl DICT FILE              every entry as a DSL dictionary (UTF-16LE)\n"
+    "                                    that import-dsl reads back\n"
+    "  import-openiti [OPTIONS] DICT FILE\n"
+    "                                    add a classical dictionary in OpenITI\n"
+    "                                    mARkdown: its roots and cross-references\n"
+    "                                    become entries; OPTIONS are import's but\n"
+    "                                    --header\n"
     "  import-stardict [--replace] [--sync] [--merge] [--force] DICT FILE.ifo\n"
     "                                    add the entries of a StarDict dictionary\n"
     "                                    (FILE.idx or .idx.gz, FILE.dict or\n"
@@ -253,43 +272,55 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& flags, const QS
     return p;
 }
 
-QByteArray readInput(const QString& file) {
-    QFile f;
-    const bool ok = file == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                               : (f.setFileName(file), f.open(QIODevice::ReadOnly));
-    if (!ok)
-        throw Error(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
-    return f.readAll();
+// The line that says what an import did, on stderr.
+void reportImport(const Output& io, const QString& dict, const import::ImportSummary& s) {
+    QString text =
+        QStringLiteral("lexora-cli: %1: %2 added, %3 merged").arg(dict).arg(s.added).arg(s.merged);
+    if (s.latinHeadwords > 0)
+        text += QStringLiteral(", %1 with a headword in Latin letters only").arg(s.latinHeadwords);
+    for (const auto& [what, count] : s.skipped)
+        text += QStringLiteral("; skipped %1 %2").arg(count).arg(what);
+    io.err((text + QStringLiteral(".\n")).toUtf8());
 }
 
-int importCommand(const QStringList& args, const QString& dbPath, const Output& io) {
-    static const char kUsageLine[] = "import [--replace] [--sync] DICT FILE";
-    const ParsedArgs a =
-        parseArgs(args, {QStringLiteral("--replace"), QStringLiteral("--sync")}, {}, kUsageLine);
-    needArgs(a.positional, 2, kUsageLine);
+// import, import-dsl and import-openiti: the same options and the same all or
+// nothing; only the reader differs.
+int importCommandOf(import::Format format, const QStringList& args, const QString& dbPath,
+                    const Output& io, const char* usageLine) {
+    const QString header = QStringLiteral("--header"), replace = QStringLiteral("--replace"),
+                  sync = QStringLiteral("--sync"), merge = QStringLiteral("--merge"),
+                  force = QStringLiteral("--force");
+    QStringList flags{replace, sync, merge, force};
+    if (format == import::Format::Tsv)
+        flags << header;
+    const ParsedArgs a = parseArgs(args, flags, {}, usageLine);
+    needArgs(a.positional, 2, usageLine);
     const QString dict = a.positional[0];
     const QString file = a.positional[1];
     dictionaryKindOf(dict);
-    std::vector<import::TextEntry> entries;
-    try {
-        entries = import::parseEntries(readInput(file));
-    } catch (const Error& e) {
-        throw Error(QStringLiteral("%1, %2; nothing was imported.").arg(file, e.message()));
-    }
+    if (file == QLatin1String("-") && format != import::Format::Tsv)
+        throw UsageError{QStringLiteral("%1 reads a file, not standard input")
+                             .arg(QString::fromLatin1(usageLine).section(u' ', 0, 0))};
+    // The file is opened before the database is touched: a file that
+    // cannot be read changes nothing, not even an Access conversion.
+    std::unique_ptr<import::EntrySource> source = import::openSource(
+        format, file, {.header = a.flags.contains(header), .force = a.flags.contains(force)});
     const QString path = prepareDatabase(dbPath, io);
     ProgressBar bar(io, QStringLiteral("importing into %1").arg(dict));
-    try {
-        import::importEntries(path, dict, entries,
-                              {a.flags.contains(QStringLiteral("--replace")),
-                               a.flags.contains(QStringLiteral("--sync"))},
-                              bar.callback());
-    } catch (const Error& e) {
-        bar.finish();
-        if (e.message().startsWith(QLatin1String("line ")))
-            throw Error(QStringLiteral("%1, %2").arg(file, e.message()), e.engineCode());
-        throw;
-    }
+    const import::ImportSummary summary = import::importFrom(path, dict, *source,
+                                                             {.replace = a.flags.contains(replace),
+                                                              .sync = a.flags.contains(sync),
+                                                              .merge = a.flags.contains(merge),
+                                                              .force = a.flags.contains(force)},
+                                                             bar.callback());
+    bar.finish();
+    reportImport(io, dict, summary);
     return 0;
+}
+
+int importCommand(const QStringList& args, const QString& dbPath, const Output& io) {
+    return importCommandOf(import::Format::Tsv, args, dbPath, io,
+                           "import [--header] [--replace] [--sync] [--merge] [--force] DICT FILE");
 }
 
 int exportCommand(const QStringList& args, const QString& dbPath, const Output& io) {
@@ -310,6 +341,15 @@ int exportCommand(const QStringList& args, const QString& dbPath, const Output& 
     EntryWriter out(io);
     reader.forEach([&out](QByteArrayView vag, QByteArrayView tarjome) { out(vag, tarjome); });
     out.flush();
+    return 0;
+}
+
+int exportDslCommand(const QStringList& args, const QString& dbPath, const Output& io) {
+    static const char kUsageLine[] = "export-dsl DICT FILE";
+    const ParsedArgs a = parseArgs(args, {}, {}, kUsageLine);
+    needArgs(a.positional, 2, kUsageLine);
+    dictionaryKindOf(a.positional[0]);
+    import::exportDsl(prepareDatabase(dbPath, io), a.positional[0], a.positional[1]);
     return 0;
 }
 
@@ -415,6 +455,16 @@ int run(const QStringList& argsIn, const Output& io) {
             return importCommand(args, dbPath, io);
         if (command == QLatin1String("export"))
             return exportCommand(args, dbPath, io);
+        if (command == QLatin1String("import-dsl"))
+            return importCommandOf(import::Format::Dsl, args, dbPath, io,
+                                   "import-dsl [--replace] [--sync] [--merge] [--force] DICT "
+                                   "FILE.dsl[.dz]");
+        if (command == QLatin1String("export-dsl"))
+            return exportDslCommand(args, dbPath, io);
+        if (command == QLatin1String("import-openiti"))
+            return importCommandOf(import::Format::OpenIti, args, dbPath, io,
+                                   "import-openiti [--replace] [--sync] [--merge] [--force] DICT "
+                                   "FILE");
         if (command == QLatin1String("import-access"))
             return importAccessCommand(args, dbPath, io);
         if (command == QLatin1String("import-stardict"))

@@ -45,8 +45,12 @@ QByteArrayView entryTextStart(QByteArrayView firstHeadword) {
                : QByteArrayView();
 }
 
-namespace {
-std::optional<QString> unescape(QStringView field, QString* why) {
+std::optional<QString> unescapeField(QStringView field, QString* why) {
+    // An empty field is an empty text, never Null.
+    if (field.isEmpty())
+        return QStringLiteral("");
+    if (!field.contains(u'\\'))
+        return field.toString();
     QString out;
     out.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -80,7 +84,6 @@ std::optional<QString> unescape(QStringView field, QString* why) {
         out = QStringLiteral("");
     return out;
 }
-} // namespace
 
 std::optional<EntryLine> parseEntryLine(const QString& line, QString* why) {
     const qsizetype tab = line.indexOf(u'\t');
@@ -89,10 +92,10 @@ std::optional<EntryLine> parseEntryLine(const QString& line, QString* why) {
                        : QStringLiteral("more than one TAB");
         return std::nullopt;
     }
-    auto head = unescape(QStringView(line).left(tab), why);
+    auto head = unescapeField(QStringView(line).left(tab), why);
     if (!head)
         return std::nullopt;
-    auto trans = unescape(QStringView(line).mid(tab + 1), why);
+    auto trans = unescapeField(QStringView(line).mid(tab + 1), why);
     if (!trans)
         return std::nullopt;
     return EntryLine{*head, *trans};

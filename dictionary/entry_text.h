@@ -30,6 +30,11 @@ struct EntryLine {
     QString translation;
 };
 
+// One field with its escapes resolved; nothing, with `why` set, for an
+// unknown escape or a backslash at its end. An empty field is an empty text,
+// never a null one.
+std::optional<QString> unescapeField(QStringView field, QString* why);
+
 // Parses one line (without its line end). Returns nothing and sets `why` for
 // a line without exactly one TAB or with an unknown escape.
 std::optional<EntryLine> parseEntryLine(const QString& line, QString* why);

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-hosny-amiri fonts-dejavu-core
   libglib2.0-dev mdbtools-dev
+  # gzip and dictzip streams (.dsl.dz)
+  zlib1g-dev
   # which font files the Tahoma stand-in was chosen among
   libfontconfig-dev
   # a failing disk for the tests, mounted with FUSE

@@ -34,6 +34,10 @@ public:
 
     // Where an entry came from, for a message: "line 12" in a text file.
     virtual QString place(qint64 at) const { return QStringLiteral("line %1").arg(at); }
+
+    // The file the entries come from, which messages name; empty for entries
+    // that come from no file.
+    virtual QString fileName() const { return {}; }
 };
 
 // The file formats an import reads.
@@ -45,6 +49,9 @@ std::optional<Format> detectFormat(const QString& path);
 
 struct SourceOptions {
     bool header = false; // a TSV file's first line names its columns
+    // A TSV file's first line that looks like column names (two fields of
+    // Latin letters only) is read as an entry instead of refused.
+    bool force = false;
 };
 
 // The reader of `path` in `format`. Throws an Error naming the file when it
@@ -59,9 +66,30 @@ struct ImportSummary {
     std::vector<std::pair<QString, qint64>> skipped; // from the source
 };
 
-// Reads `source` to its end into the dictionary, all or nothing.
+// Reads `source` to its end into the dictionary, all or nothing, one entry
+// at a time: memory holds one entry and the prepared statements, whatever
+// the file's size (with `sync`, the two bilingual tables as a post needs
+// them). Every failure throws an Error that ends in "nothing was imported."
+// and names the file and the place when it has them; so does a refusal of
+// headwords that look like the other language of ar2fa/fa2ar's pair, which
+// options.force overrides (see languageMismatch).
 ImportSummary importFrom(const QString& databasePath, const QString& dictionary,
                          EntrySource& source, const ImportOptions& options,
                          const ProgressFn& progress = {});
+
+// The counts of headwords the language check decides by.
+struct HeadwordScripts {
+    qint64 arabicScript = 0; // with a letter of the Arabic script
+    qint64 persianOnly = 0;  // with a letter only Persian uses (پ چ ژ گ ی ک)
+    qint64 arabicOnly = 0;   // with a letter Persian does not use (ة ي ك ى)
+    qint64 latinOnly = 0;    // with letters, all of them Latin
+    void count(QStringView headword);
+};
+
+// Why headwords so counted do not belong in `dictionary` (ar2fa: most carry
+// letters only Persian uses; fa2ar: none does, and Arabic-only letters
+// appear), or an empty text when they may go in. Lisan and Sihah are never
+// refused.
+QString languageMismatch(const QString& dictionary, const HeadwordScripts& scripts);
 
 } // namespace lexora::import

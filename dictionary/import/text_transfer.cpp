@@ -10,6 +10,7 @@
 #include "dictionary/store/entry_reader.h"
 #include "dictionary/store/row_store.h"
 #include "dictionary/text_integrity.h"
+#include "dictionary/word_splitter.h"
 
 #include <QStringDecoder>
 #include <cstring>
@@ -18,14 +19,6 @@
 namespace lexora::import {
 
 namespace {
-
-// Reports often enough for a smooth bar, seldom enough to cost nothing.
-constexpr qint64 kProgressStep = 1024;
-
-void report(const ProgressFn& progress, const QString& table, qint64 done, qint64 total) {
-    if (progress && !progress(Progress{table, done, total}))
-        throw Error(QStringLiteral("The import was cancelled; nothing was written."));
-}
 
 QString lineError(qint64 line, const QString& why) {
     return QStringLiteral("line %1: %2").arg(line).arg(why);
@@ -42,16 +35,45 @@ QString checkedDictionary(const QString& name) {
     return tableName(*kind);
 }
 
+TextEntry parseEntryLineBytes(QByteArrayView raw, qint64 line) {
+    // Each line is decoded alone, so a field that begins with U+FEFF keeps it:
+    // only the file's one mark, dropped by the caller, is not text.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    // The common line, one TAB: each field decoded straight from the bytes
+    // (a TAB byte is never part of a longer UTF-8 sequence). Any other line
+    // goes the whole way below, which words its fault.
+    const qsizetype tab = raw.indexOf('\t');
+    if (tab >= 0 && raw.indexOf('\t', tab + 1) < 0) {
+        const QString head = utf8.decode(raw.first(tab));
+        const bool headValid = !utf8.hasError();
+        const QString trans = utf8.decode(raw.sliced(tab + 1));
+        if (headValid && !utf8.hasError()) {
+            QString why;
+            std::optional<QString> h = unescapeField(head, &why);
+            std::optional<QString> t = h ? unescapeField(trans, &why) : std::nullopt;
+            if (!t)
+                throw Error(lineError(line, why));
+            return TextEntry{std::move(*h), std::move(*t), line};
+        }
+        utf8.resetState();
+    }
+    const QString text = utf8.decode(raw);
+    if (utf8.hasError())
+        throw Error(lineError(line, QStringLiteral("not valid UTF-8")));
+    QString why;
+    std::optional<EntryLine> e = parseEntryLine(text, &why);
+    if (!e)
+        throw Error(lineError(line, why));
+    return TextEntry{std::move(e->headword), std::move(e->translation), line};
+}
+
 std::vector<TextEntry> parseEntries(const QByteArray& data) {
     std::vector<TextEntry> out;
     const char* p = data.constData();
     const char* const end = p + data.size();
     if (data.startsWith("\xEF\xBB\xBF"))
         p += 3;
-    // Only the file's one mark is dropped: each line is decoded alone, and a
-    // field that begins with U+FEFF keeps it.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     qint64 line = 0;
     while (p < end) {
         ++line;
@@ -62,16 +84,8 @@ std::vector<TextEntry> parseEntries(const QByteArray& data) {
         // field is always written as \r.
         if (stop > p && stop[-1] == '\r')
             --stop;
-        const QByteArrayView raw(p, stop - p);
+        out.push_back(parseEntryLineBytes(QByteArrayView(p, stop - p), line));
         p = next;
-        const QString text = utf8.decode(raw);
-        if (utf8.hasError())
-            throw Error(lineError(line, QStringLiteral("not valid UTF-8")));
-        QString why;
-        std::optional<EntryLine> e = parseEntryLine(text, &why);
-        if (!e)
-            throw Error(lineError(line, why));
-        out.push_back(TextEntry{std::move(e->headword), std::move(e->translation), line});
     }
     return out;
 }
@@ -82,6 +96,9 @@ EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, b
     : db_(std::make_unique<Database>()), dictionary_(checkedDictionary(dictionary)) {
     db_->open(databasePath);
     db_->checkTable(dictionary_);
+    // Keys arrive in any order, so the key index's pages are met again and
+    // again; keeping them costs far less than the memory bound of an import.
+    db_->setPageCacheKiB(24 * 1024);
     tx_ = std::make_unique<Transaction>(*db_);
     if (replace)
         db_->emptyTable(dictionary_);
@@ -89,8 +106,10 @@ EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, b
 }
 
 EntryBatch::~EntryBatch() {
-    // The statement goes before the transaction rolls back and the
+    // The statements go before the transaction rolls back and the
     // connection closes.
+    find_.reset();
+    update_.reset();
     insert_.reset();
     tx_.reset();
 }
@@ -110,93 +129,58 @@ void EntryBatch::add(const QString& headword, const QString& translation) {
     ++added_;
 }
 
+bool EntryBatch::addOrMerge(const QString& headword, const QString& translation) {
+    if (!find_) {
+        find_ = std::make_unique<Statement>(db_->firstWithKeyStatement(dictionary_));
+        update_ = std::make_unique<Statement>(db_->setTranslationStatement(dictionary_));
+    }
+    find_->reset();
+    find_->bindText(1, storedKey(headword));
+    if (!find_->step()) {
+        add(headword, translation);
+        return false;
+    }
+    const qint64 id = find_->integer(0);
+    const QString current = find_->text(1);
+    find_->reset();
+    const QString merged = mergedTranslation(current, translation);
+    if (merged == current)
+        return true;
+    checkEntryText(headword, merged);
+    update_->reset();
+    update_->bindInt(1, id);
+    update_->bindText(2, merged);
+    try {
+        update_->run();
+    } catch (const Error& e) {
+        throw Error(db_->refusalReason(e.message()), e.engineCode());
+    }
+    return true;
+}
+
 void EntryBatch::commit() {
+    find_.reset();
+    update_.reset();
     insert_.reset();
     tx_->commit();
 }
 
-// ---- import and export -----------------------------------------------------
+// ---- merging ----------------------------------------------------------------
 
-namespace {
-
-qint64 importPlain(const QString& databasePath, const QString& dictionary,
-                   const std::vector<TextEntry>& entries, bool replace,
-                   const ProgressFn& progress) {
-    EntryBatch batch(databasePath, dictionary, replace);
-    const qint64 total = qint64(entries.size());
-    for (qint64 i = 0; i < total; ++i) {
-        const TextEntry& e = entries[size_t(i)];
-        try {
-            batch.add(e.headword, e.translation);
-        } catch (const Error& err) {
-            throw Error(lineError(e.line, err.message() + QStringLiteral("; nothing was written")),
-                        err.engineCode());
-        }
-        if ((i + 1) % kProgressStep == 0)
-            report(progress, dictionary, i + 1, total);
+QString mergedTranslation(const QString& current, const QString& incoming) {
+    QString out = current;
+    QStringList words = splitTranslation(current);
+    QStringList segments = translationSegments(current);
+    for (const QString& segment : translationSegments(incoming)) {
+        const QStringList split = splitTranslation(segment);
+        const QString word = split.isEmpty() ? segment : split.first();
+        if (words.contains(word) || segments.contains(word) || segments.contains(segment))
+            continue;
+        out = trimControls(out).isEmpty() ? word : out + QStringLiteral(" , ") + word;
+        words.append(word);
+        segments.append(word);
     }
-    report(progress, dictionary, total, total);
-    batch.commit();
-    return batch.added();
-}
-
-// Posts each entry as the window does, so the after-post synchronisation
-// runs exactly as it would there. Its writes join the one transaction: the
-// store posts in autocommit mode, and a statement run while a transaction is
-// open on the connection becomes part of it. After a failure the rollback
-// empties the file of this import, and the store with its rows in memory is
-// thrown away with it, so memory and file never disagree.
-qint64 importSynced(const QString& databasePath, const QString& dictionary,
-                    const std::vector<TextEntry>& entries, bool replace,
-                    const ProgressFn& progress) {
-    if (!Database::isBilingual(dictionary))
-        throw Error(QStringLiteral("Only ar2fa and fa2ar are kept in step with each other; %1 has "
-                                   "no opposite dictionary to synchronise.")
-                        .arg(dictionary));
-    DictionaryStore store;
-    Database& db = store.database();
-    db.open(databasePath);
-    Transaction tx(db);
-    if (replace)
-        db.emptyTable(dictionary);
-    // Opened after the emptying so that their rows are the ones in the file.
-    store.table(DictionaryKind::ar2fa).open();
-    store.table(DictionaryKind::fa2ar).open();
-    ReverseSync sync;
-    sync.attach(store);
-    TableDataset& table = store.table(*kindOfTable(dictionary));
-    const qint64 total = qint64(entries.size());
-    for (qint64 i = 0; i < total; ++i) {
-        const TextEntry& e = entries[size_t(i)];
-        try {
-            table.append();
-            table.setText(u"vag", e.headword);
-            table.setText(u"tarjome", e.translation);
-            table.post();
-        } catch (const Error& err) {
-            // All or nothing: the failure is told as of a save rolled back.
-            QString why = err.messageIfRolledBack();
-            if (why.endsWith(u'.'))
-                why.chop(1);
-            throw Error(lineError(e.line, why + QStringLiteral("; nothing was written")),
-                        err.engineCode());
-        }
-        if ((i + 1) % 64 == 0)
-            report(progress, dictionary, i + 1, total);
-    }
-    report(progress, dictionary, total, total);
-    tx.commit();
-    return total;
-}
-
-} // namespace
-
-qint64 importEntries(const QString& databasePath, const QString& dictionary,
-                     const std::vector<TextEntry>& entries, const ImportOptions& options,
-                     const ProgressFn& progress) {
-    const QString table = checkedDictionary(dictionary);
-    return options.sync ? importSynced(databasePath, table, entries, options.replace, progress)
-                        : importPlain(databasePath, table, entries, options.replace, progress);
+    return out;
 }
 
 namespace {

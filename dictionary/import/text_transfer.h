@@ -28,6 +28,9 @@ struct TextEntry {
 // fields escaped as the CLI escapes them. The first malformed line stops the
 // reading with an Error naming its number and what is wrong with it.
 std::vector<TextEntry> parseEntries(const QByteArray& data);
+// One line of that form, without its line end, as parseEntries reads it;
+// an Error names the line.
+TextEntry parseEntryLineBytes(QByteArrayView raw, qint64 line);
 
 struct ImportOptions {
     bool replace = false; // empty the dictionary first
@@ -36,11 +39,9 @@ struct ImportOptions {
     bool force = false;   // take headwords that look like the other language's
 };
 
-// Adds the entries to a dictionary of the database file in one transaction.
-// Keys are folded as a post folds them. With `sync` each entry is posted as
-// the window posts it, so the opposite dictionary grows as it would (ar2fa
-// and fa2ar only). A failure writes nothing and says which line it met.
-// Returns the number of entries added.
+// Adds the entries to a dictionary of the database file in one transaction,
+// as importFrom (entry_source.h) does with a file. Returns the number of
+// entries added.
 qint64 importEntries(const QString& databasePath, const QString& dictionary,
                      const std::vector<TextEntry>& entries, const ImportOptions& options,
                      const ProgressFn& progress = {});
@@ -61,6 +62,10 @@ public:
 
     // Throws an Error with the database's reason when it refuses the row.
     void add(const QString& headword, const QString& translation);
+    // With an entry of the same key already there (the first by id), adds
+    // the translation's words it lacks to it and returns true; otherwise adds
+    // a new row as add() does and returns false.
+    bool addOrMerge(const QString& headword, const QString& translation);
     void commit();
     qint64 added() const { return added_; }
 
@@ -68,9 +73,18 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<Transaction> tx_;
     std::unique_ptr<Statement> insert_;
+    std::unique_ptr<Statement> find_;
+    std::unique_ptr<Statement> update_;
     QString dictionary_;
     qint64 added_ = 0;
 };
+
+// `current` with the words of `incoming` it does not name yet appended, each
+// after " , ", as the synchronisation appends a headword to the opposite
+// dictionary: a word is named when it is one of current's words or one of
+// its whole segments. A segment of `incoming` that the word splitter would
+// empty (Latin words, punctuation) is taken whole rather than lost.
+QString mergedTranslation(const QString& current, const QString& incoming);
 
 // The dictionary's name as the database spells it, or an Error naming the
 // four there are. Every table name that reaches SQL has passed through here.

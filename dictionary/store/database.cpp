@@ -576,6 +576,21 @@ Statement Database::appendStatement(const QString& table, bool withMarks) {
             : ("INSERT INTO " + name + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
 }
 
+Statement Database::firstWithKeyStatement(const QString& table) {
+    return Statement(*this, ("SELECT id, tarjome FROM " + quotedTable(table) +
+                             " WHERE zvag = ?1 ORDER BY id LIMIT 1")
+                                .constData());
+}
+
+Statement Database::setTranslationStatement(const QString& table) {
+    return Statement(
+        *this, ("UPDATE " + quotedTable(table) + " SET tarjome = ?2 WHERE id = ?1").constData());
+}
+
+void Database::setPageCacheKiB(int kib) {
+    exec(("PRAGMA cache_size=-" + QByteArray::number(kib)).constData());
+}
+
 qint64 Database::rowCount(const QString& table) {
     Statement count(*this, ("SELECT count(*) FROM " + quotedTable(table)).constData());
     count.step();

@@ -136,6 +136,15 @@ public:
     // A statement that appends one row: ?1 vag, ?2 zvag, ?3 tarjome, and with
     // marks ?4 flaq, ?5 cat.
     Statement appendStatement(const QString& table, bool withMarks);
+    // A statement that finds the first row (by id) whose key is ?1: its id
+    // and tarjome.
+    Statement firstWithKeyStatement(const QString& table);
+    // A statement that sets tarjome to ?2 in the row whose id is ?1.
+    Statement setTranslationStatement(const QString& table);
+    // How much memory the connection may keep file pages in: a bulk write
+    // that touches many index pages keeps them instead of writing them out
+    // and reading them back.
+    void setPageCacheKiB(int kib);
     // The number of rows the table holds in the file.
     qint64 rowCount(const QString& table);
     // Whether a transaction is open on the connection.

@@ -65,28 +65,32 @@ QByteArray encodeUtf8(QStringView text) {
             bytes += 3;
         }
     }
+    // Written through a pointer into the array sized above: appending byte
+    // by byte cost a good part of a bulk import.
     QByteArray out;
     out.reserve(bytes);
+    out.resize(bytes);
+    char* p = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
         if (c < 0x80) {
-            out += char(c);
+            *p++ = char(c);
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
         if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
+            *p++ = char(0xC0 | c >> 6);
         } else if (c < 0x10000) {
             // A lone surrogate lands here too, as ED A0..BF xx.
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | (c >> 6 & 0x3F));
+            *p++ = char(0xE0 | c >> 12);
+            *p++ = char(0x80 | (c >> 6 & 0x3F));
         } else {
-            out += char(0xF0 | c >> 18);
-            out += char(0x80 | (c >> 12 & 0x3F));
-            out += char(0x80 | (c >> 6 & 0x3F));
+            *p++ = char(0xF0 | c >> 18);
+            *p++ = char(0x80 | (c >> 12 & 0x3F));
+            *p++ = char(0x80 | (c >> 6 & 0x3F));
         }
-        out += char(0x80 | (c & 0x3F));
+        *p++ = char(0x80 | (c & 0x3F));
     }
     return out;
 }

@@ -176,7 +176,7 @@ TEST(CliImport, ASyncedImportThatFailsSaysOnlyThatNothingWasWritten) {
     EXPECT_EQ(r.err, u"lexora-cli: "_s + file +
                          u", line 2: The entry “سيء” was not saved in ar2fa: fa2ar could not be "
                          "kept in step with it, as the entry “بد” was refused (fa2ar: the "
-                         "database refused the entry: refused by test.); nothing was written\n"_s)
+                         "database refused the entry: refused by test.); nothing was imported.\n"_s)
         << r.err.toStdString();
     EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM ar2fa"_s), QStringList{u"قلم|خودکار"_s});
     EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM fa2ar"_s), QStringList{u"نامه|رسالة"_s});

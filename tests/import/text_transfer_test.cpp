@@ -69,6 +69,9 @@ TEST(ParseEntries, AMalformedLineIsNamedWithItsNumberAndReason) {
         {"a\tb\r\nc\\q\td\r\n", u"line 2: unknown escape \\q"_s},
         {"a\tb\\", u"line 1: a backslash ends the field"_s},
         {"a\tb\nc\t\xff\xfe\n", u"line 2: not valid UTF-8"_s},
+        {"a\tb\n\xff\tc\n", u"line 2: not valid UTF-8"_s},
+        {"\xff\n", u"line 1: not valid UTF-8"_s},
+        {"a\\x\tb\n", u"line 1: unknown escape \\x"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf([&] { parseEntries(c.text); }), c.says) << c.text.toStdString();
@@ -84,7 +87,9 @@ TEST(ImportEntries, AddsWithKeysFoldedAsAPostFoldsThemOrReplaces) {
     TempDatabase db({{u"قلم"_s, u"خودکار"_s}});
     // keheh and Farsi yeh fold to kaf and yeh; the blanks around are not part of the key
     const QString headword = u" \u06A9\u062A\u06CC "_s;
-    EXPECT_EQ(importEntries(db.path(), u"ar2fa"_s, entries({{headword, u"x"_s}}), {}), 1);
+    // Letters of a Persian keyboard: forced past the language check.
+    EXPECT_EQ(importEntries(db.path(), u"ar2fa"_s, entries({{headword, u"x"_s}}), {.force = true}),
+              1);
     EXPECT_EQ(db.queryRows(u"SELECT vag, zvag FROM ar2fa ORDER BY id"_s),
               (QStringList{u"قلم|قلم"_s,
                            headword + u'|' + lexora::myzip(lexora::trimControls(headword))}));
@@ -108,7 +113,7 @@ TEST(ImportEntries, ARefusedEntryWritesNothingAndNamesItsLine) {
         });
         EXPECT_TRUE(why.startsWith(u"line 2: "_s)) << why.toStdString();
         EXPECT_TRUE(why.contains(u"255"_s)) << why.toStdString();
-        EXPECT_TRUE(why.endsWith(u"nothing was written"_s)) << why.toStdString();
+        EXPECT_TRUE(why.endsWith(u"; nothing was imported."_s)) << why.toStdString();
         // Neither the emptying, nor line 1, nor what its synchronisation wrote stayed.
         EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM ar2fa"_s), QStringList{u"قلم|خودکار"_s});
         EXPECT_EQ(db.queryRows(u"SELECT vag, tarjome FROM fa2ar"_s), QStringList{u"نامه|رسالة"_s});
@@ -137,12 +142,14 @@ TEST(ImportEntries, RealWordListsSurviveExportAndImportCodePointForCodePoint) {
         if (source.isEmpty())
             GTEST_SKIP() << name << " is absent";
         const QByteArray text = lexora::testing::fileBytes(source);
+        // Each list into the dictionary of its headwords' language.
+        const QString dict = name[0] == 'a' ? u"ar2fa"_s : u"fa2ar"_s;
         TempDatabase first, second;
         const auto parsed = parseEntries(text);
-        EXPECT_EQ(importEntries(first.path(), u"fa2ar"_s, parsed, {}), qint64(parsed.size()));
-        const QByteArray once = exported(first.path(), u"fa2ar"_s);
-        importEntries(second.path(), u"fa2ar"_s, parseEntries(once), {});
-        EXPECT_EQ(exported(second.path(), u"fa2ar"_s), once) << name;
+        EXPECT_EQ(importEntries(first.path(), dict, parsed, {}), qint64(parsed.size()));
+        const QByteArray once = exported(first.path(), dict);
+        importEntries(second.path(), dict, parseEntries(once), {});
+        EXPECT_EQ(exported(second.path(), dict), once) << name;
 
         // The same lines as the source, in list order rather than file order:
         // diacritics and zero-width non-joiners untouched.
