@@ -283,7 +283,7 @@ void reportImport(const Output& io, const QString& dict, const import::ImportSum
     io.err((text + QStringLiteral(".\n")).toUtf8());
 }
 
-// import, import-dsl and import-openiti: the same options and the same all or
+// import, import-dsl, import-openiti and import-stardict: the same options and the same all or
 // nothing; only the reader differs.
 int importCommandOf(import::Format format, const QStringList& args, const QString& dbPath,
                     const Output& io, const char* usageLine) {
@@ -303,8 +303,21 @@ int importCommandOf(import::Format format, const QStringList& args, const QStrin
                              .arg(QString::fromLatin1(usageLine).section(u' ', 0, 0))};
     // The file is opened before the database is touched: a file that
     // cannot be read changes nothing, not even an Access conversion.
-    std::unique_ptr<import::EntrySource> source = import::openSource(
-        format, file, {.header = a.flags.contains(header), .force = a.flags.contains(force)});
+    std::unique_ptr<import::EntrySource> source;
+    try {
+        source = import::openSource(
+            format, file, {.header = a.flags.contains(header), .force = a.flags.contains(force)});
+    } catch (const Error& e) {
+        // A reader that checks its file whole before the first entry says
+        // what is wrong with it here.
+        QString why = e.message();
+        if (!why.contains(QLatin1String("nothing was"))) {
+            if (why.endsWith(u'.'))
+                why.chop(1);
+            why += QStringLiteral("; nothing was imported.");
+        }
+        throw Error(why, e.engineCode());
+    }
     const QString path = prepareDatabase(dbPath, io);
     ProgressBar bar(io, QStringLiteral("importing into %1").arg(dict));
     const import::ImportSummary summary = import::importFrom(path, dict, *source,
@@ -468,8 +481,9 @@ int run(const QStringList& argsIn, const Output& io) {
         if (command == QLatin1String("import-access"))
             return importAccessCommand(args, dbPath, io);
         if (command == QLatin1String("import-stardict"))
-            return importStarDictCommand(
-                args, [&] { return prepareDatabase(dbPath, io); }, io);
+            return importCommandOf(import::Format::StarDict, args, dbPath, io,
+                                   "import-stardict [--replace] [--sync] [--merge] [--force] DICT "
+                                   "FILE.ifo");
         if (command == QLatin1String("export-stardict"))
             return exportStarDictCommand(
                 args, [&] { return prepareDatabase(dbPath, io); }, io);

@@ -36,7 +36,7 @@ unsigned littleEndian16(const unsigned char* p) {
     return unsigned(p[0]) | unsigned(p[1]) << 8;
 }
 
-QString fileName(const QString& path) {
+QString leafName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
@@ -709,11 +709,11 @@ void StarDictSource::Impl::open() {
     idxPath = existing(base, {QStringLiteral(".idx"), QStringLiteral(".idx.gz")});
     if (idxPath.isEmpty())
         throw Error(QStringLiteral("%1.idx: missing (neither %2.idx nor %2.idx.gz is there)")
-                        .arg(base, fileName(base)));
+                        .arg(base, leafName(base)));
     dictPath = existing(base, {QStringLiteral(".dict"), QStringLiteral(".dict.dz")});
     if (dictPath.isEmpty())
         throw Error(QStringLiteral("%1.dict: missing (neither %2.dict nor %2.dict.dz is there)")
-                        .arg(base, fileName(base)));
+                        .arg(base, leafName(base)));
     synPath = existing(base, {QStringLiteral(".syn")});
 
     if (idxPath.endsWith(u".gz")) {
@@ -750,7 +750,7 @@ void StarDictSource::Impl::open() {
                             .arg(word(qint64(i)))
                             .arg(r.size)
                             .arg(r.offset)
-                            .arg(fileName(dictPath))
+                            .arg(leafName(dictPath))
                             .arg(dictSize));
         if (qint64(r.size) > kMaxIndexBytes)
             throw Error(QStringLiteral("%1, entry %2: an article of %3 bytes is more than an "
@@ -797,7 +797,7 @@ void StarDictSource::Impl::open() {
                             .arg(synPath)
                             .arg(number)
                             .arg(quint64(target) + 1)
-                            .arg(fileName(idxPath))
+                            .arg(leafName(idxPath))
                             .arg(records.size()));
         synonyms.emplace_back(qint64(target), at);
         at = end + 5;
@@ -900,12 +900,16 @@ std::vector<std::pair<QString, qint64>> StarDictSource::skipped() const {
     return out;
 }
 
+QString StarDictSource::fileName() const {
+    return d_->ifoPath;
+}
+
 QString StarDictSource::place(qint64 at) const {
     if (at > d_->ifo.wordCount)
         return QStringLiteral("%1, synonym %2")
-            .arg(fileName(d_->synPath))
+            .arg(leafName(d_->synPath))
             .arg(at - d_->ifo.wordCount);
-    return QStringLiteral("%1, entry %2").arg(fileName(d_->idxPath)).arg(at);
+    return QStringLiteral("%1, entry %2").arg(leafName(d_->idxPath)).arg(at);
 }
 
 QString StarDictSource::bookName() const {

@@ -31,8 +31,9 @@ public:
     qint64 done() const override;
     qint64 total() const override;
     std::vector<std::pair<QString, qint64>> skipped() const override;
-    // "entry 12" (of the .idx) or "synonym 3" (of the .syn).
+    // "Lisan.idx, entry 12" or "Lisan.syn, synonym 3".
     QString place(qint64 at) const override;
+    QString fileName() const override;
 
     // The .ifo's bookname.
     QString bookName() const;

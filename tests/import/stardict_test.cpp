@@ -667,7 +667,7 @@ TEST(StarDictWriter, SdcvAndStarDictVerifyReadAnExportAndImportBringsItBackWhole
     const auto in =
         runCliOn(target.path(), {u"import-stardict"_s, u"Lisan"_s, out + u"/Lisan.ifo"_s});
     ASSERT_EQ(in.status, 0) << in.err.toStdString();
-    EXPECT_TRUE(in.err.contains(u"9 entries added to Lisan"_s)) << in.err.toStdString();
+    EXPECT_TRUE(in.err.contains(u"Lisan: 9 added"_s)) << in.err.toStdString();
     EXPECT_EQ(listed(target.path(), u"Lisan"_s), listed(source.path(), u"Lisan"_s));
     EXPECT_EQ(sorted(listed(target.path(), u"Lisan"_s)), sorted(entries));
 }
@@ -806,7 +806,7 @@ TEST(StarDictImport, SkippedFieldsAreCountedInTheSummary) {
     const auto r =
         runCliOn(db.path(), {u"import-stardict"_s, u"Lisan"_s, writeFixture(dir.path(), f)});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(u"1 entries added to Lisan"_s)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"Lisan: 1 added"_s)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"1 picture fields (P)"_s)) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(u"1 entries with no text"_s)) << r.err.toStdString();
     EXPECT_EQ(listed(db.path(), u"Lisan"_s), Pairs({{u"one"_s, u"text"_s}}));
