@@ -5,7 +5,6 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_store.h"
 
-
 namespace lexora::cli {
 
 namespace {

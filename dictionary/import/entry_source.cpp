@@ -1,9 +1,9 @@
 #include "dictionary/import/entry_source.h"
 
-#include "dictionary/import/stardict_reader.h"
 #include "dictionary/import/dsl_source.h"
 #include "dictionary/import/line_reader.h"
 #include "dictionary/import/openiti_source.h"
+#include "dictionary/import/stardict_reader.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/database.h"
