@@ -94,6 +94,8 @@ ImportDialog::ImportDialog(bool farsi, DictionaryKind current, QWidget* parent)
     sync_->setObjectName(QStringLiteral("ImportSync"));
     force_ = new QCheckBox(text(texts::kImportForce), this);
     force_->setObjectName(QStringLiteral("ImportForce"));
+    header_ = new QCheckBox(text(texts::kImportHeader), this);
+    header_->setObjectName(QStringLiteral("ImportHeader"));
 
     buttons_ = new QDialogButtonBox(this);
     buttons_->setObjectName(QStringLiteral("ImportButtons"));
@@ -114,13 +116,17 @@ ImportDialog::ImportDialog(bool farsi, DictionaryKind current, QWidget* parent)
     auto* all = new QVBoxLayout(this);
     all->addLayout(form);
     all->addWidget(way);
+    all->addWidget(header_);
     all->addWidget(sync_);
     all->addWidget(force_);
     all->addWidget(buttons_);
 
     connect(file_, &QLineEdit::textEdited, this, [this] { detectFormat(); });
     connect(file_, &QLineEdit::textChanged, this, [this] { updateState(); });
-    connect(format_, &QComboBox::currentIndexChanged, this, [this] { formatNote_->hide(); });
+    connect(format_, &QComboBox::currentIndexChanged, this, [this] {
+        formatNote_->hide();
+        updateState();
+    });
     connect(dictionary_, &QComboBox::currentIndexChanged, this, [this] { updateState(); });
     connect(browse_, &QPushButton::clicked, this, [this] { browse(); });
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -149,6 +155,8 @@ void ImportDialog::updateState() {
     sync_->setEnabled(bilingual);
     if (!bilingual)
         sync_->setChecked(false);
+    // Only the plain-text form has a line of column names to skip.
+    header_->setEnabled(import::Format(format_->currentIndex()) == import::Format::Tsv);
     for (QAbstractButton* b : buttons_->buttons())
         if (buttons_->buttonRole(b) == QDialogButtonBox::AcceptRole)
             b->setEnabled(!file_->text().trimmed().isEmpty());
@@ -171,6 +179,7 @@ ImportChoice ImportDialog::choice() const {
                                   : ImportChoice::Way::Add;
     c.sync = sync_->isEnabled() && sync_->isChecked();
     c.force = force_->isChecked();
+    c.header = header_->isEnabled() && header_->isChecked();
     return c;
 }
 

@@ -25,6 +25,7 @@ struct ImportChoice {
     Way way = Way::Add;
     bool sync = false;
     bool force = false;
+    bool header = false; // a TSV file's first line names its columns
 
     import::ImportOptions options() const;
 };
@@ -57,6 +58,7 @@ private:
     QRadioButton* replace_ = nullptr;
     QCheckBox* sync_ = nullptr;
     QCheckBox* force_ = nullptr;
+    QCheckBox* header_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
 };
 

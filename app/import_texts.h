@@ -47,6 +47,8 @@ inline constexpr Pair kImportSync{u"إضافة كلمات الترجمة إلى 
                                   u"افزودن کلمات ترجمه به فرهنگ مقابل نیز"};
 inline constexpr Pair kImportForce{u"قبول الكلمات وإن بدت من اللغة الأخرى",
                                    u"پذیرفتن کلمات حتی اگر از زبان دیگر به نظر برسند"};
+inline constexpr Pair kImportHeader{u"السطر الأول أسماء الأعمدة، لا مدخل",
+                                    u"سطر نخست نام ستون‌هاست، نه مدخل"};
 inline constexpr Pair kImportButton{u"استيراد", u"وارد کردن"};
 inline constexpr Pair kImportCancel{u"إلغاء", u"انصراف"};
 // The browse dialog's filter, in the "description|patterns" form.

@@ -203,8 +203,8 @@ void TMainForm::runImport(const ImportChoice& choice) {
     bool cancelled = false;
     import::ImportSummary summary;
     try {
-        const std::unique_ptr<import::EntrySource> source =
-            import::openSource(choice.format, choice.file);
+        const std::unique_ptr<import::EntrySource> source = import::openSource(
+            choice.format, choice.file, {.header = choice.header, .force = choice.force});
         summary = import::importFrom(
             db.path(), tableName(choice.kind), *source, choice.options(),
             [&](const import::Progress& p) {

@@ -330,6 +330,45 @@ TEST_F(ImportWindowTest, AFileThatCannotBeImportedShowsWhyAndWritesNothing) {
     }
 }
 
+// A file whose first line names its columns: refused as it is, saying why;
+// with the dialog's box for it ticked, the names are skipped and the entries
+// come in. The box is for the plain-text form only.
+TEST_F(ImportWindowTest, AFirstLineOfColumnNamesIsSkippedWhenTheDialogIsToldSo) {
+    TempDatabase db(sampleAr2fa());
+    TMainForm& w = open(db);
+    w.ArabiFarsi->trigger();
+    const QString path =
+        file(QStringLiteral("named.tsv"), "headword\ttranslation\n" + tsv(newWords()));
+    for (const bool header : {false, true}) {
+        SCOPED_TRACE(header ? "told" : "not told");
+        Dialogs::reset();
+        whenDialogOpens([&](ImportDialog& d) {
+            d.setFile(path);
+            auto* box = d.findChild<QCheckBox*>(QStringLiteral("ImportHeader"));
+            EXPECT_TRUE(box->isEnabled());
+            if (header)
+                box->click();
+            auto* format = d.findChild<QComboBox*>(QStringLiteral("ImportFormat"));
+            format->setCurrentIndex(int(lexora::import::Format::Dsl));
+            EXPECT_FALSE(box->isEnabled());
+            format->setCurrentIndex(int(lexora::import::Format::Tsv));
+            return true;
+        });
+        w.ImportDictionary->trigger();
+        if (!header) {
+            const auto errors = shownOf(Dialogs::Kind::Error);
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].text.contains(QLatin1String("headword")))
+                << errors[0].text.toStdString();
+            EXPECT_EQ(rowsInFile(db, "ar2fa"), qint64(sampleAr2fa().size()));
+        } else {
+            EXPECT_TRUE(shownOf(Dialogs::Kind::Error).isEmpty());
+            EXPECT_EQ(rowsInFile(db, "ar2fa"), qint64(sampleAr2fa().size() + newWords().size()));
+            EXPECT_FALSE(listed().contains(QStringLiteral("headword")));
+        }
+    }
+}
+
 // The disk fills while the import writes: the error box says so and that
 // nothing was written, and the file and the list are as they were.
 TEST_F(ImportWindowTest, ADiskThatFillsDuringTheImportLeavesTheDictionaryAsItWas) {
