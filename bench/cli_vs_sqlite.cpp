@@ -6,6 +6,7 @@
 //
 //   cli_vs_sqlite [ROUNDS]        (LEXORA_CORPUS=FILE for another database)
 #include "bench/corpus.h"
+#include "bench/whole_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,50 +24,12 @@
 
 namespace {
 
-struct Sample {
-    double wallMs;
-    double cpuMs;
-    double peakMiB;
-};
+using lexora::bench::median;
+using Sample = lexora::bench::ProcessSample;
 
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Runs one process with stdout to /dev/null; its wall time from fork to
-// reaped, its CPU time and its peak resident set from the kernel.
 Sample runOnce(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const double start = now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double wall = now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
-        std::fprintf(stderr, "cli_vs_sqlite: %s failed\n", argv[0].c_str());
-        std::exit(1);
-    }
-    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    return {wall, cpu, double(usage.ru_maxrss) / 1024.0};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return lexora::bench::runProcess("cli_vs_sqlite", argv,
+                                     {.quietErrors = false, .highestExit = 1});
 }
 
 struct Case {

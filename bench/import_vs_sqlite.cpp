@@ -11,6 +11,7 @@
 // shell's side stores the headword itself as the key: folding is ours alone,
 // so the comparison leaves the shell that work. Both files have the same page
 // size and journal mode, so the comparison is of the import, not the format.
+#include "bench/whole_process.h"
 #include "dictionary/store/database.h"
 
 #include <QCoreApplication>
@@ -31,46 +32,12 @@
 
 namespace {
 
-struct Sample {
-    double wallMs;
-    double peakMiB;
-};
-
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using lexora::bench::median;
+using Sample = lexora::bench::ProcessSample;
 
 Sample runOnce(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const double start = now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const double wall = now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "import_vs_sqlite: %s failed\n", argv[0].c_str());
-        std::exit(1);
-    }
-    return {wall, double(usage.ru_maxrss) / 1024.0};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return lexora::bench::runProcess("import_vs_sqlite", argv,
+                                     {.quietErrors = true, .highestExit = 0});
 }
 
 // Headword and translation pairs to repeat: the corpus's, or made-up ones.

@@ -3,6 +3,7 @@
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_database.h"
 
 #include <QProcess>
@@ -10,6 +11,8 @@
 
 using namespace Qt::StringLiterals;
 using lexora::testing::TempDatabase;
+
+using lexora::testing::errorOf;
 
 namespace {
 
@@ -35,15 +38,6 @@ std::vector<Bad> badEntries() {
         {"a first half at the very end", u"قلم"_s, u"نامه"_s + high,
          u"the translation holds half of a surrogate pair (U+D83D)"_s},
     };
-}
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const lexora::Error& e) {
-        return e.message();
-    }
-    return u"(no error)"_s;
 }
 
 } // namespace

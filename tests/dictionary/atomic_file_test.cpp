@@ -1,5 +1,6 @@
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
+#include "tests/support/error_of.h"
 #include "tests/support/full_disk.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+using lexora::testing::errorOf;
 
 namespace {
 
@@ -41,15 +44,6 @@ QStringList names(const QString& folder) {
 mode_t typeOf(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
-}
-
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const lexora::Error& e) {
-        return e.message();
-    }
-    return {};
 }
 
 TEST(AtomicFileTest, ReplacesWholeKeepsPermissionsAndFollowsALink) {

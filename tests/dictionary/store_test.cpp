@@ -4,6 +4,7 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/row_store.h"
+#include "tests/support/error_of.h"
 #include "tests/support/odd_rows.h"
 #include "tests/support/temp_database.h"
 
@@ -16,6 +17,8 @@ using namespace lexora;
 using namespace Qt::StringLiterals;
 using lexora::testing::TempDatabase;
 
+using lexora::testing::errorOf;
+
 namespace {
 
 // Headwords in the order the list shows them.
@@ -24,15 +27,6 @@ QStringList listed(Dataset& ds) {
     for (int i = 0; i < ds.displayCount(); ++i)
         out << ds.rowAt(i).text(Column::Vag);
     return out;
-}
-
-template <typename F> QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 class Store : public ::testing::Test {

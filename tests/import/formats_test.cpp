@@ -6,6 +6,7 @@
 #include "dictionary/import/openiti_source.h"
 #include "dictionary/lexora_error.h"
 #include "tests/import/corpus.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_database.h"
 
 #include <QRegularExpression>
@@ -20,16 +21,9 @@ using lexora::Error;
 using lexora::testing::TempDatabase;
 using namespace lexora::import;
 
-namespace {
+using lexora::testing::errorOf;
 
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return u"(no error)"_s;
-}
+namespace {
 
 class Files {
 public:
@@ -157,7 +151,7 @@ TEST(ImportFrom, HeadwordsOfTheOtherLanguageAreRefusedUnlessForced) {
             EXPECT_EQ(importFile(db, dict, Format::Tsv, file, {.force = true}).added,
                       c.headwords.size());
         } else {
-            EXPECT_EQ(why, u"(no error)"_s) << c.dict;
+            EXPECT_EQ(why, QString()) << c.dict;
         }
     }
 }

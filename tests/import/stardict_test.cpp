@@ -8,6 +8,7 @@
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_database.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@ using lexora::Error;
 using lexora::testing::runCliOn;
 using lexora::testing::TempDatabase;
 using namespace lexora::import;
+
+using lexora::testing::errorOf;
 
 namespace {
 
@@ -140,15 +143,6 @@ Read readAll(const QString& ifo) {
     std::sort(r.entries.begin(), r.entries.end());
     r.skipped = source.skipped();
     return r;
-}
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return u"(no error)"_s;
 }
 
 Pairs sorted(Pairs p) {

@@ -3,6 +3,7 @@
 #include "dictionary/lexora_error.h"
 #include "tests/import/corpus.h"
 #include "tests/support/cli_runner.h"
+#include "tests/support/error_of.h"
 #include "tests/support/temp_database.h"
 
 #include <QBuffer>
@@ -14,16 +15,9 @@ using lexora::Error;
 using lexora::testing::TempDatabase;
 using namespace lexora::import;
 
-namespace {
+using lexora::testing::errorOf;
 
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return u"(no error)"_s;
-}
+namespace {
 
 QByteArray exported(const QString& db, const QString& dict) {
     QBuffer buffer;
