@@ -70,9 +70,14 @@ void Statement::bindText(int index, const QString& value) {
         return;
     }
     // As UTF-8: SQLite drops a byte-order mark at the start of UTF-16 text,
-    // and a field may begin with U+FEFF.
-    const QByteArray utf8 = encodeUtf8(value);
-    sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    // and a field may begin with U+FEFF. Encoded straight into memory the
+    // engine takes over, so the bytes are not copied a second time.
+    const qsizetype bytes = encodedUtf8Size(value);
+    char* utf8 = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(bytes) + 1));
+    if (!utf8)
+        throw Error(QStringLiteral("Out of memory binding a text of %1 bytes.").arg(bytes));
+    encodeUtf8Into(value, utf8);
+    sqlite3_bind_text64(stmt_, index, utf8, sqlite3_uint64(bytes), sqlite3_free, SQLITE_UTF8);
 }
 
 void Statement::bindUtf8(int index, const QByteArray& value) {

@@ -47,9 +47,7 @@ QString decodeUtf8(QByteArrayView bytes, bool* damaged) {
     return out;
 }
 
-QByteArray encodeUtf8(QStringView text) {
-    // Sized exactly first: a row keeps this array, and long definitions
-    // would otherwise carry up to twice their size in spare capacity.
+qsizetype encodedUtf8Size(QStringView text) noexcept {
     const qsizetype n = text.size();
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -65,12 +63,11 @@ QByteArray encodeUtf8(QStringView text) {
             bytes += 3;
         }
     }
-    // Written through a pointer into the array sized above: appending byte
-    // by byte cost a good part of a bulk import.
-    QByteArray out;
-    out.reserve(bytes);
-    out.resize(bytes);
-    char* p = out.data();
+    return bytes;
+}
+
+void encodeUtf8Into(QStringView text, char* p) noexcept {
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
         if (c < 0x80) {
@@ -92,6 +89,16 @@ QByteArray encodeUtf8(QStringView text) {
         }
         *p++ = char(0x80 | (c & 0x3F));
     }
+}
+
+QByteArray encodeUtf8(QStringView text) {
+    // Sized exactly first: a row keeps this array, and long definitions
+    // would otherwise carry up to twice their size in spare capacity.
+    QByteArray out;
+    const qsizetype bytes = encodedUtf8Size(text);
+    out.reserve(bytes);
+    out.resize(bytes);
+    encodeUtf8Into(text, out.data());
     return out;
 }
 

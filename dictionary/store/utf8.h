@@ -35,6 +35,10 @@ QString decodeUtf8(QByteArrayView bytes, bool* damaged = nullptr);
 // encode its value (which no valid UTF-8 holds) instead of a silent '?', so a
 // check before storing can still see it and refuse the text.
 QByteArray encodeUtf8(QStringView text);
+// The same in two steps, into memory of the caller's: the bytes it takes, and
+// the bytes written to `out`, which has room for them.
+qsizetype encodedUtf8Size(QStringView text) noexcept;
+void encodeUtf8Into(QStringView text, char* out) noexcept;
 
 // The offset of the first byte that is not part of well-formed UTF-8 (an
 // encoded surrogate included), or -1 when all of it is.
