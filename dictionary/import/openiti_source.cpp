@@ -24,8 +24,9 @@ bool isArabicWord(QStringView s) {
     return true;
 }
 
-// Spaced root letters ("ك ت ب", "وج ه", "قود") as one word: each piece up to
-// three letters, two to five letters in all; nothing when they are not.
+// Spaced root letters ("R1 R2 R3", "R1R2 R3", or none spaced) as one word:
+// each piece up to three letters, two to five letters in all; nothing when
+// they are not.
 QString joinedRoot(const QList<QStringView>& pieces) {
     QString root;
     for (QStringView p : pieces) {
@@ -47,8 +48,9 @@ QString bareWord(QStringView s) {
     return s.mid(a, b - a).toString();
 }
 
-// "آفة في أ و ف", "أحد في و ح د وفي أ ح د": the words looked up, "في", and
-// one or more roots joined by "وفي". Gives the entry's headword and text.
+// "WORD في R1 R2 R3", "WORD في R1 R2 R3 وفي S1 S2 S3": the word looked up,
+// "في", and one or more roots joined by "وفي". Gives the entry's headword
+// and text.
 bool crossReference(const QString& paragraph, QString* headword, QString* text) {
     QString p = paragraph;
     while (p.endsWith(u'.'))
@@ -141,13 +143,13 @@ void OpenItiSource::endParagraph() {
     paragraph_ = {};
     if (p.text.isEmpty())
         return;
-    // "# | 1 ( باب الهمزة )" and "### | باب الباء" head a chapter.
+    // "# | N ( باب ... )" and "### | باب ..." head a chapter.
     const bool heading = p.heading || p.text.startsWith(u'|');
     QString body = p.text;
     while (body.startsWith(u'|'))
         body = body.mid(1).trimmed();
     if (heading) {
-        // "[ص: 14]" marks a page of the printed book, not a heading.
+        // "[ص: N]" marks a page of the printed book, not a heading.
         static const QRegularExpression page(QStringLiteral("^\\[\u0635: ?\\d+\\]$"));
         if (page.match(body).hasMatch())
             return;

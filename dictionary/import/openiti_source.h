@@ -15,12 +15,12 @@ namespace lexora::import {
 // marks @QB@ @QE@ are dropped wherever they stand.
 //
 // Two shapes of the same book are met. In one, each "# " paragraph is an
-// entry, its root spelled in spaced letters ("# ك ت ب الكتاب ...") that
-// become the headword (كتب). In the other, a "### |" heading names the root
-// and the "# " paragraphs under it are the entry's text. In both, a
-// paragraph that only sends the reader elsewhere ("آفة في أ و ف") becomes an
-// entry of its own whose text names the root (آفة في أوف), and chapter
-// headings ("باب الهمزة") are left out.
+// entry that begins with its root spelled in spaced letters ("# R1 R2 R3
+// text..."), which become the headword (R1R2R3). In the other, a "### |"
+// heading names the root and the "# " paragraphs under it are the entry's
+// text. In both, a paragraph that only sends the reader elsewhere ("WORD في
+// R1 R2 R3") becomes an entry of its own, WORD, whose text names the root
+// ("WORD في R1R2R3"), and chapter headings (a line naming a باب) are left out.
 class OpenItiSource final : public EntrySource {
 public:
     explicit OpenItiSource(const QString& path);
