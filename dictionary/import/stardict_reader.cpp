@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <zlib.h>
 
@@ -61,35 +62,52 @@ QByteArray readWhole(const QString& path) {
     return data;
 }
 
-// A whole gzip file, inflated; `limit` bytes at most, more is an error.
-QByteArray readGzip(const QString& path, qint64 limit) {
-    const QByteArray packed = readWhole(path);
+// Inflates the gzip stream of `in` block by block into `sink`; a stream
+// that is damaged or cut short is an Error naming `path`.
+void inflateGzip(QIODevice& in, const QString& path,
+                 const std::function<void(const char*, qint64)>& sink) {
     z_stream z{};
     if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
         throw Error(QStringLiteral("%1: cannot be inflated").arg(path));
-    QByteArray out;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
-    z.avail_in = uInt(packed.size());
+    // inflateEnd however the loop ends, an Error from the sink included.
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
+    QByteArray input;
+    char out[1 << 16];
     int status = Z_OK;
-    char buffer[1 << 16];
     while (status != Z_STREAM_END) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        status = inflate(&z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) {
-            const QString why = z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("cut short");
-            inflateEnd(&z);
-            throw Error(QStringLiteral("%1: not a whole gzip file (%2)").arg(path, why));
+        if (z.avail_in == 0) {
+            input = in.read(1 << 16);
+            if (input.isEmpty())
+                break;
+            z.next_in = reinterpret_cast<Bytef*>(input.data());
+            z.avail_in = uInt(input.size());
         }
-        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-        if (out.size() > limit) {
-            inflateEnd(&z);
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = sizeof out;
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        sink(out, qint64(sizeof out - z.avail_out));
+    }
+    if (status != Z_STREAM_END)
+        throw Error(
+            QStringLiteral("%1: not a whole gzip file (%2)")
+                .arg(path, z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("cut short")));
+}
+
+// A whole gzip file, inflated; `limit` bytes at most, more is an error.
+QByteArray readGzip(const QString& path, qint64 limit) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("%1: cannot be read: %2").arg(path, f.errorString()));
+    QByteArray out;
+    inflateGzip(f, path, [&](const char* data, qint64 n) {
+        out.append(data, qsizetype(n));
+        if (out.size() > limit)
             throw Error(QStringLiteral("%1: inflates to more than the %2 bytes the .ifo gives")
                             .arg(path)
                             .arg(limit));
-        }
-    }
-    inflateEnd(&z);
+    });
     return out;
 }
 
@@ -213,38 +231,12 @@ std::unique_ptr<DictData> inflateToTemporary(QFile& in, const QString& path,
     if (!keep->open())
         throw Error(QStringLiteral("%1: no temporary file to inflate it into: %2")
                         .arg(path, keep->errorString()));
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
-        throw Error(QStringLiteral("%1: cannot be inflated").arg(path));
     in.seek(0);
-    QByteArray input;
-    char out[1 << 16];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (z.avail_in == 0) {
-            input = in.read(1 << 16);
-            if (input.isEmpty())
-                break;
-            z.next_in = reinterpret_cast<Bytef*>(input.data());
-            z.avail_in = uInt(input.size());
-        }
-        z.next_out = reinterpret_cast<Bytef*>(out);
-        z.avail_out = sizeof out;
-        status = inflate(&z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END)
-            break;
-        const qint64 n = qint64(sizeof out - z.avail_out);
-        if (keep->write(out, n) != n) {
-            inflateEnd(&z);
+    inflateGzip(in, path, [&](const char* data, qint64 n) {
+        if (keep->write(data, n) != n)
             throw Error(QStringLiteral("%1: inflating it into a temporary file failed: %2")
                             .arg(path, keep->errorString()));
-        }
-    }
-    inflateEnd(&z);
-    if (status != Z_STREAM_END)
-        throw Error(
-            QStringLiteral("%1: not a whole gzip file (%2)")
-                .arg(path, z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("cut short")));
+    });
     keep->flush();
     return std::make_unique<PlainDict>(keep->fileName(), path);
 }
