@@ -40,6 +40,11 @@ packages=(
   dictzip
   # StarDict's gzip and dictzip files
   zlib1g-dev
+  # the team engine: libpq to build with, and a PostgreSQL server that its
+  # tests start in a temporary folder (initdb, pg_ctl; run as the postgres
+  # user the package makes when the tests run as root). Debian 12's
+  # postgresql-15 holds the contrib modules, pg_trgm among them.
+  postgresql libpq-dev
   # bench/window_start's baseline, a plain Qt window reading through Qt's SQLite driver
   libqt6sql6-sqlite
 )

@@ -124,6 +124,19 @@ TEST_F(Pg, ConnectsThroughEitherFormAndDescribesTheServer) {
     EXPECT_EQ(latin.exec("SHOW client_encoding").text(0, 0), u"UTF8"_s);
 }
 
+// The full-text backing will index with trigrams: the server installed
+// for the tests must have them.
+TEST_F(Pg, TheServerHasTrigramIndexes) {
+    Connection c(connectionString());
+    c.exec("CREATE EXTENSION pg_trgm");
+    c.exec("CREATE TABLE words (vag text)");
+    c.exec("CREATE INDEX words_trgm ON words USING gin (vag gin_trgm_ops)");
+    c.exec("INSERT INTO words VALUES ($1), ($2)", {u"مكتبة"_s, u"قلم"_s});
+    const Result found = c.exec("SELECT vag FROM words WHERE vag LIKE $1", {u"%كتب%"_s});
+    ASSERT_EQ(found.rows(), 1);
+    EXPECT_EQ(found.text(0, 0), u"مكتبة"_s);
+}
+
 TEST_F(Pg, AWrongPasswordIsNamedAndNoPasswordIsShown) {
     const QString password = u"Sésame-'ouvre\\toi"_s;
     pgCluster().createRole(u"keeper"_s, password);
@@ -149,12 +162,15 @@ TEST_F(Pg, AWrongPasswordIsNamedAndNoPasswordIsShown) {
     for (const QString& broken :
          {u"postgresql://keeper:p4ss%zzword@/x?host=/tmp"_s, u"host=/tmp password=p4ssword bogus"_s,
           u"host=/tmp password=p4ssword port=p4ssword"_s,
-          u"host=/tmp password=p4ssword nosuchoption=p4ssword"_s}) {
+          u"host=/tmp password=p4ssword nosuchoption=p4ssword"_s,
+          // Unquoted, the second word is no part of the password to libpq.
+          u"host=/tmp password=p4ss w0rd"_s}) {
         const QString message = errorOf([&] { Connection c(broken); });
         EXPECT_TRUE(message.startsWith(u"The PostgreSQL connection string is not valid"_s) ||
                     message.startsWith(u"Cannot connect"_s))
             << message.toStdString();
         EXPECT_FALSE(message.contains(u"p4ss"_s)) << message.toStdString();
+        EXPECT_FALSE(message.contains(u"w0rd"_s)) << message.toStdString();
     }
 }
 

@@ -315,10 +315,18 @@ Connection::Connection(const QString& connectionString, int connectTimeoutSecond
         // message quotes the part it could not read.
         QString reason;
         const Options options = parse(utf8, &reason);
-        if (!options)
+        if (!options) {
+            // libpq quotes the part it stumbled on, which may be a piece of a
+            // password our own reading took for something else ("password=
+            // two words"): with a password about, the quotes go.
+            if (!secrets_.isEmpty() || trimmed.contains(u"password"_s, Qt::CaseInsensitive)) {
+                static const QRegularExpression quoted(u"\"[^\"]*\""_s);
+                reason.replace(quoted, u"\"…\""_s);
+            }
             throw PgError(scrub(QStringLiteral("The PostgreSQL connection string is not valid: %1")
                                     .arg(reason)),
                           {}, false);
+        }
         const QString password = option(options, "password");
         if (!password.isEmpty() && !secrets_.contains(password))
             secrets_ << password;
@@ -331,6 +339,16 @@ Connection::Connection(const QString& connectionString, int connectTimeoutSecond
     if (qEnvironmentVariableIsEmpty("PGCONNECT_TIMEOUT")) {
         keywords.push_back("connect_timeout");
         values.push_back(timeout.constData());
+    }
+    // Over TCP, a server that vanishes without closing the connection (a
+    // network gone) is noticed in about two minutes instead of the system's
+    // quarter of an hour; a Unix socket ignores these.
+    for (const auto& [keyword, value] : {std::pair{"keepalives_idle", "60"},
+                                         {"keepalives_interval", "10"},
+                                         {"keepalives_count", "6"},
+                                         {"tcp_user_timeout", "120000"}}) {
+        keywords.push_back(keyword);
+        values.push_back(value);
     }
     keywords.push_back("fallback_application_name");
     values.push_back("lexora");
