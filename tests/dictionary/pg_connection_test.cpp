@@ -30,8 +30,13 @@ protected:
     ~Pg() override {
         // A fault test that failed half-way must not leave the server down
         // for the tests after it.
-        if (!pgCluster().running())
-            pgCluster().startServer();
+        if (!pgCluster().running()) {
+            try {
+                pgCluster().startServer();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
     }
 
     QString connectionString(

@@ -263,7 +263,13 @@ void PgCluster::remove() {
         }
         watchdog_ = -1;
         watchdogPipe_ = -1;
-    } else if (!folder_.isEmpty()) {
+    }
+    // Only when the watchdog could not do its work (it never started).
+    if (!folder_.isEmpty() && QFileInfo::exists(folder_)) {
+        if (running_)
+            runServerProgram({local(bindir_ + u"/pg_ctl"_s), "-D", local(folder_ + u"/data"_s),
+                              "-m", "immediate", "-w", "stop"},
+                             nullptr);
         QDir(folder_).removeRecursively();
     }
     folder_.clear();

@@ -311,8 +311,8 @@ Connection::Connection(const QString& connectionString, int connectTimeoutSecond
     secrets_ = writtenPasswords(trimmed);
     description_ = describe(trimmed);
     if (isConnectionString(trimmed)) {
-        // Parsed here first, to name what is wrong in our words: libpq's
-        // message quotes the part it could not read.
+        // Parsed here first, so that a string libpq cannot read is named as
+        // such rather than as a server that cannot be reached.
         QString reason;
         const Options options = parse(utf8, &reason);
         if (!options) {
