@@ -29,7 +29,7 @@
 namespace {
 
 // The two options every Linux program answers without opening a window.
-// Anything else on the command line is left alone, as before.
+// Any other argument is left alone.
 bool answeredOption(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

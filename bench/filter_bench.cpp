@@ -49,7 +49,7 @@ void BM_KeyScan(benchmark::State& state, DictionaryKind kind, const char16_t* pa
     state.counters["hits"] = double(hits.size());
 }
 
-// The matcher as it was used before the keys were packed: one key at a time.
+// The baseline for the packed keys: the matcher over one key at a time.
 void BM_KeyByKey(benchmark::State& state, DictionaryKind kind, const char16_t* pattern) {
     RowStore& store = rows(kind);
     const LikePattern like(QString::fromUtf16(pattern));

@@ -2,14 +2,13 @@
 # Checks that the message catalogues in translations/ hold a finished
 # translation of every message the sources mark for translation, and nothing
 # else: lupdate (Debian: qt6-l10n-tools) updates a copy of each and the copy
-# must come out unchanged. With --fix, updates the catalogues themselves, so
-# new messages appear there (unfinished) ready to be translated.
+# must come out unchanged. `cmake --build build --target update_translations`
+# updates the catalogues themselves, so new messages appear there
+# (unfinished) ready to be translated.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 lupdate="${LUPDATE:-$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)}"
 sources=("$root/dictionary" "$root/app" "$root/platform")
-fix=0
-[ "${1:-}" = "--fix" ] && fix=1
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -19,10 +18,9 @@ for ts in "$root"/translations/lexora_*.ts; do
   # Its warnings about tr() outside a class are expected: our messages are
   # made by lexora::tr, a free function, and filed under the context "lexora".
   "$lupdate" -silent -locations none -no-obsolete "${sources[@]}" -ts "$copy" >/dev/null 2>&1
-  if [ $fix -eq 1 ]; then
-    cp "$copy" "$ts"
-  elif ! cmp -s "$ts" "$copy"; then
-    echo "$(basename "$ts") is not in step with the sources:" >&2
+  if ! cmp -s "$ts" "$copy"; then
+    echo "$(basename "$ts") is not in step with the sources" \
+      "(cmake --build build --target update_translations):" >&2
     diff -u "$ts" "$copy" >&2 || true
     status=1
   fi

@@ -25,8 +25,9 @@ packages=(
   clang libclang-rt-14-dev
   # Qt's own dialogs in Arabic and Persian; Qt's X11 platform for xvfb-run
   qt6-translations-l10n qt6-qpa-plugins
-  # lrelease compiles our message catalogues; lupdate checks them
-  qt6-l10n-tools
+  # lrelease compiles our message catalogues, lupdate checks and updates
+  # them; CMake finds both through Qt's LinguistTools package
+  qt6-l10n-tools qt6-tools-dev
   # the install layout's validators, the man page checker, the .deb's tools:
   # CPack's Debian generator finds the programs with file and asks
   # dpkg-shlibdeps (dpkg-dev) for their libraries' packages

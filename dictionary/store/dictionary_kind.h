@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -35,8 +36,8 @@ inline constexpr DictionaryKindInfo kDictionaryKinds[] = {
 
 // Rows stand at their kind's value, so a look-up is an index.
 static_assert([] {
-    for (std::uint8_t i = 0; i < std::size(kDictionaryKinds); ++i)
-        if (static_cast<std::uint8_t>(kDictionaryKinds[i].kind) != i)
+    for (std::size_t i = 0; i < std::size(kDictionaryKinds); ++i)
+        if (static_cast<std::size_t>(kDictionaryKinds[i].kind) != i)
             return false;
     return true;
 }());

@@ -28,6 +28,13 @@ QColor baseColor(QWidget* w) {
     return w->palette().color(QPalette::Base);
 }
 
+// Writes the settings file the window reads at start from `folder`.
+void writeSettings(const QString& folder, const char* lines) {
+    QFile cfg(QDir(folder).filePath(QStringLiteral("Lexora.cfg")));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    ASSERT_EQ(cfg.write(lines), qint64(qstrlen(lines)));
+}
+
 // ---- Start and stop ---------------------------------------------------------
 
 TEST_F(WindowTest, FirstStartShowsArabicToPersianInArabicFromItsFirstRow) {
@@ -159,16 +166,32 @@ TEST_F(WindowTest, MissingDatabaseShowsTwoErrorsAndTheLayoutTexts) {
     EXPECT_EQ(errorBoxes(), 2);
 }
 
-TEST_F(WindowTest, ForeignFilesInPlaceOfTheDatabaseAreReportedAndKept) {
+// Whatever lies in place of the database, the window says it cannot be read
+// and leaves the file exactly as it found it, with nothing beside it.
+TEST_F(WindowTest, ForeignAndDamagedFilesInPlaceOfTheDatabaseAreReportedAndKept) {
     struct Case {
         const char* name;
-        QByteArray bytes; // empty: a file of the shared corpus
-        const char* corpusFile;
+        QByteArray bytes;       // empty: the first `length` bytes of `corpusFile`
+        const char* corpusFile; // in the shared corpus; skipped when it is absent
+        qint64 length;          // -1: the whole file
+        const char* settings;   // the settings file beside the database, or none
+        int boxes;              // error boxes shown; -1: at least one
+        const char16_t* start;  // how the first box's text starts, or none
     };
     const Case cases[] = {
-        {"text file", QByteArray("vag\ttarjome\n"), nullptr},
+        {"text file", QByteArray("vag\ttarjome\n"), nullptr, -1, nullptr, 2, nullptr},
         // An Access file without the dictionary's tables cannot be converted.
-        {"Access file of another program", {}, "access/nwind.mdb"},
+        {"Access file of another program", {}, "access/nwind.mdb", -1, nullptr, 2, nullptr},
+        // Cut after its first pages: the catalogue points past the end. The
+        // box speaks the user's language (Persian in the settings) and names
+        // the file.
+        {"damaged Access dictionary",
+         {},
+         "access/arabic-text.accdb",
+         40960,
+         "2\r\n1\r\nTahoma\r\n8\r\nclWindowText\r\n0\r\n",
+         -1,
+         u"فرهنگ اکسس "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +200,7 @@ TEST_F(WindowTest, ForeignFilesInPlaceOfTheDatabaseAreReportedAndKept) {
             QFile source(QStringLiteral(LEXORA_CORPUS_DIR "/") + QLatin1String(c.corpusFile));
             if (!source.open(QIODevice::ReadOnly))
                 continue; // the corpus is not on this machine
-            bytes = source.readAll();
+            bytes = c.length < 0 ? source.readAll() : source.read(c.length);
         }
         QTemporaryDir folder;
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
@@ -187,10 +210,21 @@ TEST_F(WindowTest, ForeignFilesInPlaceOfTheDatabaseAreReportedAndKept) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
+        if (c.settings)
+            ASSERT_NO_FATAL_FAILURE(writeSettings(folder.path(), c.settings));
         Dialogs::reset();
         TMainForm& w = openFolder(folder.path() + u'/');
-        EXPECT_EQ(errorBoxes(), 2);
-        EXPECT_FALSE(w.store.ADOTable2.active());
+        if (c.boxes < 0) {
+            ASSERT_GE(errorBoxes(), 1);
+        } else {
+            EXPECT_EQ(errorBoxes(), c.boxes);
+            EXPECT_FALSE(w.store.ADOTable2.active());
+        }
+        if (c.start) {
+            const QString text = Dialogs::shown()[0].text;
+            EXPECT_TRUE(text.startsWith(s(c.start))) << text.toStdString();
+            EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        }
         form.reset();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -198,37 +232,6 @@ TEST_F(WindowTest, ForeignFilesInPlaceOfTheDatabaseAreReportedAndKept) {
         EXPECT_EQ(QDir(folder.path() + QStringLiteral("/data")).entryList(QDir::Files),
                   QStringList{QStringLiteral("Lexora.mdb")});
     }
-}
-
-TEST_F(WindowTest, ADamagedAccessDictionaryIsAClearErrorInTheUsersLanguage) {
-    QFile source(QStringLiteral(LEXORA_CORPUS_DIR "/access/arabic-text.accdb"));
-    if (!source.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "the corpus is not on this machine";
-    // Cut after its first pages: the catalogue points past the end.
-    const QByteArray bytes = source.read(40960);
-    QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("data")));
-    const QString path = folder.path() + QStringLiteral("/data/Lexora.mdb");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        QFile cfg(folder.path() + QStringLiteral("/Lexora.cfg"));
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write("2\r\n1\r\nTahoma\r\n8\r\nclWindowText\r\n0\r\n");
-    }
-    Dialogs::reset();
-    openFolder(folder.path() + u'/');
-    ASSERT_GE(errorBoxes(), 1);
-    const QString text = Dialogs::shown()[0].text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("فرهنگ اکسس "))) << text.toStdString();
-    EXPECT_TRUE(text.contains(path)) << text.toStdString();
-    form.reset();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), bytes) << "the Access file is left as it was";
-    EXPECT_EQ(QDir(folder.path() + QStringLiteral("/data")).entryList(QDir::Files),
-              QStringList{QStringLiteral("Lexora.mdb")});
 }
 
 TEST_F(WindowTest, UnpostedEditIsDroppedWhenTheWindowCloses) {
@@ -561,11 +564,8 @@ TEST_F(WindowTest, SwitchingKeepsTheFilterPromptWhenItIsStillThere) {
 
 TEST_F(WindowTest, StartingOnASavedMonolingualDictionaryNarrowsTheList) {
     TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
-    {
-        QFile cfg(db.folder() + QStringLiteral("Lexora.cfg"));
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write("3\r\n1\r\nTahoma\r\n9\r\nclWindowText\r\n1\r\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        writeSettings(db.folder(), "3\r\n1\r\nTahoma\r\n9\r\nclWindowText\r\n1\r\n"));
     TMainForm& w = open(db);
     EXPECT_EQ(errorBoxes(), 0);
     EXPECT_EQ(w.MojamType, DictionaryKind::Lisan);
@@ -591,11 +591,8 @@ TEST_F(WindowTest, StartingOnASavedMonolingualDictionaryNarrowsTheList) {
 // three open after the first paint, or at once when switched to first.
 TEST_F(WindowTest, TheSettingsDictionaryOpensFirstAndTheOthersAfterThePaint) {
     TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
-    {
-        QFile cfg(db.folder() + QStringLiteral("Lexora.cfg"));
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write("3\r\n1\r\nTahoma\r\n9\r\nclWindowText\r\n1\r\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        writeSettings(db.folder(), "3\r\n1\r\nTahoma\r\n9\r\nclWindowText\r\n1\r\n"));
     {
         TMainForm unshown(db.folder(), QCoreApplication::applicationFilePath());
         EXPECT_TRUE(unshown.store.ADOTable5.active());
@@ -624,11 +621,7 @@ TEST_F(WindowTest, TheSettingsDictionaryOpensFirstAndTheOthersAfterThePaint) {
 
 TEST_F(WindowTest, BrokenSettingsFileKeepsTheLayoutAndWhatWasReadBeforeIt) {
     TempDatabase db(sampleAr2fa(), sampleFa2ar(), sampleLisan(), sampleSihah());
-    {
-        QFile cfg(db.folder() + QStringLiteral("Lexora.cfg"));
-        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
-        cfg.write("1\r\n1\r\nTahoma\r\nbig\r\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(writeSettings(db.folder(), "1\r\n1\r\nTahoma\r\nbig\r\n"));
     TMainForm& w = open(db);
     ASSERT_EQ(errorBoxes(), 1);
     EXPECT_TRUE(Dialogs::shown()[0].text.contains(QStringLiteral("big")));

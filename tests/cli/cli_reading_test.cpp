@@ -19,7 +19,7 @@ namespace {
 using lexora::testing::runCliOn;
 
 // The same dictionaries in a file whose texts are stored as UTF-16, where
-// SQLite's BINARY order is no longer code-point order. (A file cannot attach
+// SQLite's BINARY order (of UTF-16 units) differs from code-point order. (A file cannot attach
 // one of another encoding, so the rows are copied through two connections.)
 QString utf16Copy(const QString& source, const QString& folder, const char* encoding) {
     const QString path = folder + u"/utf16-"_s + QString::fromLatin1(encoding) + u".mdb"_s;
@@ -129,8 +129,7 @@ TEST(CliReading, EscapesFileBytesAsTheTextFormDoes) {
         "tab\there\nnew\rline\\back",
         "\xD9\x83\xD8\xAA\xD8\xA7\xD8\xA8",
         QByteArray("nul\0inside", 10),
-        "\xEF\xBB\xBF"
-        "byte-order mark",
+        QByteArray("\xEF\xBB\xBF") + "byte-order mark",
         "\xF0\x9F\x98\x80 four bytes",
         "stray \x80 byte",
         "cut \xD9",

@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,17 +18,15 @@ using lexora::testing::TempDatabase;
 namespace {
 
 using Result = lexora::testing::CliResult;
-
-Result run(const QStringList& args, bool terminal = false) {
-    return lexora::testing::runCli(args, terminal);
-}
+using lexora::testing::runCli;
+using lexora::testing::runCliOn;
 
 class Cli : public ::testing::Test {
 protected:
     Cli()
         : db({{u"كتاب"_s, u"کتاب، نامه"_s}, {u"قلم"_s, u"قلم\tخودکار\\\n"_s}},
              {{u"نامه"_s, u"رسالة"_s}}, {{u"علم"_s, u"نقيض الجهل"_s}}) {}
-    Result cli(QStringList args) { return run(QStringList{u"--db"_s, db.path()} + args); }
+    Result cli(const QStringList& args) { return runCliOn(db.path(), args); }
     TempDatabase db;
 };
 
@@ -69,19 +66,17 @@ TEST(CliLoose, TheTableOfLooseCasesThroughFilterAndSearch) {
         const QString typed = QString::fromUtf16(c.typed);
         const QString line = QString::fromUtf16(c.headword) + u"\t-\n"_s;
         // --loose before or after --db and its file.
-        const Result loose =
-            run({u"--db"_s, db.path(), u"--loose"_s, u"filter"_s, u"ar2fa"_s, typed});
+        const Result loose = runCliOn(db.path(), {u"--loose"_s, u"filter"_s, u"ar2fa"_s, typed});
         EXPECT_EQ(loose.out.contains(line), c.loose) << typed.toStdString();
-        const Result plain = run({u"--db"_s, db.path(), u"filter"_s, u"ar2fa"_s, typed});
+        const Result plain = runCliOn(db.path(), {u"filter"_s, u"ar2fa"_s, typed});
         EXPECT_EQ(plain.out.contains(line), c.plain) << typed.toStdString();
     }
-    // The search: أب, not ابن, for اب.
+    // اب finds أب loosely and ابن exactly.
     TempDatabase two({{u"ابن"_s, u"پسر"_s}, {u"أب"_s, u"پدر"_s}});
-    EXPECT_EQ(run({u"--loose"_s, u"--db"_s, two.path(), u"search"_s, u"ar2fa"_s, u"اب"_s}).out,
+    EXPECT_EQ(runCli({u"--loose"_s, u"--db"_s, two.path(), u"search"_s, u"ar2fa"_s, u"اب"_s}).out,
               u"أب\tپدر\n"_s);
-    EXPECT_EQ(run({u"--db"_s, two.path(), u"search"_s, u"ar2fa"_s, u"اب"_s}).out, u"ابن\tپسر\n"_s);
-    EXPECT_EQ(run({u"--db"_s, two.path(), u"--loose"_s, u"search"_s, u"ar2fa"_s, u"اي"_s}).status,
-              1);
+    EXPECT_EQ(runCliOn(two.path(), {u"search"_s, u"ar2fa"_s, u"اب"_s}).out, u"ابن\tپسر\n"_s);
+    EXPECT_EQ(runCliOn(two.path(), {u"--loose"_s, u"search"_s, u"ar2fa"_s, u"اي"_s}).status, 1);
 }
 
 TEST(CliGrep, FindsTextInDefinitionsInListOrderAndSaysWhenThereIsNone) {
@@ -89,7 +84,7 @@ TEST(CliGrep, FindsTextInDefinitionsInListOrderAndSaysWhenThereIsNone) {
                     {{u"موه"_s, u"المَاءُ معروف"_s},
                      {u"بحر"_s, u"الماء الكثير"_s},
                      {u"عين"_s, u"ينبوع الماء\tالجاري"_s}});
-    auto grep = [&](QStringList extra) { return run(QStringList{u"--db"_s, db.path()} + extra); };
+    auto grep = [&](const QStringList& extra) { return runCliOn(db.path(), extra); };
     // The first grep builds the index; the lines are list's, in list order.
     const Result hits = grep({u"grep"_s, u"Lisan"_s, u"الماء"_s});
     EXPECT_EQ(hits.status, 0);
@@ -111,9 +106,9 @@ TEST(CliGrep, FindsTextInDefinitionsInListOrderAndSaysWhenThereIsNone) {
 }
 
 TEST(CliPure, FoldsAndSplits) {
-    EXPECT_EQ(run({u"fold"_s, u"گل"_s}).out, u"كييي\u0644\n"_s);
-    EXPECT_EQ(run({u"words"_s, u"کتاب (book)، , نامه."_s}).out, u"کتاب ()\nنامه\n"_s);
-    EXPECT_EQ(run({u"--help"_s}).status, 0);
+    EXPECT_EQ(runCli({u"fold"_s, u"گل"_s}).out, u"كييي\u0644\n"_s);
+    EXPECT_EQ(runCli({u"words"_s, u"کتاب (book)، , نامه."_s}).out, u"کتاب ()\nنامه\n"_s);
+    EXPECT_EQ(runCli({u"--help"_s}).status, 0);
 }
 
 TEST_F(Cli, RefusesBadUseWithOneLineAndStatusTwo) {
@@ -130,7 +125,7 @@ TEST_F(Cli, RefusesBadUseWithOneLineAndStatusTwo) {
         EXPECT_EQ(r.err.count(u'\n'), 1);
         EXPECT_EQ(r.out, QString());
     }
-    const Result missing = run({u"--db"_s, db.folder() + u"nothing.mdb"_s, u"list"_s, u"ar2fa"_s});
+    const Result missing = runCliOn(db.folder() + u"nothing.mdb"_s, {u"list"_s, u"ar2fa"_s});
     EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(missing.err.contains(u"does not exist"_s));
 }
@@ -149,7 +144,7 @@ TEST(CliOddRows, PostEditsEachStoredEntry) {
         };
         const QString headword = stored("quote(vag)");
         const Result post =
-            run({u"--db"_s, db.path(), u"post"_s, table, QString::fromUtf16(r.shown), u"جديد"_s});
+            runCliOn(db.path(), {u"post"_s, table, QString::fromUtf16(r.shown), u"جديد"_s});
         EXPECT_EQ(post.err, QString());
         EXPECT_EQ(post.status, 0);
         EXPECT_EQ(stored("count(*)"), u"1"_s);
@@ -171,7 +166,7 @@ TEST(CliImport, ASyncedImportThatFailsSaysOnlyThatNothingWasWritten) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(u"خوب\tجيد\nسيء\tخراب، بد، زشت\n"_s.toUtf8());
     f.close();
-    const Result r = run({u"--db"_s, db.path(), u"import"_s, u"--sync"_s, u"ar2fa"_s, file});
+    const Result r = runCliOn(db.path(), {u"import"_s, u"--sync"_s, u"ar2fa"_s, file});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, u"lexora-cli: "_s + file +
                          u", line 2: The entry “سيء” was not saved in ar2fa: fa2ar could not be "
@@ -201,7 +196,7 @@ TEST(CliImport, ASyncedImportOnAFullDiskLeavesTheFileAndSaysNothingWasSaved) {
     const QByteArray before = source.readAll();
     source.close();
     disk.fill();
-    const Result r = run({u"--db"_s, copy, u"import"_s, u"--sync"_s, u"ar2fa"_s, file});
+    const Result r = runCliOn(copy, {u"import"_s, u"--sync"_s, u"ar2fa"_s, file});
     disk.unfill();
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(u"is full"_s)) << r.err.toStdString();
@@ -214,11 +209,10 @@ TEST(CliImport, ASyncedImportOnAFullDiskLeavesTheFileAndSaysNothingWasSaved) {
 
 // The installed program finds data/Lexora.mdb beside itself.
 TEST(CliProgram, ReadsTheSampleDatabaseBesideIt) {
-    QProcess p;
-    p.start(QStringLiteral(LEXORA_CLI), {u"search"_s, u"ar2fa"_s, u"كتاب"_s});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).startsWith(u"كتاب\t"_s));
+    const lexora::testing::ProcessOutcome r = lexora::testing::runProcess(
+        QStringLiteral(LEXORA_CLI), {u"search"_s, u"ar2fa"_s, u"كتاب"_s});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(QString::fromUtf8(r.out).startsWith(u"كتاب\t"_s));
 }
 
 // The shipped sample dictionaries agree with each other exactly as the

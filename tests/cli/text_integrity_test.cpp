@@ -67,9 +67,9 @@ TEST(TextIntegrity, NulAndLoneSurrogatesAreRefusedOnPostAndImport) {
     }
 }
 
-// A translation word cut to its last 99 units used to begin with the second
-// half of a pair: the file then held another text than memory, and after a
-// restart each repost appended the word again.
+// A translation word cut to its last 99 units must not begin with the second
+// half of a pair: the file would then hold another text than memory, and
+// after a restart each repost would append the word again.
 TEST(TextIntegrity, AWordCutAtAPairIsStoredWholeAndRepostsAddNothing) {
     TempDatabase db;
     const QString pair = QString::fromUcs4(U"\U0001D400");

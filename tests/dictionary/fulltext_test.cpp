@@ -379,7 +379,7 @@ TEST(FullTextHistory, TheLogKeepsItsNewestEntriesAndAnIndexBehindThemIsBuiltAgai
 
 TEST(FullTextHistory, AnOlderLogWithoutStampsIsBroughtUpToDateInPlace) {
     TempDatabase db({}, {}, lisan());
-    // The log as an earlier version left it: no stamps, emptied by its
+    // The log in the older layout: no stamps, emptied by its
     // catch-up, and a trigger that logs without one.
     db.exec(u"CREATE TABLE lexora_changes (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
             "tbl TEXT NOT NULL, id INTEGER NOT NULL); "

@@ -618,7 +618,7 @@ TEST_F(Store, ARefusedEditCanBeCancelledOrSavedKnowingly) {
         } else {
             t.cancel();
             EXPECT_EQ(t.text(u"tarjome"), "elsewhere 0");
-            t.next(); // no longer stuck: a move raises nothing
+            t.next(); // not stuck: a move raises nothing
         }
         EXPECT_EQ(t.state(), Dataset::State::Browse);
     }

@@ -53,7 +53,8 @@ TEST(TextArena, AMoveKeepsTheTexts) {
     EXPECT_EQ(std::memcmp(p, "hello", 5), 0);
     a = std::move(b);
     EXPECT_EQ(std::memcmp(a.at(0), "hello", 5), 0);
-    EXPECT_EQ(b.used(), 0u);
+    // The moved-from state is what this test is about.
+    EXPECT_EQ(b.used(), 0u); // NOLINT(bugprone-use-after-move)
 }
 
 } // namespace

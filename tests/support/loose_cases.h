@@ -15,7 +15,7 @@ struct LooseCase {
 };
 
 inline constexpr LooseCase kLooseCases[] = {
-    // harakat and tanwin (the three look-ups)
+    // harakat and tanwin on everyday words
     {u"شمس", u"شَمْسٌ", true, false},
     {u"قلم", u"قَلَمٌ", true, false},
     {u"مدرسة", u"مَدْرَسَةٌ", true, false},
