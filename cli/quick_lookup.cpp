@@ -168,10 +168,6 @@ std::optional<int> lookup(Reads& reads, DictionaryKind kind, std::string_view wo
 
 } // namespace
 
-std::string programFolderOfThisProcess() {
-    return plain::programFolderOfThisProcess();
-}
-
 std::optional<int> quickLookup(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (!plain::validUtf8(argv[i]))

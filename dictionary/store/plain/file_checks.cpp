@@ -117,7 +117,7 @@ FileTrouble classifyFileTrouble(int extendedCode, int systemError, sqlite3* db) 
 }
 
 std::string describeFileTrouble(FileTrouble trouble, std::string_view path,
-                                std::string_view engineText, Translate tr) {
+                                std::string_view engineText, Translate language) {
     const char* sentence = nullptr;
     switch (trouble) {
     case FileTrouble::DiskFull:
@@ -140,7 +140,7 @@ std::string describeFileTrouble(FileTrouble trouble, std::string_view path,
         sentence = QT_TRANSLATE_NOOP("lexora", "The dictionary database %1 cannot be used");
         break;
     }
-    std::string text = fill(tr(sentence), {path});
+    std::string text = fill(language(sentence), {path});
     if (!engineText.empty()) {
         text += " (";
         text += engineText;
@@ -149,35 +149,36 @@ std::string describeFileTrouble(FileTrouble trouble, std::string_view path,
     return text + '.';
 }
 
-std::string engineFailureText(sqlite3* db, int code, Translate tr) {
+std::string engineFailureText(sqlite3* db, int code, Translate language) {
     const std::string engine = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0, db);
     if (!db || trouble == FileTrouble::Other || trouble == FileTrouble::NotADictionary)
         return engine;
     const char* file = sqlite3_db_filename(db, "main");
-    return describeFileTrouble(trouble, file ? file : "", engine, tr);
+    return describeFileTrouble(trouble, file ? file : "", engine, language);
 }
 
-std::string systemErrorText(int error, Translate tr) {
+std::string systemErrorText(int error, Translate language) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return fill(tr(QT_TRANSLATE_NOOP("lexora", "the disk is full (%1)")),
+        return fill(language(QT_TRANSLATE_NOOP("lexora", "the disk is full (%1)")),
                     {std::strerror(error)});
     case EIO:
-        return tr(QT_TRANSLATE_NOOP("lexora", "the disk reported an input/output error"));
+        return language(QT_TRANSLATE_NOOP("lexora", "the disk reported an input/output error"));
     case EROFS:
-        return tr(QT_TRANSLATE_NOOP("lexora", "the file system is read-only"));
+        return language(QT_TRANSLATE_NOOP("lexora", "the file system is read-only"));
     default:
         return std::strerror(error);
     }
 }
 
 std::string tableProblem(DictionaryKind kind, bool exists, std::string_view columns, bool zvagIndex,
-                         Translate tr) {
+                         Translate language) {
     const std::string table = tableNameUtf8(kind);
     if (!exists)
-        return fill(tr(QT_TRANSLATE_NOOP("lexora", "The database has no table %1.")), {table});
+        return fill(language(QT_TRANSLATE_NOOP("lexora", "The database has no table %1.")),
+                    {table});
     const auto has = [columns](std::string_view name) {
         for (std::string_view rest = columns;;) {
             const size_t tab = rest.find('\t');
@@ -192,15 +193,16 @@ std::string tableProblem(DictionaryKind kind, bool exists, std::string_view colu
     const size_t needed = kindInfo(kind).bilingual ? 5 : 3;
     for (size_t i = 0; i < needed; ++i)
         if (!has(kColumns[i]))
-            return fill(tr(QT_TRANSLATE_NOOP("lexora", "The table %1 has no column %2.")),
+            return fill(language(QT_TRANSLATE_NOOP("lexora", "The table %1 has no column %2.")),
                         {table, kColumns[i]});
     if (!zvagIndex)
-        return fill(tr(QT_TRANSLATE_NOOP("lexora", "The table %1 has no index on zvag.")), {table});
+        return fill(language(QT_TRANSLATE_NOOP("lexora", "The table %1 has no index on zvag.")),
+                    {table});
     return {};
 }
 
-std::string unknownDictionary(std::string_view name, Translate tr) {
-    return fill(tr(QT_TRANSLATE_NOOP("lexora", "There is no dictionary named %1.")), {name});
+std::string unknownDictionary(std::string_view name, Translate language) {
+    return fill(language(QT_TRANSLATE_NOOP("lexora", "There is no dictionary named %1.")), {name});
 }
 
 } // namespace lexora::plain

@@ -71,15 +71,15 @@ FileTrouble classifyFileTrouble(int extendedCode, int systemError, sqlite3* db);
 // One sentence naming the trouble with `path`, with the engine's words in
 // brackets for whoever has to dig deeper.
 std::string describeFileTrouble(FileTrouble trouble, std::string_view path,
-                                std::string_view engineText, Translate tr = english);
+                                std::string_view engineText, Translate language = english);
 
 // A failure of connection `db` while it read, in words for the user: a full
 // disk, a failing one, a read-only or locked file is named as such, with the
 // file; any other failure is the engine's own text.
-std::string engineFailureText(sqlite3* db, int code, Translate tr = english);
+std::string engineFailureText(sqlite3* db, int code, Translate language = english);
 
 // A system error number in words, for messages.
-std::string systemErrorText(int error, Translate tr = english);
+std::string systemErrorText(int error, Translate language = english);
 
 // ---- The dictionary's table ------------------------------------------------
 
@@ -96,21 +96,22 @@ inline constexpr char kTableShapeSql[] =
 // when it is as the program keeps it: its columns (flaq and cat in the
 // bilingual two) and its index on zvag, which gives the list's order.
 std::string tableProblem(DictionaryKind kind, bool exists, std::string_view columns, bool zvagIndex,
-                         Translate tr = english);
+                         Translate language = english);
 
 // The table check run through any connection: `Db` prepares a statement from
 // SQL text (prepare), which binds (bindText), steps (step, true while a row
 // is there) and reads columns (integer, text as a view, null for Null).
-template <class Db> std::string tableProblem(Db& db, DictionaryKind kind, Translate tr = english) {
+template <class Db>
+std::string tableProblem(Db& db, DictionaryKind kind, Translate language = english) {
     auto st = db.prepare(kTableShapeSql);
     st.bindText(1, tableNameUtf8(kind));
     if (!st.step())
-        return tableProblem(kind, false, {}, false, tr);
-    return tableProblem(kind, st.integer(0) != 0, st.text(1), st.integer(2) != 0, tr);
+        return tableProblem(kind, false, {}, false, language);
+    return tableProblem(kind, st.integer(0) != 0, st.text(1), st.integer(2) != 0, language);
 }
 
 // The words for a table name that is none of the four.
-std::string unknownDictionary(std::string_view name, Translate tr = english);
+std::string unknownDictionary(std::string_view name, Translate language = english);
 
 // ---- The keys --------------------------------------------------------------
 
