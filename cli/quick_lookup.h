@@ -14,19 +14,16 @@
 // (another command or option, a file that is not a writable WAL database of
 // the current key folding, a table not as the program keeps it, output that
 // cannot be written at all) leaves the call to the full program, whose answer
-// is then the only one. The text rules are the full program's own
-// (dictionary/plain_text.h, plain_like.h), so the output is the same byte for
-// byte.
+// is then the only one. Everything but the arguments and the output is the
+// full program's own code: the reads, the file and table checks, the
+// database's default place and the wordings (dictionary/store/plain/), the
+// text rules (dictionary/plain_text.h, plain_like.h). So the output is the
+// same byte for byte.
 
 #include <optional>
 #include <string>
 
 namespace lexora::cli {
-
-// The folder of the running executable, with a slash at the end, as the full
-// program finds its own (the two always stand in one folder); empty when it
-// cannot be found.
-std::string programFolderOfThisProcess();
 
 // The exit status when the look-up was answered here, its lines written to
 // standard output; nothing when the full program must take the call.

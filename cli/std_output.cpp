@@ -1,5 +1,6 @@
 #include "cli/std_output.h"
 
+#include "cli/read_failure.h"
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
 
@@ -12,7 +13,7 @@ namespace lexora::cli {
 namespace {
 
 QString outputFailure(int error) {
-    return QStringLiteral("cannot write to standard output: %1").arg(systemErrorText(error));
+    return QString::fromStdString(cli::outputFailure(systemErrorText(error).toStdString()));
 }
 
 void writeErr(const QByteArray& b) {

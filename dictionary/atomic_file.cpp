@@ -1,5 +1,7 @@
 #include "dictionary/atomic_file.h"
 
+#include "dictionary/store/file_trouble.h"
+
 #include "dictionary/lexora_error.h"
 #include "dictionary/translate.h"
 
@@ -111,18 +113,7 @@ QString linkedFile(const QString& path) {
 } // namespace
 
 QString systemErrorText(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return lexora::tr("the disk is full (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
-    case EIO:
-        return lexora::tr("the disk reported an input/output error");
-    case EROFS:
-        return lexora::tr("the file system is read-only");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
+    return QString::fromStdString(plain::systemErrorText(error, &translated));
 }
 
 void syncFolder(const QString& folder) {

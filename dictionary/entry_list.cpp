@@ -5,14 +5,16 @@
 #include "dictionary/store/dataset.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/loose_keys.h"
+#include "dictionary/store/plain/reader.h"
+#include "dictionary/word_lookup.h"
 
 namespace lexora::entry_list {
 
 std::optional<QString> filterPattern(const QString& filterText, bool loose) {
-    if (trimControls(filterText).size() < 2)
+    const std::optional<std::u16string> pattern = plain::filterPattern(u16(filterText), loose);
+    if (!pattern)
         return std::nullopt;
-    const QString key = loose ? looseKey(myzip(filterText)) : myzip(filterText);
-    return QStringLiteral("%") + key + QStringLiteral("%");
+    return qt(*pattern).toString();
 }
 
 void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern, bool loose) {

@@ -15,10 +15,11 @@ class QueryDataset;
 // where a search lands.
 namespace entry_list {
 
-// The LIKE pattern for the filter box's text: "%" + folded text + "%", the
-// untrimmed text folded so blanks at its ends stay in the pattern. No pattern
-// (show the whole dictionary) while the trimmed text has fewer than 2 characters.
-// Loose: the folded text's loose key (looseKey) in place of the folded text.
+// The LIKE pattern for the filter box's text (plain::filterPattern): "%" +
+// folded text + "%", the untrimmed text folded so blanks at its ends stay in
+// the pattern. No pattern (show the whole dictionary) while the trimmed text
+// has fewer than 2 characters. Loose: the folded text's loose key (looseKey)
+// in place of the folded text.
 std::optional<QString> filterPattern(const QString& filterText, bool loose = false);
 
 // Runs the filter query for a kind: close, name the table, bind the pattern,

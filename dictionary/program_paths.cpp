@@ -2,23 +2,25 @@
 
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
+#include "dictionary/store/plain/default_place.h"
 #include "dictionary/translate.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace lexora {
 
+namespace {
+
+QString fileName(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+} // namespace
+
 QString programFolder() {
-    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QString folder = QFileInfo(exe).absolutePath();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
+    return fileName(plain::programFolderOfThisProcess());
 }
 
 QString resolveIgnoringCase(const QString& folder, const QString& relative) {
@@ -54,40 +56,20 @@ QString resolveIgnoringCase(const QString& folder, const QString& relative) {
     return path;
 }
 
-namespace {
-
-QString withSlash(QString folder) {
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder;
-}
-
-// $XDG_..._HOME when set to an absolute path, else its default under $HOME.
-QString xdgHome(const char* variable, const char* fallback) {
-    const QString set = qEnvironmentVariable(variable);
-    if (!set.isEmpty() && QDir::isAbsolutePath(set))
-        return withSlash(set);
-    return withSlash(QDir::homePath() + u'/' + QLatin1String(fallback));
-}
-
-} // namespace
-
 UserFiles userFiles(const QString& programFolder) {
-    const QString folder = withSlash(programFolder);
-    const QString cache = xdgHome("XDG_CACHE_HOME", ".cache") + QStringLiteral("lexora/");
-    const bool writable = ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-    if (writable && !QFileInfo::exists(folder + QString::fromUtf16(kInstalledMarker)))
-        return {folder, resolveIgnoringCase(folder, QStringLiteral("data/Lexora.mdb")), true,
-                cache};
-    const QString config = xdgHome("XDG_CONFIG_HOME", ".config") + QStringLiteral("lexora/");
-    const QString data = xdgHome("XDG_DATA_HOME", ".local/share") + QStringLiteral("lexora/");
-    return {config, resolveIgnoringCase(data, QStringLiteral("data/Lexora.mdb")), false, cache};
+    const plain::UserPlaces places =
+        plain::userPlaces(QFile::encodeName(programFolder).toStdString());
+    return {fileName(places.settingsFolder),
+            resolveIgnoringCase(fileName(places.databaseFolder),
+                                QString::fromLatin1(plain::kDatabaseName)),
+            places.besideProgram, fileName(places.cacheFolder)};
 }
 
 void provideUserDatabase(const UserFiles& files, const QString& programFolder) {
     if (files.besideProgram || QFileInfo::exists(files.database))
         return;
-    const QString shipped = resolveIgnoringCase(programFolder, QStringLiteral("data/Lexora.mdb"));
+    const QString shipped =
+        resolveIgnoringCase(programFolder, QString::fromLatin1(plain::kDatabaseName));
     const QString folder = QFileInfo(files.database).absolutePath();
     auto fail = [&](const QString& why) {
         throw Error(lexora::tr("Cannot copy the dictionary database %1 to %2: %3")

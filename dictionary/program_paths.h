@@ -13,29 +13,21 @@ QString programFolder();
 // returned as spelled, so a new file is created under that name.
 QString resolveIgnoringCase(const QString& folder, const QString& relative);
 
-// Where a run keeps the user's files. A program folder this user may write
-// (a build tree, a copy unpacked in the home folder) keeps them beside the
-// program: the settings file in it, the database in its data/ folder. An
-// installed program's folder is not the user's: the settings file is then
-// $XDG_CONFIG_HOME/lexora/lexora.cfg and the database
+// Where a run keeps the user's files, as plain::userPlaces decides
+// (store/plain/default_place.h): beside a program folder this user may write
+// and that carries no install marker, else in the XDG folders, the settings
+// file as lexora.cfg in $XDG_CONFIG_HOME/lexora/ and the database
 // $XDG_DATA_HOME/lexora/data/Lexora.mdb, copied from the shipped one at the
-// first start (provideUserDatabase). A folder holding the install marker
-// counts as installed even when writable, so root running the installed
-// program does not write into /usr.
+// first start (provideUserDatabase). The database is found whatever the
+// letter case of its name.
 struct UserFiles {
     QString settingsFolder; // ends with "/"
     QString database;       // the database file
     bool besideProgram = true;
     // What the program may remember to start faster and can always work
-    // out again; ends with "/". Empty: nothing is remembered. Always
-    // $XDG_CACHE_HOME/lexora/ (~/.cache/lexora/), whichever the layout: a
-    // cache is the user's, not the program folder's, and a copy of the
-    // program may be shared.
+    // out again; ends with "/". Empty: nothing is remembered.
     QString cacheFolder;
 };
-
-// The marker file cmake --install puts beside the installed program.
-inline constexpr char16_t kInstalledMarker[] = u"lexora-installed";
 
 UserFiles userFiles(const QString& programFolder);
 

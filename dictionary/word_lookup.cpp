@@ -31,12 +31,6 @@ QStringList HunspellStems::stems(const QString& word) {
     return out;
 }
 
-Headwords headwordsOf(DictionaryKind kind) {
-    if (kind == DictionaryKind::fa2ar)
-        return Headwords::Persian;
-    return kindInfo(kind).bilingual ? Headwords::Arabic : Headwords::ArabicRoots;
-}
-
 void KeyList::sort() {
     std::stable_sort(keys_.begin(), keys_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

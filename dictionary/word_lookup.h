@@ -36,9 +36,6 @@ private:
     bool tried_ = false;
 };
 
-// What a dictionary's headwords are, for the look-up.
-Headwords headwordsOf(DictionaryKind kind);
-
 // UTF-16 views of Qt's texts and back, for the look-up's Qt-free parts.
 inline std::u16string_view u16(QStringView text) {
     return {text.utf16(), size_t(text.size())};

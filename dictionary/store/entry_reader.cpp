@@ -3,65 +3,105 @@
 #include "dictionary/folding.h"
 #include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/file_trouble.h"
+#include "dictionary/store/plain/reader.h"
 #include "dictionary/store/utf8.h"
+#include "dictionary/word_lookup.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lexora {
 
 namespace {
 
-// Whether the file's BINARY order is code-point order: true for UTF-8 text,
-// whose bytes compare as their code points do.
-bool storesUtf8(Database& db) {
-    Statement st(db, "PRAGMA encoding");
-    return st.step() && st.utf8(0) == "UTF-8";
+QByteArrayView bytesOf(std::string_view bytes) {
+    // A null view stays null: it is a Null column.
+    return bytes.data() ? QByteArrayView(bytes.data(), qsizetype(bytes.size())) : QByteArrayView();
 }
 
-QByteArray statementText(const char* head, const QByteArray& table, const char* tail) {
-    return head + table + tail;
-}
+// The store's connection as plain::TableReads reads through it.
+class StoreConnection {
+public:
+    explicit StoreConnection(Database& db) : db_(db) {}
+
+    class Statement {
+    public:
+        Statement(Database& db, const std::string& sql) : st_(db, sql.c_str()) {}
+        bool step() { return st_.step(); }
+        std::string_view text(int column) const {
+            const QByteArrayView bytes = st_.utf8(column);
+            return bytes.isNull() ? std::string_view()
+                                  : std::string_view(bytes.data(), size_t(bytes.size()));
+        }
+        std::int64_t integer(int column) const { return st_.integer(column); }
+        void bindText(int index, std::string_view value) {
+            // An empty text is bound as one, never as Null.
+            st_.bindUtf8(index, value.empty() ? QByteArray("", 0)
+                                              : QByteArray(value.data(), qsizetype(value.size())));
+        }
+        void bindInt(int index, std::int64_t value) { st_.bindInt(index, value); }
+        void reset() { st_.reset(); }
+
+    private:
+        lexora::Statement st_;
+    };
+
+    Statement prepare(const std::string& sql) { return Statement(db_, sql); }
+    void exec(const char* sql) { db_.exec(sql); }
+    bool inTransaction() const { return db_.inTransaction(); }
+
+private:
+    Database& db_;
+};
 
 } // namespace
 
-EntryReader::EntryReader(Database& db, const QString& table) : db_(db) {
-    db.checkTable(table);
-    // Only the four dictionary names pass the check; quoted all the same.
-    table_ = '"' + table.toUtf8() + '"';
-    fileOrderIsListOrder_ = storesUtf8(db);
-    // One snapshot also spares each row read by id a lock and unlock of its own.
-    if (!db.inTransaction()) {
-        db.exec("BEGIN");
-        ownTransaction_ = true;
-    }
+struct EntryReader::Reads {
+    Reads(Database& db, DictionaryKind kind) : connection(db), table(connection, kind) {}
+    StoreConnection connection;
+    // Let go after the table's statements are finalised.
+    std::optional<plain::Snapshot<StoreConnection>> snapshot;
+    plain::TableReads<StoreConnection> table;
+};
+
+EntryReader::EntryReader(Database& db, const QString& table) {
+    const std::optional<DictionaryKind> kind = plain::kindOfTable(table.toStdString());
+    if (!kind)
+        throw Error(
+            QString::fromStdString(plain::unknownDictionary(table.toStdString(), &translated)));
+    reads_ = std::make_unique<Reads>(db, *kind);
+    const std::string problem = plain::tableProblem(reads_->connection, *kind, &translated);
+    if (!problem.empty())
+        throw Error(QString::fromStdString(problem));
+    fileOrderIsListOrder_ = plain::keyState(reads_->connection).utf8;
+    reads_->snapshot.emplace(reads_->connection);
 }
 
-EntryReader::~EntryReader() {
-    byId_.reset();
-    if (ownTransaction_) {
-        try {
-            db_.exec("COMMIT"); // wrote nothing: this only lets the snapshot go
-        } catch (const Error&) {
-            // closing the connection lets it go all the same
-        }
-    }
-}
+EntryReader::~EntryReader() = default;
 
 void EntryReader::forEach(const EntryFn& fn) {
     if (!fileOrderIsListOrder_) {
         for (const Key& k : sortedKeys())
-            readById(k.id, fn);
+            read(k.id, fn);
         return;
     }
-    // The zvag index gives the order; the rows are read as it names them.
-    Statement st(
-        db_, statementText("SELECT vag, tarjome FROM ", table_, " ORDER BY zvag COLLATE BINARY, id")
-                 .constData());
-    while (st.step())
-        fn(st.utf8(0), st.utf8(1));
+    reads_->table.forEach([&fn](std::string_view vag, std::string_view tarjome) {
+        fn(bytesOf(vag), bytesOf(tarjome));
+        return true;
+    });
 }
 
 void EntryReader::forEachMatch(const LikePattern& pattern, const EntryFn& fn, bool loose) {
+    const auto print = [&fn](std::string_view vag, std::string_view tarjome) {
+        fn(bytesOf(vag), bytesOf(tarjome));
+        return true;
+    };
+    if (fileOrderIsListOrder_ && !loose) {
+        reads_->table.forEachWhereKey([&](std::string_view key) { return pattern.matches(key); },
+                                      print);
+        return;
+    }
     std::vector<qint64> ids;
     if (loose) {
         forEachKey([&](qint64 id, const QString& zvag) {
@@ -69,67 +109,43 @@ void EntryReader::forEachMatch(const LikePattern& pattern, const EntryFn& fn, bo
                 ids.push_back(id);
             return true;
         });
-    } else if (fileOrderIsListOrder_) {
-        // A scan of the index alone: keys and ids, never the translations.
-        Statement st(
-            db_, statementText("SELECT id, zvag FROM ", table_, " ORDER BY zvag COLLATE BINARY, id")
-                     .constData());
-        while (st.step()) {
-            const QByteArrayView key = st.utf8(1);
-            if (!key.isNull() && pattern.matches(std::string_view(key.data(), size_t(key.size()))))
-                ids.push_back(st.integer(0));
-        }
     } else {
         for (const Key& k : sortedKeys())
             if (!k.zvag.isNull() && pattern.matches(QStringView(k.zvag)))
                 ids.push_back(k.id);
     }
-    for (qint64 id : ids)
-        readById(id, fn);
+    for (const qint64 id : ids)
+        read(id, fn);
 }
 
 bool EntryReader::firstWithPrefix(const QString& key, const EntryFn& fn) {
-    // Keys that begin with a text follow it directly in code-point order, and
-    // the empty key is the smallest text: the first key not below it decides.
     if (!fileOrderIsListOrder_) {
         const std::vector<Key> keys = sortedKeys();
         const auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& k) {
             return !k.zvag.isNull() && compareCodePoints(k.zvag, key) >= 0;
         });
-        if (it == keys.end() || !(key.isEmpty() ? it->zvag.isEmpty() : it->zvag.startsWith(key)))
+        if (it == keys.end() || !plain::beginsWithKey(u16(it->zvag), u16(key)))
             return false;
-        readById(it->id, fn);
-        return true;
+        return read(it->id, fn);
     }
-    Statement st(db_, statementText("SELECT vag, tarjome, zvag FROM ", table_,
-                                    " WHERE zvag COLLATE BINARY >= ?1"
-                                    " ORDER BY zvag COLLATE BINARY, id LIMIT 1")
-                          .constData());
     const QByteArray wanted = key.toUtf8();
-    st.bindUtf8(1, wanted.isNull() ? QByteArray("", 0) : wanted);
-    if (!st.step())
-        return false;
-    const QByteArrayView found = st.utf8(2);
-    if (!(wanted.isEmpty() ? found.isEmpty() : found.startsWith(wanted)))
-        return false;
-    fn(st.utf8(0), st.utf8(1));
-    return true;
+    return reads_->table.firstWithPrefix(
+        std::string_view(wanted.constData(), size_t(wanted.size())),
+        [&fn](std::string_view vag, std::string_view tarjome) {
+            fn(bytesOf(vag), bytesOf(tarjome));
+        });
 }
 
 bool EntryReader::firstWithLoosePrefix(const QString& looseText, const EntryFn& fn) {
     qint64 found = -1;
     forEachKey([&](qint64 id, const QString& zvag) {
-        const QString key = looseKey(zvag);
-        if (looseText.isEmpty() ? key.isEmpty() : key.startsWith(looseText)) {
+        if (plain::beginsWithKey(u16(looseKey(zvag)), u16(looseText))) {
             found = id;
             return false;
         }
         return true;
     });
-    if (found < 0)
-        return false;
-    readById(found, fn);
-    return true;
+    return found >= 0 && read(found, fn);
 }
 
 void EntryReader::forEachKey(const std::function<bool(qint64, const QString&)>& fn) {
@@ -140,25 +156,18 @@ void EntryReader::forEachKey(const std::function<bool(qint64, const QString&)>& 
                 return;
         return;
     }
-    Statement st(db_, statementText("SELECT id, zvag FROM ", table_,
-                                    " WHERE zvag IS NOT NULL ORDER BY zvag COLLATE BINARY, id")
-                          .constData());
     QString zvag;
-    while (st.step()) {
-        const QByteArrayView z = st.utf8(1);
-        zvag = decodeUtf8(z);
-        if (!fn(st.integer(0), zvag))
-            return;
-    }
+    reads_->table.forEachKey([&](std::int64_t id, std::string_view key) {
+        zvag = decodeUtf8(bytesOf(key));
+        return fn(id, zvag);
+    });
 }
 
 std::vector<EntryReader::Key> EntryReader::sortedKeys() {
     std::vector<Key> keys;
-    Statement st(db_, statementText("SELECT id, zvag FROM ", table_, "").constData());
-    while (st.step()) {
-        const QByteArrayView z = st.utf8(1);
-        keys.push_back({st.integer(0), z.isNull() ? QString() : decodeUtf8(z)});
-    }
+    reads_->table.forEachKeyInFileOrder([&](std::int64_t id, std::string_view key) {
+        keys.push_back({id, key.data() ? decodeUtf8(bytesOf(key)) : QString()});
+    });
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.zvag.isNull() != b.zvag.isNull())
             return a.zvag.isNull();
@@ -168,39 +177,22 @@ std::vector<EntryReader::Key> EntryReader::sortedKeys() {
     return keys;
 }
 
-bool EntryReader::readById(qint64 id, const EntryFn& fn) {
-    if (!byId_)
-        byId_ = std::make_unique<Statement>(
-            db_, statementText("SELECT vag, tarjome FROM ", table_, " WHERE id = ?1").constData());
-    byId_->reset();
-    byId_->bindInt(1, id);
-    if (!byId_->step())
-        return false;
-    fn(byId_->utf8(0), byId_->utf8(1));
-    return true;
-}
-
 bool EntryReader::read(qint64 id, const EntryFn& fn) {
-    return readById(id, fn);
+    return reads_->table.read(id, [&fn](std::string_view vag, std::string_view tarjome) {
+        fn(bytesOf(vag), bytesOf(tarjome));
+    });
 }
 
 std::vector<qint64> EntryReader::idsWithKey(const QString& key) {
-    std::vector<qint64> ids;
     if (!fileOrderIsListOrder_) {
+        std::vector<qint64> ids;
         for (const Key& k : sortedKeys())
             if (!k.zvag.isNull() && k.zvag == key)
                 ids.push_back(k.id);
         return ids;
     }
-    if (!byKey_)
-        byKey_ = std::make_unique<Statement>(
-            db_,
-            statementText("SELECT id FROM ", table_, " WHERE zvag = ?1 ORDER BY id").constData());
-    byKey_->reset();
-    byKey_->bindText(1, key);
-    while (byKey_->step())
-        ids.push_back(byKey_->integer(0));
-    return ids;
+    const QByteArray bytes = key.toUtf8();
+    return reads_->table.idsWithKey(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 } // namespace lexora

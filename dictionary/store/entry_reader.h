@@ -10,12 +10,11 @@ namespace lexora {
 
 class Database;
 class LikePattern;
-class Statement;
 
 // Read-only look-ups on one dictionary table straight from the file, for a
-// short-lived process that prints a few rows or streams them once: it asks
-// the engine for exactly what a command needs instead of reading the table
-// into memory as the window does.
+// short-lived process that prints a few rows or streams them once: the
+// reads of store/plain/reader.h (the ones lexora-cli's quick path makes) over
+// the store's connection, with Qt's texts.
 //
 // Rows come in the list's order, the one the window shows: zvag by code
 // point with Null first, ties by id. That is SQLite's BINARY order on a
@@ -24,9 +23,7 @@ class Statement;
 // here, and the answer is the same.
 //
 // Everything one reader returns comes from one state of the file: it holds a
-// read transaction for its lifetime (unless the connection is already in
-// one), so a program that writes meanwhile cannot make a key found in the
-// index point at a row that is gone.
+// snapshot (plain::Snapshot) for its lifetime.
 class EntryReader {
 public:
     // Raises when the table, one of its columns or its index on zvag is missing.
@@ -69,14 +66,10 @@ private:
     // The ids and keys of every row in list order, sorted here: for files
     // whose own order is not the list's.
     std::vector<Key> sortedKeys();
-    bool readById(qint64 id, const EntryFn& fn);
 
-    Database& db_;
-    QByteArray table_; // quoted, ready for a statement
+    struct Reads;
+    std::unique_ptr<Reads> reads_;
     bool fileOrderIsListOrder_;
-    std::unique_ptr<Statement> byId_;
-    std::unique_ptr<Statement> byKey_;
-    bool ownTransaction_ = false;
 };
 
 } // namespace lexora

@@ -7,6 +7,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -144,6 +145,52 @@ TEST_F(QuickLookup, LeavesTheRestToTheFullProgram) {
         EXPECT_EQ(handedOn.out, full.out) << shown(args);
         EXPECT_EQ(handedOn.err, full.err) << shown(args);
     }
+}
+
+// The quick program is the command users run for a look-up: it loads no Qt
+// library, only SQLite and the C++ runtime.
+TEST(QuickLookupProgram, LoadsNoQt) {
+    const Outcome needed = runProcess(u"readelf"_s, {u"-d"_s, QStringLiteral(LEXORA_CLI)});
+    ASSERT_EQ(needed.status, 0) << needed.err.toStdString();
+    EXPECT_TRUE(needed.out.contains("libsqlite3")) << needed.out.toStdString();
+    EXPECT_FALSE(needed.out.contains("libQt")) << needed.out.toStdString();
+}
+
+// Without --db both programs take the database from one rule: an installed
+// copy (the marker beside it) looks under $XDG_DATA_HOME, or under $HOME,
+// cleaned, when that is not an absolute path.
+TEST(QuickLookupProgram, FindsTheDefaultDatabaseAsTheFullProgramDoes) {
+    QTemporaryDir quickFolder, fullFolder, home;
+    const QString quick = quickFolder.path() + u"/lexora-cli"_s;
+    const QString full = fullFolder.path() + u"/lexora-cli-full"_s;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_CLI), quick));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LEXORA_CLI_FULL), full));
+    for (const QString& folder : {quickFolder.path(), fullFolder.path()}) {
+        QFile marker(folder + u"/lexora-installed"_s);
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    TempDatabase db({{u"كتاب"_s, u"کتاب، نامه"_s}});
+    db.exec(u"PRAGMA journal_mode=WAL"_s);
+    ASSERT_TRUE(QDir().mkpath(home.path() + u"/.local/share/lexora/data"_s));
+    ASSERT_TRUE(QFile::copy(db.path(), home.path() + u"/.local/share/lexora/data/Lexora.mdb"_s));
+
+    const QByteArray savedHome = qgetenv("HOME"), savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", QFile::encodeName(home.path() + u"//./shelf/.."_s));
+    qputenv("XDG_DATA_HOME", "share");
+    const QStringList args = {u"search"_s, u"ar2fa"_s, u"كتا"_s};
+    const Outcome fromQuick = runProcess(quick, args);
+    const Outcome fromFull = runProcess(full, args);
+    qputenv("HOME", savedHome);
+    if (savedData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
+
+    EXPECT_EQ(fromQuick.err, QString()) << "the copy standing alone answered";
+    EXPECT_EQ(fromQuick.status, 0);
+    EXPECT_EQ(fromQuick.out, "كتاب\tکتاب، نامه\n"_ba);
+    EXPECT_EQ(fromFull.out, fromQuick.out) << fromFull.err.toStdString();
+    EXPECT_EQ(fromFull.status, fromQuick.status);
 }
 
 // A disk that fills after part of a long list was written: the lines already

@@ -9,6 +9,7 @@
 #include "app/splitter_handle.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/program_paths.h"
+#include "dictionary/store/plain/default_place.h"
 #include "platform/data_controls.h"
 #include "platform/dialogs.h"
 #include "tests/support/cli_runner.h"
@@ -408,7 +409,7 @@ TEST_F(UserFilesTest, AnInstalledProgramKeepsThemInTheXdgFolders) {
 }
 
 TEST_F(UserFilesTest, TheInstallMarkerCountsAsInstalledEvenWhenWritable) {
-    QFile marker(folder + QString::fromUtf16(kInstalledMarker));
+    QFile marker(folder + QString::fromLatin1(plain::kInstalledMarker));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     const UserFiles f = userFiles(folder);
@@ -485,7 +486,7 @@ TEST_F(UserFilesTest, LexoraCliOfAnInstalledCopyUsesTheXdgDatabase) {
     ASSERT_TRUE(QFile::copy(builtFile(LEXORA_CLI), folder + QStringLiteral("lexora-cli")));
     ASSERT_TRUE(
         QFile::copy(builtFile(LEXORA_CLI_FULL), folder + QStringLiteral("lexora-cli-full")));
-    QFile marker(folder + QString::fromUtf16(kInstalledMarker));
+    QFile marker(folder + QString::fromLatin1(plain::kInstalledMarker));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
     ::chmod(QFile::encodeName(folder).constData(), 0555);
