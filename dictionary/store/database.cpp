@@ -1,12 +1,9 @@
 #include "dictionary/store/database.h"
 
 #include "dictionary/atomic_file.h"
-#include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
-#include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/store/row.h"
-#include "dictionary/store/row_store.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
@@ -15,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -229,15 +227,6 @@ Database::~Database() {
     close();
 }
 
-bool Database::isKnownTable(const QString& name) {
-    return kindOfTable(name).has_value();
-}
-
-bool Database::isBilingual(const QString& name) {
-    const std::optional<DictionaryKind> kind = kindOfTable(name);
-    return kind && kindInfo(*kind).bilingual;
-}
-
 void Database::open(const QString& path) {
     close();
     QFileInfo info(path);
@@ -345,67 +334,6 @@ void Database::open(const QString& path) {
     // version changed reads them again.
     seenDataVersion_ = dataVersion();
     readOnly_ = readOnly;
-    try {
-        bringKeysUpToDate();
-    } catch (...) {
-        close();
-        throw;
-    }
-}
-
-void Database::bringKeysUpToDate() {
-    const auto storedVersion = [this] {
-        Statement st(*this, "PRAGMA user_version");
-        st.step();
-        return st.integer(0);
-    };
-    // 0: written before the version was recorded, by an unknown folding.
-    qint64 version = storedVersion();
-    if (version > kFoldingVersion)
-        throw Error(lexora::tr("%1 was keyed by a newer version of Lexora (key folding %2; "
-                               "this version knows %3). Open it with that version.")
-                        .arg(QDir::toNativeSeparators(path_))
-                        .arg(version)
-                        .arg(kFoldingVersion));
-    if (version == kFoldingVersion || readOnly_)
-        return; // a read-only file keeps its keys; look-ups use them as they are
-    try {
-        Transaction tx(*this); // all or nothing: half a re-keying is worse than none
-        // Another program may have re-keyed it while this one waited for the lock.
-        version = storedVersion();
-        if (version < kFoldingVersion) {
-            rekeyAllTables();
-            exec(("PRAGMA user_version=" + QByteArray::number(kFoldingVersion)).constData());
-        }
-        tx.commit();
-    } catch (const Error& e) {
-        // A full disk or a locked file must not stop look-ups: the keys stay
-        // as stored, and the next open tries again.
-        if (classifyFileTrouble(e.engineCode(), 0) == FileTrouble::Other)
-            throw;
-    }
-}
-
-void Database::rekeyAllTables() {
-    for (const DictionaryKindInfo& info : kDictionaryKinds) {
-        const QByteArray table = '"' + tableName(info.kind).toUtf8() + '"';
-        try {
-            checkTable(tableName(info.kind));
-        } catch (const Error&) {
-            continue; // reading that table says what is wrong with it
-        }
-        Statement read(
-            *this, ("SELECT id, vag, zvag FROM " + table + " WHERE vag IS NOT NULL").constData());
-        Statement write(*this, ("UPDATE " + table + " SET zvag=?2 WHERE id=?1").constData());
-        while (read.step()) {
-            const QString key = storedKey(read.text(1));
-            if (read.isNull(2) || read.text(2) != key) {
-                write.bindInt(1, read.integer(0));
-                write.bindText(2, key);
-                write.run();
-            }
-        }
-    }
 }
 
 Error readOnlyError(const QString& path) {
@@ -422,116 +350,13 @@ void Database::requireWritable() const {
 
 void Database::close() {
     rollbackWrite();
-    tables_.clear();
+    const auto listeners = listeners_;
+    for (ChangeListener* l : listeners)
+        l->connectionClosing();
     readOnly_ = false;
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
-    }
-}
-
-RowStore& Database::table(const QString& name) {
-    return readTable(name, 0);
-}
-
-RowStore& Database::firstRowsOf(const QString& name, uint32_t rows) {
-    return readTable(name, rows);
-}
-
-RowStore& Database::readTable(const QString& name, uint32_t firstRows) {
-    if (!db_)
-        throw Error(lexora::tr("The dictionary database is not open."));
-    auto it = tables_.find(name);
-    if (it != tables_.end())
-        return *it->second;
-    auto store = std::make_unique<RowStore>(*this, name, isBilingual(name));
-    store->load(firstRows);
-    return *tables_.emplace(name, std::move(store)).first->second;
-}
-
-bool Database::isPartial(const QString& name) const {
-    const auto it = tables_.find(name);
-    return it != tables_.end() && it->second->partial();
-}
-
-void Database::completeTable(const QString& name, std::unique_ptr<RowStore> rows) {
-    const auto it = tables_.find(name);
-    if (it == tables_.end() || !it->second->partial())
-        return;
-    // A read made before this connection's own write would lose it.
-    if (!rows || rows->table() != name || it->second->changedSincePartialRead()) {
-        rows = std::make_unique<RowStore>(*this, name, isBilingual(name));
-        try {
-            rows->load();
-        } catch (...) {
-            tables_.erase(it);
-            throw;
-        }
-    }
-    rows->db_ = this;
-    it->second = std::move(rows);
-}
-
-std::unique_ptr<RowStore> Database::releaseTable(const QString& name) {
-    auto it = tables_.find(name);
-    if (it == tables_.end())
-        return nullptr;
-    std::unique_ptr<RowStore> rows = std::move(it->second);
-    tables_.erase(it);
-    // Its statements belong to this connection.
-    rows->dropStatements();
-    rows->db_ = nullptr;
-    return rows;
-}
-
-bool Database::adoptTable(std::unique_ptr<RowStore> rows, uint64_t refreshesBefore) {
-    if (!db_ || !rows || tables_.count(rows->table()))
-        return false;
-    // The copy is older than what the open tables were last brought up to:
-    // the version seen then says nothing about it.
-    if (refreshesBefore != refreshes_)
-        seenDataVersion_ = -1;
-    rows->db_ = this;
-    const QString name = rows->table();
-    tables_.emplace(name, std::move(rows));
-    return true;
-}
-
-void Database::checkTable(const QString& name) {
-    if (!isKnownTable(name))
-        throw Error(lexora::tr("There is no dictionary named %1.").arg(name));
-    if (!db_)
-        throw Error(lexora::tr("The dictionary database is not open."));
-    {
-        Statement st(*this, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
-        st.bindText(1, name);
-        st.step();
-        if (st.integer(0) == 0)
-            throw Error(lexora::tr("The database has no table %1.").arg(name));
-    }
-    QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
-    if (isBilingual(name))
-        needed << QStringLiteral("flaq") << QStringLiteral("cat");
-    {
-        Statement st(*this, "SELECT name FROM pragma_table_info(?1)");
-        st.bindText(1, name);
-        QStringList have;
-        while (st.step())
-            have << st.text(0);
-        for (const QString& c : needed)
-            if (!have.contains(c))
-                throw Error(lexora::tr("The table %1 has no column %2.").arg(name, c));
-    }
-    {
-        // The rows come in the order of the folded key, which the table
-        // must keep an index on.
-        Statement st(*this,
-                     "SELECT count(*) FROM pragma_index_list(?1) AS l "
-                     "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
-        st.bindText(1, name);
-        st.step();
-        if (st.integer(0) == 0)
-            throw Error(lexora::tr("The table %1 has no index on zvag.").arg(name));
     }
 }
 
@@ -556,52 +381,6 @@ QString Database::refusalReason(const QString& why) const {
     return lexora::tr("the database refused the entry: %1").arg(why);
 }
 
-namespace {
-
-QByteArray quotedTable(const QString& table) {
-    if (!Database::isKnownTable(table))
-        throw Error(lexora::tr("There is no dictionary %1.").arg(table));
-    return '"' + table.toUtf8() + '"';
-}
-
-} // namespace
-
-void Database::emptyTable(const QString& table) {
-    exec(("DELETE FROM " + quotedTable(table)).constData());
-}
-
-Statement Database::appendStatement(const QString& table, bool withMarks) {
-    const QByteArray name = quotedTable(table);
-    return Statement(
-        *this,
-        withMarks
-            ? ("INSERT INTO " + name +
-               " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
-                  .constData()
-            : ("INSERT INTO " + name + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
-}
-
-Statement Database::firstWithKeyStatement(const QString& table) {
-    return Statement(*this, ("SELECT id, tarjome FROM " + quotedTable(table) +
-                             " WHERE zvag = ?1 ORDER BY id LIMIT 1")
-                                .constData());
-}
-
-Statement Database::setTranslationStatement(const QString& table) {
-    return Statement(
-        *this, ("UPDATE " + quotedTable(table) + " SET tarjome = ?2 WHERE id = ?1").constData());
-}
-
-void Database::setPageCacheKiB(int kib) {
-    exec(("PRAGMA cache_size=-" + QByteArray::number(kib)).constData());
-}
-
-qint64 Database::rowCount(const QString& table) {
-    Statement count(*this, ("SELECT count(*) FROM " + quotedTable(table)).constData());
-    count.step();
-    return count.integer(0);
-}
-
 void Database::exec(const char* sql) {
     if (!db_)
         throw Error(lexora::tr("The dictionary database is not open."));
@@ -619,64 +398,6 @@ void Database::exec(const char* sql) {
 
 bool Database::inTransaction() const {
     return db_ && sqlite3_get_autocommit(db_) == 0;
-}
-
-void Database::create(const QString& path) {
-    if (QFileInfo::exists(path))
-        throw Error(lexora::tr("%1 already exists.").arg(path));
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        QString why =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw Error(lexora::tr("Cannot create %1: %2").arg(path, why), rc);
-    }
-    // Opening reads every table whole; 16 KiB pages read a dictionary with a
-    // quarter of the reads 4 KiB pages take, and still write little per post.
-    // Column order matters: a row is appended as values given to the columns
-    // in order. A headword longer than a line of text is refused, as the
-    // dictionaries' original format refused it.
-    static const char* const kSchema = R"sql(
-PRAGMA page_size=16384;
-BEGIN;
-CREATE TABLE ar2fa (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
-CREATE INDEX ar2fa_zvag ON ar2fa (zvag);
-CREATE TABLE fa2ar (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
-CREATE INDEX fa2ar_zvag ON fa2ar (zvag);
-CREATE TABLE Lisan (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT);
-CREATE INDEX Lisan_zvag ON Lisan (zvag);
-CREATE TABLE Sihah (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT);
-CREATE INDEX Sihah_zvag ON Sihah (zvag);
-COMMIT;
-PRAGMA journal_mode=WAL;
-)sql";
-    // The keys of a new file are made by this version of the folding.
-    const QByteArray stamp = "PRAGMA user_version=" + QByteArray::number(kFoldingVersion);
-    char* msg = nullptr;
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, stamp.constData(), nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
-        sqlite3_free(msg);
-        const FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db));
-        if (trouble == FileTrouble::DiskFull || trouble == FileTrouble::IoError)
-            text = describeFileTrouble(trouble, QFileInfo(path).absolutePath(), text).chopped(1);
-        sqlite3_close(db);
-        QFile::remove(path);
-        throw Error(lexora::tr("Cannot create %1: %2").arg(path, text), rc);
-    }
-    sqlite3_close(db);
 }
 
 // ---- Write transactions ------------------------------------------------------
@@ -711,7 +432,7 @@ void Database::checkForeignWrites() {
     // ends: what is read now stays true for the whole save.
     const qint64 version = dataVersion();
     if (version != seenDataVersion_) {
-        refreshTables();
+        tellFileChanged();
         seenDataVersion_ = version;
     }
 }
@@ -775,7 +496,7 @@ void Database::rollbackWrite() noexcept {
 
 void Database::refreshAfterRollback() {
     try {
-        refreshTables();
+        tellFileChanged();
         seenDataVersion_ = dataVersion();
     } catch (const Error&) {
         // The file cannot be read either: keep the error that says why the
@@ -784,10 +505,18 @@ void Database::refreshAfterRollback() {
     }
 }
 
-void Database::refreshTables() {
-    ++refreshes_;
-    for (auto& [name, store] : tables_)
-        store->refresh();
+void Database::tellFileChanged() {
+    const auto listeners = listeners_;
+    for (ChangeListener* l : listeners)
+        l->fileChangedElsewhere();
+}
+
+void Database::addChangeListener(ChangeListener* l) {
+    listeners_.push_back(l);
+}
+
+void Database::removeChangeListener(ChangeListener* l) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
 }
 
 bool Database::catchUpWithOtherWriters() {
@@ -796,7 +525,7 @@ bool Database::catchUpWithOtherWriters() {
     const qint64 version = dataVersion();
     if (version == seenDataVersion_)
         return false;
-    refreshTables();
+    tellFileChanged();
     seenDataVersion_ = version;
     return true;
 }

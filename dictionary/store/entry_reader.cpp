@@ -3,6 +3,7 @@
 #include "dictionary/folding.h"
 #include "dictionary/like_pattern.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/utf8.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ QByteArray statementText(const char* head, const QByteArray& table, const char* 
 } // namespace
 
 EntryReader::EntryReader(Database& db, const QString& table) : db_(db) {
-    db.checkTable(table);
+    schema::checkTable(db, table);
     // Only the four dictionary names pass the check; quoted all the same.
     table_ = '"' + table.toUtf8() + '"';
     fileOrderIsListOrder_ = storesUtf8(db);

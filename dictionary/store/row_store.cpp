@@ -3,6 +3,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/loose_keys.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
@@ -34,7 +35,8 @@ RowStore::RowStore(Database& db, const QString& table, bool bilingual)
 
 RowStore::~RowStore() = default;
 
-void RowStore::dropStatements() {
+void RowStore::attachTo(Database* db) {
+    db_ = db;
     insert_.reset();
     update_.reset();
     delete_.reset();
@@ -164,7 +166,7 @@ std::shared_ptr<const StoredValues> withStoredColumn(const std::shared_ptr<const
 } // namespace
 
 void RowStore::load(uint32_t firstRows) {
-    db_->checkTable(table_);
+    schema::checkTable(*db_, table_);
     if (firstRows > 0) {
         // The first rows in key order come straight off the zvag index (its
         // entries are ordered by zvag, then rowid, which is id), a few pages.
@@ -633,6 +635,20 @@ Row RowStore::fullRow(uint32_t index) {
     return r;
 }
 
+namespace {
+// A refresh turns into a reset when more rows changed than this share of
+// the table, and at least kMinReset but at most kMaxReset: each change told
+// row by row moves the row in the sorted index and in every list (a move of
+// the whole index behind it), while a reset sorts once and lays each list
+// out once. A few changes - another program's edit - are told row by row,
+// which keeps the lists' own state (selection, scrolling, the rows' signals);
+// past a thousand, telling them row by row costs more than a sort of any
+// table worth reading.
+constexpr size_t kResetShare = 64;
+constexpr size_t kMinReset = 64;
+constexpr size_t kMaxReset = 1024;
+} // namespace
+
 void RowStore::refresh() {
     if (partial()) {
         // Its first rows only stand in until the whole table replaces them;
@@ -646,13 +662,35 @@ void RowStore::refresh() {
     slotOf.reserve(size_t(byZvag_.size()));
     for (uint32_t r : byZvag_.rows())
         slotOf.emplace(id(r), r);
-    Statement st(*db_, selectSql().constData());
+    const size_t resetAt = std::clamp(size_t(byZvag_.size()) / kResetShare, kMinReset, kMaxReset);
+    // The changes to tell row by row, until there are too many: then the
+    // refresh becomes a reset, and each further change goes straight into
+    // its slot.
+    struct Change {
+        uint32_t slot;
+        Row fresh;
+        bool withTranslation;
+    };
+    std::vector<Change> changes;
+    std::vector<uint32_t> changedSlots;
+    bool reset = false;
     std::vector<Row> added;
+    const auto becomeReset = [&] {
+        reset = true;
+        for (const Change& c : changes) {
+            updateSlot(c.slot, c.fresh, c.withTranslation);
+            changedSlots.push_back(c.slot);
+        }
+        std::vector<Change>().swap(changes);
+    };
+    Statement st(*db_, selectSql().constData());
     while (st.step()) {
         const qint64 id = st.integer(0);
         const auto it = slotOf.find(id);
         if (it == slotOf.end()) {
             added.push_back(readRow(st));
+            if (!reset && changes.size() + added.size() > resetAt)
+                becomeReset();
             continue;
         }
         const uint32_t slot = it->second;
@@ -677,20 +715,63 @@ void RowStore::refresh() {
         // changed into other damaged bytes, -1 into 2.
         const std::shared_ptr<const StoredValues> was = storedOf(slot);
         changed = changed || !sameStored(fresh.stored_.get(), was.get(), withTranslation);
-        if (changed)
-            applyUpdate(slot, fresh, true, {}, withTranslation);
+        if (!changed)
+            continue;
+        if (reset) {
+            updateSlot(slot, fresh, withTranslation);
+            changedSlots.push_back(slot);
+            continue;
+        }
+        changes.push_back({slot, std::move(fresh), withTranslation});
+        if (changes.size() + added.size() > resetAt)
+            becomeReset();
     }
+    st = Statement();
     // What is left was deleted by another program.
+    if (!reset && changes.size() + added.size() + slotOf.size() > resetAt)
+        becomeReset();
+    if (reset) {
+        for (const auto& [id, slot] : slotOf) {
+            forgetTranslation(slot);
+            clearSlot(slot);
+            setId(slot, slots_[slot], -1);
+        }
+        for (const Row& r : added)
+            addSlot(r);
+        applyReset(std::move(changedSlots));
+        return;
+    }
+    for (const Change& c : changes)
+        applyUpdate(c.slot, c.fresh, true, {}, c.withTranslation);
     for (const auto& [id, slot] : slotOf)
         applyRemove(slot, true);
-    for (const Row& r : added) {
-        const uint32_t index = newPendingRow();
-        storeValues(index, r, !deferred_);
-        setStored(index, r.stored_);
-        setId(index, slots_[index], r.id_);
-        slots_[index].live = true;
-        applyInsert(index, nullptr);
-    }
+    for (const Row& r : added)
+        applyInsert(addSlot(r), nullptr);
+}
+
+uint32_t RowStore::addSlot(const Row& r) {
+    const uint32_t index = newPendingRow();
+    storeValues(index, r, !deferred_);
+    setStored(index, r.stored_);
+    setId(index, slots_[index], r.id_);
+    slots_[index].live = true;
+    return index;
+}
+
+void RowStore::applyReset(std::vector<uint32_t> changed) {
+    generation_ = nextGeneration();
+    std::vector<uint32_t> live;
+    live.reserve(slots_.size());
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].live)
+            live.push_back(i);
+    if (byVagBuilt_)
+        byVag_.assign(live);
+    byZvag_.assign(std::move(live));
+    std::sort(changed.begin(), changed.end());
+    const auto listeners = listeners_;
+    for (RowStoreListener* l : listeners)
+        l->storeReset(changed);
 }
 
 Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArray& sql) {
@@ -774,20 +855,7 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     // The old texts stay where they are, so these stay valid.
     const QString oldZvag = rawText(key(index, Column::Zvag));
     const QString oldVag = rawText(key(index, Column::Vag));
-    storeValues(index, values, !deferred_);
-    // A translation that is not in memory takes its stored value with it:
-    // the next read finds that again.
-    setStored(index, withTranslation || !values.stored_
-                         ? values.stored_
-                         : withStoredColumn(values.stored_, Column::Tarjome, std::nullopt));
-    slots_[index].live = true;
-    if (deferred_) {
-        // The written translation is the one the entry shows next.
-        if (withTranslation)
-            cacheTranslation(index, values.tarjome_);
-        else
-            forgetTranslation(index);
-    }
+    updateSlot(index, values, withTranslation);
     generation_ = nextGeneration();
     const QStringView zvag = key(index, Column::Zvag);
     const QStringView vag = key(index, Column::Vag);
@@ -804,6 +872,23 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     const auto listeners = listeners_;
     for (RowStoreListener* l : listeners)
         l->storeRowChanged(index, oldZvag, foreign);
+}
+
+void RowStore::updateSlot(uint32_t index, const Row& values, bool withTranslation) {
+    storeValues(index, values, !deferred_);
+    // A translation that is not in memory takes its stored value with it:
+    // the next read finds that again.
+    setStored(index, withTranslation || !values.stored_
+                         ? values.stored_
+                         : withStoredColumn(values.stored_, Column::Tarjome, std::nullopt));
+    slots_[index].live = true;
+    if (deferred_) {
+        // The written translation is the one the entry shows next.
+        if (withTranslation)
+            cacheTranslation(index, values.tarjome_);
+        else
+            forgetTranslation(index);
+    }
 }
 
 void RowStore::applyRemove(uint32_t index, bool foreign) {

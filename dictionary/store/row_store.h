@@ -29,6 +29,13 @@ public:
     // change is another program's, found when a save began.
     virtual void storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) = 0;
     virtual void storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) = 0;
+    // Other programs changed so much of the table that telling each row
+    // would cost more than ordering every row again: the rows stand in their
+    // slots as the file holds them now, with new ones added and deleted ones
+    // no longer live. `changed` lists, in ascending order, the slots whose
+    // values changed. A view orders its rows again and finds its current row
+    // by slot, which a row keeps while its id lasts.
+    virtual void storeReset(const std::vector<uint32_t>& changed) = 0;
 };
 
 // An optimistic write found its row no longer holding the values the writer
@@ -48,6 +55,10 @@ public:
     RowStore& operator=(const RowStore&) = delete;
 
     Database& database() const { return *db_; }
+    // Moves the table to another connection to the same file, or to none
+    // (null) while it passes between threads: the statements made on the
+    // connection it leaves go with it.
+    void attachTo(Database* db);
     const QString& table() const { return table_; }
     bool bilingual() const { return bilingual_; }
     // The row as memory holds it, its texts pointing into the store (valid
@@ -109,21 +120,20 @@ public:
 
     // Reads the whole table, or with firstRows only that many rows from the
     // start of the key order: a list's first page, painted before the table
-    // is read. Called once by Database.
+    // is read. Called once by the TableSet that holds it.
     void load(uint32_t firstRows = 0);
     // Whether only the first rows were read, the table holding more: a
-    // stand-in until the whole table replaces it (Database::completeTable).
+    // stand-in until the whole table replaces it (TableSet::completeTable).
     bool partial() const { return partialAt_ != 0; }
     // Whether a partial table was written to since it was read.
     bool changedSincePartialRead() const { return partial() && generation_ != partialAt_; }
     // Reads the table again and takes over, by id, the rows other programs
-    // added, changed and deleted since it was read, telling every dataset.
+    // added, changed and deleted since it was read, telling every dataset:
+    // row by row, or in one reset when many rows changed (a dictionary
+    // replaced by an import).
     void refresh();
 
 private:
-    friend class Database; // adoptTable() moves tables between connections
-    // Finalizes the cached statements, which belong to the connection.
-    void dropStatements();
     QByteArray selectSql() const;
     // A row as the store keeps it: a table holds one per entry, hundreds of
     // thousands, so 28 bytes rather than a Row's 112. Its key is its slot's
@@ -211,8 +221,16 @@ private:
     void applyUpdate(uint32_t index, const Row& values, bool foreign,
                      const std::function<void()>& written = {}, bool withTranslation = true);
     void applyRemove(uint32_t index, bool foreign);
+    // The slot side of an update: values, stored values and the translation
+    // cache, no index and no listener.
+    void updateSlot(uint32_t index, const Row& values, bool withTranslation);
+    // A row another program added, put in a new slot and made live; in no
+    // index yet.
+    uint32_t addSlot(const Row& values);
+    // Orders every live row again and tells the listeners once.
+    void applyReset(std::vector<uint32_t> changed);
 
-    Database* db_; // the connection that owns this table; see Database::adoptTable
+    Database* db_; // the connection the table is read through; see attachTo
     QString table_;
     bool bilingual_;
     std::vector<Slot> slots_;
