@@ -1,22 +1,21 @@
 #pragma once
 
 #include "dictionary/lexora_error.h"
+#include "dictionary/store/engine.h"
 #include "dictionary/store/row.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace lexora {
 
 class Database;
 class Error;
 
-// Owns one prepared statement and every engine call made through it.
+// One prepared statement, run through the connection's engine.
 class Statement {
 public:
     Statement() = default;
@@ -24,13 +23,13 @@ public:
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    Statement(Statement&& other) noexcept;
-    Statement& operator=(Statement&& other) noexcept;
+    Statement(Statement&& other) noexcept = default;
+    Statement& operator=(Statement&& other) noexcept = default;
 
-    explicit operator bool() const { return stmt_ != nullptr; }
+    explicit operator bool() const { return cursor_ != nullptr; }
 
-    void bindText(int index, const QString& value);    // a null QString binds NULL
-    void bindUtf8(int index, const QByteArray& value); // a null QByteArray binds NULL
+    void bindText(int index, const QString& value); // a null QString binds NULL
+    void bindUtf8(int index, QByteArrayView value); // a null view binds NULL
     void bindInt(int index, qint64 value);
     void bindNull(int index);
     // Binds a value as the engine held it, its type kept.
@@ -59,8 +58,7 @@ public:
     qint64 lastInsertId() const;
 
 private:
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<Engine::Cursor> cursor_;
 };
 
 // Told when the file holds what the rows read from it do not show: another
@@ -78,9 +76,9 @@ public:
     virtual void connectionClosing() noexcept = 0;
 };
 
-// The connection to a dictionary database: one SQLite file holding the
-// tables ar2fa, fa2ar, Lisan and Sihah (see schema.h), its statements and
-// its write transactions.
+// The connection to a dictionary database holding the tables ar2fa, fa2ar,
+// Lisan and Sihah (see schema.h): its statements and its write transactions,
+// run through the engine the database needs (engine.h).
 class Database {
 public:
     Database();
@@ -95,7 +93,9 @@ public:
     // A dictionary is opened through schema::open, which also checks its keys.
     void open(const QString& path);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return engine_ && engine_->isOpen(); }
+    // The engine of the open connection.
+    Engine& engine() const;
     bool isReadOnly() const { return readOnly_; }
     // Raises readOnlyError when the database was opened read-only.
     void requireWritable() const;
@@ -110,7 +110,8 @@ public:
 
     // Whether a transaction is open on the connection.
     bool inTransaction() const;
-    // A number that changes whenever another connection commits to the file.
+    // A number that changes whenever another connection commits to the file
+    // (Engine::changeStamp).
     qint64 dataVersion();
 
     // ---- Write transactions -------------------------------------------------
@@ -155,12 +156,11 @@ public:
     void forgetSeenChanges() { seenDataVersion_ = -1; }
 
 private:
-    friend class Statement;
     void checkForeignWrites();
     void refreshAfterRollback();
     void tellFileChanged();
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Engine> engine_;
     QString path_;
     bool readOnly_ = false;
     std::vector<ChangeListener*> listeners_;
@@ -204,7 +204,7 @@ private:
 };
 
 // The one wording of a write refused because the database is read-only;
-// the error carries SQLITE_READONLY as its engine code.
-Error readOnlyError(const QString& path);
+// the error carries the engine's code for it.
+Error readOnlyError(const QString& path, int engineCode);
 
 } // namespace lexora

@@ -3,6 +3,7 @@
 #include "dictionary/store/packed_keys.h"
 #include "dictionary/store/row.h"
 #include "dictionary/store/sorted_index.h"
+#include "dictionary/store/table_file.h"
 #include "dictionary/store/text_arena.h"
 
 #include <QString>
@@ -16,7 +17,6 @@ namespace lexora {
 
 class Database;
 class LooseKeys;
-class Statement;
 
 // What changed in a RowStore, told to every dataset that shows it.
 class RowStoreListener {
@@ -54,7 +54,7 @@ public:
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
-    Database& database() const { return *db_; }
+    Database& database() const { return file_.database(); }
     // Moves the table to another connection to the same file, or to none
     // (null) while it passes between threads: the statements made on the
     // connection it leaves go with it.
@@ -134,7 +134,6 @@ public:
     void refresh();
 
 private:
-    QByteArray selectSql() const;
     // A row as the store keeps it: a table holds one per entry, hundreds of
     // thousands, so 28 bytes rather than a Row's 112. Its key is its slot's
     // packed key. The other texts live in the arena, named by their offset
@@ -168,31 +167,28 @@ private:
         uint32_t offset;
     };
     Placed placed(const void* text, uint32_t size) const;
-    // The row a step of selectSql() stands on, decoded straight into the
-    // arenas while a table loads; its key goes to loadingKeys_.
     // The engine's type of each column of a read row, asked before the
-    // columns are read (reading converts them).
-    std::array<EngineValue::Type, 6> columnTypes(const Statement& st) const;
-    Slot readSlot(const Statement& st, uint32_t index);
+    // columns are read (reading converts them); by Column.
+    std::array<EngineValue::Type, 5> columnTypes(const FileRow& r) const;
+    // A row read from the file, decoded straight into the arenas while a
+    // table loads; its key goes to loadingKeys_.
+    Slot readSlot(const FileRow& r, uint32_t index);
     void setCat(uint32_t index, Slot& s, qint64 cat);
     void setId(uint32_t index, Slot& s, qint64 id);
     // Empties a slot: no key, no values, not live.
     void clearSlot(uint32_t index);
     qint64 cat(uint32_t index) const;
     // The same row as values of its own, for comparing with what memory holds.
-    Row readRow(const Statement& st) const;
+    Row readRow(const FileRow& r) const;
     // The columns of the row a statement stands on that memory cannot hold
     // exactly, as the file holds them; null when it holds them all. `types`
     // are the columns' types, asked before any was read.
-    std::shared_ptr<const StoredValues> inexactColumns(const Statement& st,
+    std::shared_ptr<const StoredValues> inexactColumns(const FileRow& r,
                                                        const EngineValue::Type* types,
                                                        bool vagDamaged, bool zvagDamaged) const;
     // A slot's own stored values (null when memory holds the row exactly).
     std::shared_ptr<const StoredValues> storedOf(uint32_t index) const;
     void setStored(uint32_t index, std::shared_ptr<const StoredValues> stored);
-    // Binds a row's values as the file holds them, for an optimistic write's
-    // condition.
-    int bindStored(Statement& st, const Row& r, int first) const;
     // Copies a row's values into a slot, its texts into the arenas; the
     // translation only when withTranslation, otherwise it is left Null.
     void storeValues(uint32_t index, const Row& values, bool withTranslation);
@@ -201,19 +197,9 @@ private:
     void packKeys();
     // The translation of a deferred row: from the cache, or read by id.
     QByteArray translation(uint32_t index);
-    // A translation read by id, exactly as the file holds it.
-    EngineValue readTranslation(qint64 id);
     const QByteArray* cachedTranslation(uint32_t index) const;
     void cacheTranslation(uint32_t index, const QByteArray& text);
     void forgetTranslation(uint32_t index);
-    int bindValues(Statement& st, const Row& r, int first) const;
-    // Binds the values an update writes: a column it leaves as it was keeps
-    // the file's own value. Returns the file's values it kept.
-    std::shared_ptr<const StoredValues> bindWritten(Statement& st, const Row& original,
-                                                    const Row& values) const;
-    Statement& statement(std::unique_ptr<Statement>& slot, const QByteArray& sql);
-    // Runs a write; a refusal names the table and says why.
-    int runWrite(Statement& st);
     // The memory side of a write, shared by posts and refreshes.
     void applyInsert(uint32_t index, const void* origin, const std::function<void()>& written = {});
     // values carries the translation unless withTranslation is false (a
@@ -230,9 +216,10 @@ private:
     // Orders every live row again and tells the listeners once.
     void applyReset(std::vector<uint32_t> changed);
 
-    Database* db_; // the connection the table is read through; see attachTo
     QString table_;
     bool bilingual_;
+    // The file side: the reads and writes, on the connection it is attached to.
+    TableFile file_;
     std::vector<Slot> slots_;
     // Ids and categories that do not fit in a slot, by slot; real ones are
     // small.
@@ -260,7 +247,6 @@ private:
     uint64_t generation_ = 0;
     // The generation a partial read ended at; 0 for a table read whole.
     uint64_t partialAt_ = 0;
-    std::unique_ptr<Statement> insert_, update_, delete_, selectTranslation_;
     bool deferred_;
     // The translations of deferred rows read last, the latest at the end: the
     // current entry and the few before it, so scrolling back and forth and an

@@ -3,6 +3,7 @@
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_kind.h"
+#include "dictionary/store/engine.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/translate.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace lexora::schema {
 
@@ -18,15 +18,17 @@ namespace {
 
 void rekeyAllTables(Database& db) {
     for (const DictionaryKindInfo& info : kDictionaryKinds) {
-        const QByteArray table = '"' + tableName(info.kind).toUtf8() + '"';
+        const QString table = tableName(info.kind);
         try {
-            checkTable(db, tableName(info.kind));
+            checkTable(db, table);
         } catch (const Error&) {
             continue; // reading that table says what is wrong with it
         }
+        const Engine& engine = db.engine();
         Statement read(
-            db, ("SELECT id, vag, zvag FROM " + table + " WHERE vag IS NOT NULL").constData());
-        Statement write(db, ("UPDATE " + table + " SET zvag=?2 WHERE id=?1").constData());
+            db, engine.tableSql(TableSql::SelectKeys, table, info.bilingual, false).constData());
+        Statement write(
+            db, engine.tableSql(TableSql::SetKey, table, info.bilingual, false).constData());
         while (read.step()) {
             const QString key = storedKey(read.text(1));
             if (read.isNull(2) || read.text(2) != key) {
@@ -39,11 +41,7 @@ void rekeyAllTables(Database& db) {
 }
 
 void bringKeysUpToDate(Database& db) {
-    const auto storedVersion = [&db] {
-        Statement st(db, "PRAGMA user_version");
-        st.step();
-        return st.integer(0);
-    };
+    const auto storedVersion = [&db] { return db.engine().keyVersion(); };
     // 0: written before the version was recorded, by an unknown folding.
     qint64 version = storedVersion();
     if (version > kFoldingVersion)
@@ -60,7 +58,7 @@ void bringKeysUpToDate(Database& db) {
         version = storedVersion();
         if (version < kFoldingVersion) {
             rekeyAllTables(db);
-            db.exec(("PRAGMA user_version=" + QByteArray::number(kFoldingVersion)).constData());
+            db.engine().setKeyVersion(kFoldingVersion);
         }
         tx.commit();
     } catch (const Error& e) {
@@ -84,61 +82,7 @@ void open(Database& db, const QString& path) {
 }
 
 void create(const QString& path) {
-    if (QFileInfo::exists(path))
-        throw Error(lexora::tr("%1 already exists.").arg(path));
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        QString why =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw Error(lexora::tr("Cannot create %1: %2").arg(path, why), rc);
-    }
-    // Opening reads every table whole; 16 KiB pages read a dictionary with a
-    // quarter of the reads 4 KiB pages take, and still write little per post.
-    // Column order matters: a row is appended as values given to the columns
-    // in order. A headword longer than a line of text is refused, as the
-    // dictionaries' original format refused it.
-    static const char* const kSchema = R"sql(
-PRAGMA page_size=16384;
-BEGIN;
-CREATE TABLE ar2fa (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
-CREATE INDEX ar2fa_zvag ON ar2fa (zvag);
-CREATE TABLE fa2ar (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
-CREATE INDEX fa2ar_zvag ON fa2ar (zvag);
-CREATE TABLE Lisan (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT);
-CREATE INDEX Lisan_zvag ON Lisan (zvag);
-CREATE TABLE Sihah (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT);
-CREATE INDEX Sihah_zvag ON Sihah (zvag);
-COMMIT;
-PRAGMA journal_mode=WAL;
-)sql";
-    // The keys of a new file are made by this version of the folding.
-    const QByteArray stamp = "PRAGMA user_version=" + QByteArray::number(kFoldingVersion);
-    char* msg = nullptr;
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, stamp.constData(), nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
-        sqlite3_free(msg);
-        const FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db));
-        if (trouble == FileTrouble::DiskFull || trouble == FileTrouble::IoError)
-            text = describeFileTrouble(trouble, QFileInfo(path).absolutePath(), text).chopped(1);
-        sqlite3_close(db);
-        QFile::remove(path);
-        throw Error(lexora::tr("Cannot create %1: %2").arg(path, text), rc);
-    }
-    sqlite3_close(db);
+    engineFor(path)->create(path, kFoldingVersion);
 }
 
 void checkTable(Database& db, const QString& name) {
@@ -146,80 +90,58 @@ void checkTable(Database& db, const QString& name) {
         throw Error(lexora::tr("There is no dictionary named %1.").arg(name));
     if (!db.isOpen())
         throw Error(lexora::tr("The dictionary database is not open."));
-    {
-        Statement st(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
-        st.bindText(1, name);
-        st.step();
-        if (st.integer(0) == 0)
-            throw Error(lexora::tr("The database has no table %1.").arg(name));
-    }
+    const TableLayout layout = db.engine().layoutOf(name);
+    if (!layout.exists)
+        throw Error(lexora::tr("The database has no table %1.").arg(name));
     QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
     if (isBilingualTable(name))
         needed << QStringLiteral("flaq") << QStringLiteral("cat");
-    {
-        Statement st(db, "SELECT name FROM pragma_table_info(?1)");
-        st.bindText(1, name);
-        QStringList have;
-        while (st.step())
-            have << st.text(0);
-        for (const QString& c : needed)
-            if (!have.contains(c))
-                throw Error(lexora::tr("The table %1 has no column %2.").arg(name, c));
-    }
-    {
-        // The rows come in the order of the folded key, which the table
-        // must keep an index on.
-        Statement st(db, "SELECT count(*) FROM pragma_index_list(?1) AS l "
-                         "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
-        st.bindText(1, name);
-        st.step();
-        if (st.integer(0) == 0)
-            throw Error(lexora::tr("The table %1 has no index on zvag.").arg(name));
-    }
+    for (const QString& c : needed)
+        if (!layout.columns.contains(c))
+            throw Error(lexora::tr("The table %1 has no column %2.").arg(name, c));
+    // The rows come in the order of the folded key, which the table must
+    // keep an index on.
+    if (!layout.keyIndexed)
+        throw Error(lexora::tr("The table %1 has no index on zvag.").arg(name));
 }
 
 namespace {
 
-QByteArray quotedTable(const QString& table) {
+// The text of a statement on one of the four tables, the name checked
+// against them.
+QByteArray sqlFor(Database& db, TableSql which, const QString& table) {
     if (!isKnownTable(table))
         throw Error(lexora::tr("There is no dictionary %1.").arg(table));
-    return '"' + table.toUtf8() + '"';
+    return db.engine().tableSql(which, table, isBilingualTable(table), false);
 }
 
 } // namespace
 
 void emptyTable(Database& db, const QString& table) {
-    db.exec(("DELETE FROM " + quotedTable(table)).constData());
+    db.exec(sqlFor(db, TableSql::DeleteAllRows, table).constData());
 }
 
 Statement appendStatement(Database& db, const QString& table, bool withMarks) {
-    const QByteArray name = quotedTable(table);
+    if (!isKnownTable(table))
+        throw Error(lexora::tr("There is no dictionary %1.").arg(table));
     return Statement(
-        db,
-        withMarks
-            ? ("INSERT INTO " + name +
-               " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
-                  .constData()
-            : ("INSERT INTO " + name + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
+        db, db.engine().tableSql(TableSql::InsertRow, table, withMarks, false).constData());
 }
 
 Statement firstWithKeyStatement(Database& db, const QString& table) {
-    return Statement(db, ("SELECT id, tarjome FROM " + quotedTable(table) +
-                          " WHERE zvag = ?1 ORDER BY id LIMIT 1")
-                             .constData());
+    return Statement(db, sqlFor(db, TableSql::FirstWithKey, table).constData());
 }
 
 Statement setTranslationStatement(Database& db, const QString& table) {
-    return Statement(
-        db, ("UPDATE " + quotedTable(table) + " SET tarjome = ?2 WHERE id = ?1").constData());
+    return Statement(db, sqlFor(db, TableSql::SetTranslation, table).constData());
 }
 
 void setPageCacheKiB(Database& db, int kib) {
-    db.exec(("PRAGMA cache_size=-" + QByteArray::number(kib)).constData());
+    db.engine().setPageCacheKiB(kib);
 }
 
 qint64 rowCount(Database& db, const QString& table) {
-    Statement count(db, ("SELECT count(*) FROM " + quotedTable(table)).constData());
+    Statement count(db, sqlFor(db, TableSql::CountRows, table).constData());
     count.step();
     return count.integer(0);
 }
