@@ -142,7 +142,7 @@ void BM_FullTextBuild(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(FullTextIndex::indexPathFor(database));
         Database db;
-        schema::open(db, database);
+        lexora::schema::open(db, database);
         FullTextIndex index(db);
         state.ResumeTiming();
         for (const char* t : {"ar2fa", "fa2ar", "Lisan", "Sihah"})
@@ -158,7 +158,7 @@ BENCHMARK(BM_FullTextBuild)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_FullTextQuery(benchmark::State& state, bool loose, const char* text) {
     const QString database = programFolder(true) + QStringLiteral("data/Lexora.mdb");
     Database db;
-    schema::open(db, database);
+    lexora::schema::open(db, database);
     FullTextIndex index(db);
     if (index.needsBuild(QStringLiteral("Lisan"), loose))
         index.build(QStringLiteral("Lisan"), loose);
