@@ -66,7 +66,7 @@ void TMainForm::writeCount() {
     if (!d)
         return;
     // The first rows of a dictionary still being read are not its count.
-    const bool counted = !store.database().isPartial(d->tableName());
+    const bool counted = !store.tables().isPartial(d->tableName());
     setStatus(1, texts::kCountLabel.of(FarsiUi).toString() +
                      (counted ? QString::number(d->rowCount()) : QString()));
 }

@@ -261,7 +261,7 @@ void TMainForm::rereadTable(DictionaryKind kind) {
     if (store.ADOQuery1.tableName() == name)
         store.ADOQuery1.close();
     table.close();
-    store.database().releaseTable(name);
+    store.tables().releaseTable(name);
     table.open();
 }
 

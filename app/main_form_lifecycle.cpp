@@ -273,8 +273,8 @@ void TMainForm::openRemainingTables() {
     }
     tableReader_ = std::make_unique<TableReader>(
         this, store.database().path(), waiting,
-        [this, refreshes = store.database().refreshCount()](DictionaryKind kind,
-                                                            std::unique_ptr<RowStore> rows) {
+        [this, refreshes = store.tables().refreshCount()](DictionaryKind kind,
+                                                          std::unique_ptr<RowStore> rows) {
             // A window on its way out (a box of its stop turns the event
             // loop) opens nothing more.
             if (!tableReader_)
@@ -285,7 +285,7 @@ void TMainForm::openRemainingTables() {
             } else {
                 // Dropped when the window has meanwhile read the table itself.
                 if (rows)
-                    store.database().adoptTable(std::move(rows), refreshes);
+                    store.tables().adoptTable(std::move(rows), refreshes);
                 platform::guarded(this, [this, kind] { store.openTried(kind); })();
             }
             if (--tablesToCome_ == 0 && onAllOpen)

@@ -189,7 +189,7 @@ void TMainForm::showFullTextResults(const QString& text) {
     if (!ids)
         return;
     fullTextQuery_ = text;
-    fullTextResults_->show(store.ADOConnection1.table(table->table()), *ids);
+    fullTextResults_->show(store.tables().table(table->table()), *ids);
     DBGrid1->setDataSource(fullTextSource_.get());
     DBGrid1->raise();
     bindFollowers();
@@ -239,7 +239,7 @@ void TMainForm::hintLooseMatches() {
     // would find, so the reader knows the option is there.
     int n = 0;
     if (!Loose && store.ADOQuery1.rowCount() == 0)
-        n = entry_list::looseMatchCount(store.ADOConnection1, MojamType, Edit2->text());
+        n = entry_list::looseMatchCount(store.tables(), MojamType, Edit2->text());
     const QString hint = n > 0 ? texts::kLooseWouldFind.of(FarsiUi).toString().arg(n) : QString();
     // The hint of an earlier filter goes; a pointer's hint written since stays.
     if (!hint.isEmpty())

@@ -1,6 +1,8 @@
 #include "app/table_reader.h"
 
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
+#include "dictionary/store/table_set.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -13,9 +15,10 @@ TableReader::TableReader(QObject* context, const QString& database,
     const QString path(database.constData(), database.size());
     thread_ = std::thread([this, context, path, kinds = std::move(kinds), ready] {
         Database db;
+        TableSet tables(db);
         bool open = true;
         try {
-            db.open(path);
+            schema::open(db, path);
         } catch (...) {
             open = false;
         }
@@ -26,8 +29,8 @@ TableReader::TableReader(QObject* context, const QString& database,
             if (open) {
                 try {
                     const QString name = tableName(kind);
-                    db.table(name);
-                    *rows = db.releaseTable(name);
+                    tables.table(name);
+                    *rows = tables.releaseTable(name);
                 } catch (...) {
                     // Left to the window, which reads it again and reports.
                 }

@@ -2,6 +2,7 @@
 
 #include "dictionary/folding.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,7 +102,7 @@ QStringList uniqueShuffled(QStringList words, std::mt19937& rng) {
 class Writer {
 public:
     Writer(const QString& path) {
-        Database::create(path);
+        schema::create(path);
         if (sqlite3_open(path.toUtf8().constData(), &db_) != SQLITE_OK)
             throw std::runtime_error("cannot open the corpus database");
         sqlite3_exec(db_, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr);

@@ -28,7 +28,7 @@ DictionaryStore& openStore() {
 }
 
 RowStore& rows(DictionaryKind kind) {
-    return openStore().ADOConnection1.table(tableName(kind));
+    return openStore().tables().table(tableName(kind));
 }
 
 // The texts the window benchmark types: common, and rare.

@@ -2,6 +2,7 @@
 // `lexora-cli import`, from the file's bytes to the committed rows.
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -51,7 +52,7 @@ void importLines(benchmark::State& state, bool sync) {
         state.PauseTiming();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Lexora.mdb"));
-        lexora::Database::create(path);
+        lexora::schema::create(path);
         state.ResumeTiming();
 
         const auto entries = lexora::import::parseEntries(text);

@@ -13,6 +13,7 @@
 // size and journal mode, so the comparison is of the import, not the format.
 #include "bench/whole_process.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
 
     // Empty databases, copied afresh for every run.
     const QString oursEmpty = dir.filePath(QStringLiteral("ours-empty.mdb"));
-    lexora::Database::create(oursEmpty);
+    lexora::schema::create(oursEmpty);
     const QString theirsEmpty = dir.filePath(QStringLiteral("theirs-empty.db"));
     const std::string schema =
         "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; "

@@ -10,6 +10,7 @@
 #include "bench/memory_report.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/fulltext_index.h"
+#include "dictionary/store/schema.h"
 #include "platform/data_controls.h"
 
 #include <QAction>
@@ -141,7 +142,7 @@ void BM_FullTextBuild(benchmark::State& state) {
         state.PauseTiming();
         QFile::remove(FullTextIndex::indexPathFor(database));
         Database db;
-        db.open(database);
+        lexora::schema::open(db, database);
         FullTextIndex index(db);
         state.ResumeTiming();
         for (const char* t : {"ar2fa", "fa2ar", "Lisan", "Sihah"})
@@ -157,7 +158,7 @@ BENCHMARK(BM_FullTextBuild)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_FullTextQuery(benchmark::State& state, bool loose, const char* text) {
     const QString database = programFolder(true) + QStringLiteral("data/Lexora.mdb");
     Database db;
-    db.open(database);
+    lexora::schema::open(db, database);
     FullTextIndex index(db);
     if (index.needsBuild(QStringLiteral("Lisan"), loose))
         index.build(QStringLiteral("Lisan"), loose);

@@ -4,6 +4,8 @@
 #include "bench/corpus.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/store/schema.h"
+#include "dictionary/store/table_set.h"
 #include "dictionary/store/utf8.h"
 
 #include <QCoreApplication>
@@ -25,9 +27,10 @@ const Texts& corpusTexts() {
     static const Texts texts = [] {
         Texts t;
         Database db;
-        db.open(bench::corpusPath());
+        TableSet tables(db);
+        schema::open(db, bench::corpusPath());
         for (const char* table : {"ar2fa", "fa2ar", "Lisan", "Sihah"}) {
-            RowStore& rows = db.table(QString::fromLatin1(table));
+            RowStore& rows = tables.table(QString::fromLatin1(table));
             for (uint32_t i : rows.byZvag().rows()) {
                 const Row& r = rows.row(i);
                 t.headwords.push_back(encodeUtf8(r.text(Column::Vag)));

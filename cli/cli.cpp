@@ -20,6 +20,7 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/entry_reader.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/word_lookup.h"
 #include "dictionary/word_splitter.h"
 
@@ -349,7 +350,7 @@ int exportCommand(const QStringList& args, const QString& dbPath, const Output& 
         return 0;
     }
     Database db;
-    db.open(path);
+    schema::open(db, path);
     EntryReader reader(db, dict);
     EntryWriter out(io);
     reader.forEach([&out](QByteArrayView vag, QByteArrayView tarjome) { out(vag, tarjome); });
@@ -515,7 +516,7 @@ int run(const QStringList& argsIn, const Output& io) {
         if (command != QLatin1String("post")) {
             // Look-ups read only what they print, straight from the file.
             Database db;
-            db.open(path);
+            schema::open(db, path);
             EntryReader reader(db, args[0]);
             EntryWriter out(io);
             const auto print = [&out](QByteArrayView vag, QByteArrayView tarjome) {
@@ -552,7 +553,7 @@ int run(const QStringList& argsIn, const Output& io) {
         }
         // post: the posted table, and the opposite one its synchronisation writes.
         DictionaryStore store;
-        store.database().open(path);
+        schema::open(store.database(), path);
         store.table(kind).open();
         if (kindInfo(kind).bilingual)
             store.table(kindInfo(kind).opposite).open();

@@ -6,6 +6,7 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/fulltext_index.h"
+#include "dictionary/store/schema.h"
 
 namespace lexora::cli {
 
@@ -29,8 +30,8 @@ int grepCommand(const QStringList& args, const std::function<QString()>& databas
     // Only the connection: the rows come from the index and the file, so the
     // dictionaries are not read into memory.
     Database db;
-    db.open(database());
-    db.checkTable(dict);
+    schema::open(db, database());
+    schema::checkTable(db, dict);
     FullTextIndex index(db);
     // Built whenever it must be: never built, too far behind, or found
     // damaged. Interrupting the build (Ctrl+C) ends the process inside its

@@ -5,6 +5,7 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/entry_reader.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/word_lookup.h"
 
@@ -63,7 +64,7 @@ int lookupCommand(const QStringList& given, const std::function<QString()>& data
     const QString word = trimControls(args[1]);
 
     Database db;
-    db.open(database());
+    schema::open(db, database());
     EntryReader reader(db, args[0]);
     const FileKeys keys(reader);
     HunspellStems stems;

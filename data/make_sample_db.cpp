@@ -13,6 +13,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-wal"));
         QFile::remove(temp + QStringLiteral("-shm"));
-        Database::create(temp);
+        schema::create(temp);
         {
             DictionaryStore store;
             store.open(temp);

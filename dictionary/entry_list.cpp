@@ -25,11 +25,11 @@ void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern,
     query.open();
 }
 
-int looseMatchCount(Database& db, DictionaryKind kind, const QString& filterText) {
+int looseMatchCount(TableSet& tables, DictionaryKind kind, const QString& filterText) {
     const std::optional<QString> pattern = filterPattern(filterText, true);
     if (!pattern)
         return 0;
-    RowStore& store = db.table(tableName(kind));
+    RowStore& store = tables.table(tableName(kind));
     std::vector<uint32_t> hits;
     store.looseKeys().packed().scan(LikePattern(*pattern), hits);
     return int(hits.size());

@@ -7,7 +7,7 @@
 
 namespace lexora {
 
-class Database;
+class TableSet;
 class Dataset;
 class QueryDataset;
 
@@ -29,7 +29,7 @@ void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern,
 
 // How many rows of a kind's table a loose filter for the text would keep;
 // 0 while the text is too short to filter. Moves no dataset.
-int looseMatchCount(Database& db, DictionaryKind kind, const QString& filterText);
+int looseMatchCount(TableSet& tables, DictionaryKind kind, const QString& filterText);
 
 // Moves the shown list to the first row, in zvag order, whose zvag begins with
 // the folded search text; an empty text looks for an empty key.

@@ -7,6 +7,8 @@
 #include "dictionary/import/text_transfer.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/dictionary_kind.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/text_integrity.h"
 #include "dictionary/translate.h"
 
@@ -67,14 +69,14 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
     for (const TableMapping& m : tables) {
         Copy c;
         c.dictionary = checkedDictionary(m.dictionary);
-        const bool bilingual = Database::isBilingual(c.dictionary);
+        const bool bilingual = isBilingualTable(c.dictionary);
         c.columns = bilingual ? 5 : 3;
         if (m.accessColumns.size() != c.columns)
             throw Error(lexora::tr("%1 takes %2 columns, not %3.")
                             .arg(c.dictionary)
                             .arg(c.columns)
                             .arg(m.accessColumns.size()));
-        c.insert = target.appendStatement(c.dictionary, bilingual);
+        c.insert = schema::appendStatement(target, c.dictionary, bilingual);
         copies.push_back(std::move(c));
         requests.push_back(AccessTableRequest{m.accessTable, m.accessColumns});
     }
@@ -136,7 +138,7 @@ void copyTables(const QString& path, int jet3CodePage, Database& target,
     };
     callbacks.onTableEnd = [&](int t, qint64 read) {
         Copy& c = copies[size_t(t)];
-        const qint64 written = target.rowCount(c.dictionary);
+        const qint64 written = schema::rowCount(target, c.dictionary);
         const qint64 expected = size_t(t) < recorded.size() ? recorded[size_t(t)] : -1;
         if (read != expected || written != read || c.rows != read)
             throw Error(lexora::tr("The table %1 records %2 rows; %3 were read and %4 written.")
@@ -178,9 +180,9 @@ AccessConversion convertAccessFile(const QString& path, const std::vector<TableM
                 throw Error(lexora::tr("it is not an Access database"));
             // A file of that name can only be left from a conversion that died.
             removeDatabaseFiles(temp);
-            Database::create(temp);
+            schema::create(temp);
             Database target;
-            target.open(temp);
+            schema::open(target, temp);
             Transaction tx(target);
             copyTables(path, jet3CodePage, target, tables, progress, result);
             tx.commit();

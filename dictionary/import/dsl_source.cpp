@@ -4,6 +4,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/entry_reader.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/utf8.h"
 
 #include <QFile>
@@ -371,7 +372,7 @@ QString dslCard(const QString& headword, const QString& translation) {
 void exportDsl(const QString& databasePath, const QString& dictionary, const QString& fileName) {
     const QString table = checkedDictionary(dictionary);
     Database db;
-    db.open(databasePath);
+    schema::open(db, databasePath);
     EntryReader reader(db, table);
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::Stateless);
     QByteArray buffer("\xFF\xFE", 2);

@@ -7,8 +7,10 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/row.h"
+#include "dictionary/store/schema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -240,10 +242,10 @@ ImportSummary importSynced(const QString& databasePath, const QString& table, En
                            const ImportOptions& options, const ProgressFn& progress) {
     DictionaryStore store;
     Database& db = store.database();
-    db.open(databasePath);
+    schema::open(db, databasePath);
     Transaction tx(db);
     if (options.replace)
-        db.emptyTable(table);
+        schema::emptyTable(db, table);
     // Opened after the emptying so that their rows are the ones in the file.
     store.table(DictionaryKind::ar2fa).open();
     store.table(DictionaryKind::fa2ar).open();
@@ -367,7 +369,7 @@ ImportSummary importFrom(const QString& databasePath, const QString& dictionary,
                          EntrySource& source, const ImportOptions& options,
                          const ProgressFn& progress) {
     const QString table = checkedDictionary(dictionary);
-    if (options.sync && !Database::isBilingual(table))
+    if (options.sync && !isBilingualTable(table))
         throw Error(QStringLiteral("Only ar2fa and fa2ar are kept in step with each other; %1 has "
                                    "no opposite dictionary to synchronise.")
                         .arg(table));

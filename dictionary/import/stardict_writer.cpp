@@ -5,6 +5,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/entry_reader.h"
+#include "dictionary/store/schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,7 +363,7 @@ StarDictExport exportStarDict(const QString& databasePath, const QString& dictio
                               const QString& folder, const ProgressFn& progress) {
     const QString table = checkedDictionary(dictionary);
     Database db;
-    db.open(databasePath);
+    schema::open(db, databasePath);
     EntryReader reader(db, table);
     const bool made = !QFileInfo::exists(folder);
     if (!QDir().mkpath(folder))

@@ -9,6 +9,7 @@
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/entry_reader.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/text_integrity.h"
 #include "dictionary/word_splitter.h"
 
@@ -94,15 +95,15 @@ std::vector<TextEntry> parseEntries(const QByteArray& data) {
 
 EntryBatch::EntryBatch(const QString& databasePath, const QString& dictionary, bool replace)
     : db_(std::make_unique<Database>()), dictionary_(checkedDictionary(dictionary)) {
-    db_->open(databasePath);
-    db_->checkTable(dictionary_);
+    schema::open(*db_, databasePath);
+    schema::checkTable(*db_, dictionary_);
     // Keys arrive in any order, so the key index's pages are met again and
     // again; keeping them costs far less than the memory bound of an import.
-    db_->setPageCacheKiB(24 * 1024);
+    schema::setPageCacheKiB(*db_, 24 * 1024);
     tx_ = std::make_unique<Transaction>(*db_);
     if (replace)
-        db_->emptyTable(dictionary_);
-    insert_ = std::make_unique<Statement>(db_->appendStatement(dictionary_, false));
+        schema::emptyTable(*db_, dictionary_);
+    insert_ = std::make_unique<Statement>(schema::appendStatement(*db_, dictionary_, false));
 }
 
 EntryBatch::~EntryBatch() {
@@ -131,8 +132,8 @@ void EntryBatch::add(const QString& headword, const QString& translation) {
 
 bool EntryBatch::addOrMerge(const QString& headword, const QString& translation) {
     if (!find_) {
-        find_ = std::make_unique<Statement>(db_->firstWithKeyStatement(dictionary_));
-        update_ = std::make_unique<Statement>(db_->setTranslationStatement(dictionary_));
+        find_ = std::make_unique<Statement>(schema::firstWithKeyStatement(*db_, dictionary_));
+        update_ = std::make_unique<Statement>(schema::setTranslationStatement(*db_, dictionary_));
     }
     find_->reset();
     find_->bindText(1, storedKey(headword));
@@ -190,7 +191,7 @@ void exportBlocks(const QString& databasePath, const QString& dictionary,
                   const std::function<void(const QByteArray&)>& sink) {
     const QString table = checkedDictionary(dictionary);
     Database db;
-    db.open(databasePath);
+    schema::open(db, databasePath);
     // Streamed from the file in list order: an export never holds the table.
     EntryReader reader(db, table);
     QByteArray buffer;

@@ -1,12 +1,9 @@
 #include "dictionary/store/database.h"
 
 #include "dictionary/atomic_file.h"
-#include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
-#include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/store/row.h"
-#include "dictionary/store/row_store.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
@@ -15,7 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
-#include <sqlite3.h>
+#include <algorithm>
 #include <unistd.h>
 #include <utility>
 
@@ -23,146 +20,68 @@ namespace lexora {
 
 // ---- Statement ---------------------------------------------------------------
 
-namespace {
-
-[[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {}) {
-    QString text =
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    // A full disk, an I/O error, a read-only or locked file is named as such.
-    const QString path = db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
-    const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0, db);
-    if (db && trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
-        text = describeFileTrouble(trouble, path, text);
-    if (!context.isEmpty())
-        text = context + QStringLiteral(": ") + text;
-    throw Error(text, code);
-}
-
-} // namespace
-
-Statement::Statement(Database& db, const char* sql) : db_(db.db_) {
-    if (!db_)
+Statement::Statement(Database& db, const char* sql) {
+    if (!db.isOpen())
         throw Error(lexora::tr("The dictionary database is not open."));
-    const int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr);
-    if (rc != SQLITE_OK)
-        throwEngineError(db_, rc);
+    cursor_ = db.engine().prepare(sql);
 }
 
-Statement::~Statement() {
-    sqlite3_finalize(stmt_);
-}
-
-Statement::Statement(Statement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)) {}
-
-Statement& Statement::operator=(Statement&& other) noexcept {
-    if (this != &other) {
-        sqlite3_finalize(stmt_);
-        db_ = std::exchange(other.db_, nullptr);
-        stmt_ = std::exchange(other.stmt_, nullptr);
-    }
-    return *this;
-}
+Statement::~Statement() = default;
 
 void Statement::bindText(int index, const QString& value) {
-    if (value.isNull()) {
-        sqlite3_bind_null(stmt_, index);
-        return;
-    }
-    // As UTF-8: SQLite drops a byte-order mark at the start of UTF-16 text,
-    // and a field may begin with U+FEFF. Encoded straight into memory the
-    // engine takes over, so the bytes are not copied a second time.
-    const qsizetype bytes = encodedUtf8Size(value);
-    char* utf8 = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(bytes) + 1));
-    if (!utf8)
-        throw Error(QStringLiteral("Out of memory binding a text of %1 bytes.").arg(bytes));
-    encodeUtf8Into(value, utf8);
-    sqlite3_bind_text64(stmt_, index, utf8, sqlite3_uint64(bytes), sqlite3_free, SQLITE_UTF8);
+    cursor_->bindText(index, value);
 }
 
-void Statement::bindUtf8(int index, const QByteArray& value) {
-    if (value.isNull()) {
-        sqlite3_bind_null(stmt_, index);
-        return;
-    }
-    sqlite3_bind_text(stmt_, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+void Statement::bindUtf8(int index, QByteArrayView value) {
+    cursor_->bindUtf8(index, value);
 }
 
 void Statement::bindInt(int index, qint64 value) {
-    sqlite3_bind_int64(stmt_, index, value);
+    cursor_->bindInt(index, value);
 }
 
 void Statement::bindNull(int index) {
-    sqlite3_bind_null(stmt_, index);
+    cursor_->bindNull(index);
 }
 
 void Statement::bindValue(int index, const EngineValue& v) {
     switch (v.type) {
     case EngineValue::Type::Null:
-        sqlite3_bind_null(stmt_, index);
+        cursor_->bindNull(index);
         break;
     case EngineValue::Type::Integer:
-        sqlite3_bind_int64(stmt_, index, v.integer);
+        cursor_->bindInt(index, v.integer);
         break;
     case EngineValue::Type::Real:
-        sqlite3_bind_double(stmt_, index, v.real);
+        cursor_->bindReal(index, v.real);
         break;
     case EngineValue::Type::Text:
-        sqlite3_bind_text(stmt_, index, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        cursor_->bindUtf8(index, QByteArrayView(v.bytes.constData(), v.bytes.size()));
         break;
     case EngineValue::Type::Blob:
-        sqlite3_bind_blob(stmt_, index, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+        cursor_->bindBlob(index, QByteArrayView(v.bytes.constData(), v.bytes.size()));
         break;
     }
 }
 
 int Statement::run() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        // The message belongs to the step; resetting first would keep it,
-        // but read it while it is certainly the step's own.
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_reset(stmt_);
-        throw Error(why, rc);
-    }
-    sqlite3_reset(stmt_);
-    return sqlite3_changes(db_);
+    return cursor_->run();
 }
 
 bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    // A failing disk or a full one is named as such, with the file; the
-    // connection keeps the error through the reset.
-    sqlite3_reset(stmt_);
-    throwEngineError(db_, rc);
+    return cursor_->step();
 }
 
 void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    cursor_->reset();
 }
 
 bool Statement::isNull(int column) const {
-    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+    return cursor_->type(column) == EngineValue::Type::Null;
 }
 
 EngineValue::Type Statement::type(int column) const {
-    switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER:
-        return EngineValue::Type::Integer;
-    case SQLITE_FLOAT:
-        return EngineValue::Type::Real;
-    case SQLITE_TEXT:
-        return EngineValue::Type::Text;
-    case SQLITE_BLOB:
-        return EngineValue::Type::Blob;
-    default:
-        return EngineValue::Type::Null;
-    }
+    return cursor_->type(column);
 }
 
 EngineValue Statement::value(int column, EngineValue::Type type) const {
@@ -172,18 +91,16 @@ EngineValue Statement::value(int column, EngineValue::Type type) const {
     case EngineValue::Type::Null:
         break;
     case EngineValue::Type::Integer:
-        v.integer = sqlite3_column_int64(stmt_, column);
+        v.integer = cursor_->integer(column);
         break;
     case EngineValue::Type::Real:
-        v.real = sqlite3_column_double(stmt_, column);
+        v.real = cursor_->real(column);
         break;
     case EngineValue::Type::Text:
     case EngineValue::Type::Blob: {
-        const void* p = type == EngineValue::Type::Text
-                            ? static_cast<const void*>(sqlite3_column_text(stmt_, column))
-                            : sqlite3_column_blob(stmt_, column);
-        const int n = sqlite3_column_bytes(stmt_, column);
-        v.bytes = n > 0 ? QByteArray(static_cast<const char*>(p), n) : QByteArray("", 0);
+        const QByteArrayView bytes =
+            type == EngineValue::Type::Text ? cursor_->utf8(column) : cursor_->blob(column);
+        v.bytes = bytes.size() > 0 ? bytes.toByteArray() : QByteArray("", 0);
         break;
     }
     }
@@ -191,7 +108,7 @@ EngineValue Statement::value(int column, EngineValue::Type type) const {
 }
 
 qint64 Statement::integer(int column) const {
-    return sqlite3_column_int64(stmt_, column);
+    return cursor_->integer(column);
 }
 
 QString Statement::text(int column) const {
@@ -202,26 +119,14 @@ QString Statement::text(int column) const {
 }
 
 QByteArrayView Statement::utf8(int column) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    if (!p)
-        return QByteArrayView();
-    // A non-null pointer for an empty text, so that it is not taken for Null.
-    return QByteArrayView(p, sqlite3_column_bytes(stmt_, column));
+    return cursor_->utf8(column);
 }
 
 qint64 Statement::lastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
+    return cursor_->lastInsertId();
 }
 
-namespace {
-
-// Access (Jet and ACE) files carry their engine's name at offset 4.
-bool looksLikeAccess(const QByteArray& head) {
-    return head.size() >= 19 &&
-           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
-}
-
-} // namespace
+// ---- Database ----------------------------------------------------------------
 
 Database::Database() = default;
 
@@ -229,466 +134,66 @@ Database::~Database() {
     close();
 }
 
-bool Database::isKnownTable(const QString& name) {
-    return kindOfTable(name).has_value();
-}
-
-bool Database::isBilingual(const QString& name) {
-    const std::optional<DictionaryKind> kind = kindOfTable(name);
-    return kind && kindInfo(*kind).bilingual;
+Engine& Database::engine() const {
+    if (!isOpen())
+        throw Error(lexora::tr("The dictionary database is not open."));
+    return *engine_;
 }
 
 void Database::open(const QString& path) {
     close();
-    QFileInfo info(path);
-    if (!info.exists())
-        throw Error(lexora::tr("The dictionary database %1 does not exist.").arg(path));
-    if (info.isDir())
-        throw Error(lexora::tr("%1 is a folder, not a dictionary database.").arg(path));
-
-    // Only SQLite opens the file: the first bytes are read through the
-    // connection's own descriptor (see readThroughConnection).
-    if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
-        throw Error(lexora::tr("The dictionary database %1 cannot be read: %2")
-                        .arg(path, systemErrorText(errno)));
-
-    // A database this user cannot write is opened read-only, so nothing (no
-    // journal, no -wal or -shm) is created beside it. A WAL-mode file cannot
-    // be read without a -shm file next to it; unless a -wal file shows that
-    // commits are waiting there, it is opened immutable, which needs none.
-    // A rollback-journal file (the shipped sample) is read with ordinary
-    // locking instead, so a writer elsewhere (the file's owner) is still seen
-    // consistently.
-    const bool readOnly = !fileAndFolderWritable(path);
-    // One connection used from one thread: no need for the engine's per-call locking.
-    const int flags =
-        SQLITE_OPEN_NOMUTEX | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    const auto connect = [&path](const QByteArray& name, int how) {
-        sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(name.constData(), &db, how, nullptr);
-        if (rc != SQLITE_OK) {
-            QString why =
-                db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-            const int systemError = db ? sqlite3_system_errno(db) : 0;
-            sqlite3_close(db);
-            throw Error(describeFileTrouble(classifyFileTrouble(rc, systemError), path, why), rc);
-        }
-        return db;
-    };
-    QByteArray native = path.toUtf8();
-    sqlite3* db = connect(native, flags);
-    // Opening reads nothing yet: the header is checked before SQLite reads
-    // the file as a database.
-    const std::optional<QByteArray> read = readThroughConnection(db, 0, 100);
-    if (!read) {
-        sqlite3_close(db);
-        throw Error(lexora::tr("The dictionary database %1 cannot be read: %2")
-                        .arg(path, systemErrorText(EIO)));
-    }
-    const QByteArray& head = *read;
-    const auto refuse = [&db](const QString& why) {
-        sqlite3_close(db);
-        throw Error(why);
-    };
-    if (looksLikeAccess(head))
-        refuse(lexora::tr("%1 is a Microsoft Access database. Lexora keeps its "
-                          "dictionaries in its own format and cannot open it as it is.")
-                   .arg(path));
-    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) && !head.isEmpty())
-        refuse(lexora::tr("%1 is not a Lexora dictionary database.").arg(path));
-    const bool wal = head.size() > 19 && head.at(18) == 2 && head.at(19) == 2;
-    if (readOnly && wal && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
-        // Closing a connection leaves SQLite's locks alone: it keeps the
-        // descriptor while another connection of the process holds one.
-        sqlite3_close(db);
-        native =
-            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
-        db = connect(native, flags | SQLITE_OPEN_URI);
-    }
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
-    // Reading the schema is what tells a damaged or foreign file apart.
-    int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_IOERR_SHMSIZE || rc == SQLITE_IOERR_SHMOPEN || rc == SQLITE_IOERR_SHMMAP) {
-        // A full disk has no room for the shared index a WAL file is read
-        // through. With the index kept in this process's memory instead,
-        // reading still works; the price is that the file is this
-        // connection's alone while it is open.
-        sqlite3_close(db);
-        db = nullptr;
-        sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr);
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
-        sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db), db);
-        // The engine says only that it cannot open what a WAL file needs
-        // beside it; a file or folder that may not be written is the reason.
-        if (trouble == FileTrouble::Other && !fileAndFolderWritable(path))
-            trouble = FileTrouble::ReadOnly;
-        sqlite3_close(db);
-        throw Error(describeFileTrouble(trouble, path, why), rc);
-    }
-    // WAL with full sync keeps every post durable at a fraction of the cost
-    // of the rollback journal.
-    if (!readOnly) {
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    }
-    db_ = db;
+    std::unique_ptr<Engine> engine = engineFor(path);
+    engine->open(path);
+    engine_ = std::move(engine);
     path_ = path;
+    readOnly_ = engine_->isReadOnly();
     // Tables read from now on are at least this new; a save that finds the
     // version changed reads them again.
     seenDataVersion_ = dataVersion();
-    readOnly_ = readOnly;
-    try {
-        bringKeysUpToDate();
-    } catch (...) {
-        close();
-        throw;
-    }
 }
 
-void Database::bringKeysUpToDate() {
-    const auto storedVersion = [this] {
-        Statement st(*this, "PRAGMA user_version");
-        st.step();
-        return st.integer(0);
-    };
-    // 0: written before the version was recorded, by an unknown folding.
-    qint64 version = storedVersion();
-    if (version > kFoldingVersion)
-        throw Error(lexora::tr("%1 was keyed by a newer version of Lexora (key folding %2; "
-                               "this version knows %3). Open it with that version.")
-                        .arg(QDir::toNativeSeparators(path_))
-                        .arg(version)
-                        .arg(kFoldingVersion));
-    if (version == kFoldingVersion || readOnly_)
-        return; // a read-only file keeps its keys; look-ups use them as they are
-    try {
-        Transaction tx(*this); // all or nothing: half a re-keying is worse than none
-        // Another program may have re-keyed it while this one waited for the lock.
-        version = storedVersion();
-        if (version < kFoldingVersion) {
-            rekeyAllTables();
-            exec(("PRAGMA user_version=" + QByteArray::number(kFoldingVersion)).constData());
-        }
-        tx.commit();
-    } catch (const Error& e) {
-        // A full disk or a locked file must not stop look-ups: the keys stay
-        // as stored, and the next open tries again.
-        if (classifyFileTrouble(e.engineCode(), 0) == FileTrouble::Other)
-            throw;
-    }
-}
-
-void Database::rekeyAllTables() {
-    for (const DictionaryKindInfo& info : kDictionaryKinds) {
-        const QByteArray table = '"' + tableName(info.kind).toUtf8() + '"';
-        try {
-            checkTable(tableName(info.kind));
-        } catch (const Error&) {
-            continue; // reading that table says what is wrong with it
-        }
-        Statement read(
-            *this, ("SELECT id, vag, zvag FROM " + table + " WHERE vag IS NOT NULL").constData());
-        Statement write(*this, ("UPDATE " + table + " SET zvag=?2 WHERE id=?1").constData());
-        while (read.step()) {
-            const QString key = storedKey(read.text(1));
-            if (read.isNull(2) || read.text(2) != key) {
-                write.bindInt(1, read.integer(0));
-                write.bindText(2, key);
-                write.run();
-            }
-        }
-    }
-}
-
-Error readOnlyError(const QString& path) {
+Error readOnlyError(const QString& path, int engineCode) {
     return Error(
         describeFileTrouble(FileTrouble::ReadOnly, QDir::toNativeSeparators(path), {}).chopped(1) +
             lexora::tr("; nothing was saved."),
-        SQLITE_READONLY);
+        engineCode);
 }
 
 void Database::requireWritable() const {
     if (readOnly_)
-        throw readOnlyError(path_);
+        throw readOnlyError(path_, engine_->readOnlyCode());
 }
 
 void Database::close() {
     rollbackWrite();
-    tables_.clear();
+    const auto listeners = listeners_;
+    for (ChangeListener* l : listeners)
+        l->connectionClosing();
     readOnly_ = false;
-    if (db_) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
-}
-
-RowStore& Database::table(const QString& name) {
-    return readTable(name, 0);
-}
-
-RowStore& Database::firstRowsOf(const QString& name, uint32_t rows) {
-    return readTable(name, rows);
-}
-
-RowStore& Database::readTable(const QString& name, uint32_t firstRows) {
-    if (!db_)
-        throw Error(lexora::tr("The dictionary database is not open."));
-    auto it = tables_.find(name);
-    if (it != tables_.end())
-        return *it->second;
-    auto store = std::make_unique<RowStore>(*this, name, isBilingual(name));
-    store->load(firstRows);
-    return *tables_.emplace(name, std::move(store)).first->second;
-}
-
-bool Database::isPartial(const QString& name) const {
-    const auto it = tables_.find(name);
-    return it != tables_.end() && it->second->partial();
-}
-
-void Database::completeTable(const QString& name, std::unique_ptr<RowStore> rows) {
-    const auto it = tables_.find(name);
-    if (it == tables_.end() || !it->second->partial())
-        return;
-    // A read made before this connection's own write would lose it.
-    if (!rows || rows->table() != name || it->second->changedSincePartialRead()) {
-        rows = std::make_unique<RowStore>(*this, name, isBilingual(name));
-        try {
-            rows->load();
-        } catch (...) {
-            tables_.erase(it);
-            throw;
-        }
-    }
-    rows->db_ = this;
-    it->second = std::move(rows);
-}
-
-std::unique_ptr<RowStore> Database::releaseTable(const QString& name) {
-    auto it = tables_.find(name);
-    if (it == tables_.end())
-        return nullptr;
-    std::unique_ptr<RowStore> rows = std::move(it->second);
-    tables_.erase(it);
-    // Its statements belong to this connection.
-    rows->dropStatements();
-    rows->db_ = nullptr;
-    return rows;
-}
-
-bool Database::adoptTable(std::unique_ptr<RowStore> rows, uint64_t refreshesBefore) {
-    if (!db_ || !rows || tables_.count(rows->table()))
-        return false;
-    // The copy is older than what the open tables were last brought up to:
-    // the version seen then says nothing about it.
-    if (refreshesBefore != refreshes_)
-        seenDataVersion_ = -1;
-    rows->db_ = this;
-    const QString name = rows->table();
-    tables_.emplace(name, std::move(rows));
-    return true;
-}
-
-void Database::checkTable(const QString& name) {
-    if (!isKnownTable(name))
-        throw Error(lexora::tr("There is no dictionary named %1.").arg(name));
-    if (!db_)
-        throw Error(lexora::tr("The dictionary database is not open."));
-    {
-        Statement st(*this, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1");
-        st.bindText(1, name);
-        st.step();
-        if (st.integer(0) == 0)
-            throw Error(lexora::tr("The database has no table %1.").arg(name));
-    }
-    QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
-    if (isBilingual(name))
-        needed << QStringLiteral("flaq") << QStringLiteral("cat");
-    {
-        Statement st(*this, "SELECT name FROM pragma_table_info(?1)");
-        st.bindText(1, name);
-        QStringList have;
-        while (st.step())
-            have << st.text(0);
-        for (const QString& c : needed)
-            if (!have.contains(c))
-                throw Error(lexora::tr("The table %1 has no column %2.").arg(name, c));
-    }
-    {
-        // The rows come in the order of the folded key, which the table
-        // must keep an index on.
-        Statement st(*this,
-                     "SELECT count(*) FROM pragma_index_list(?1) AS l "
-                     "WHERE (SELECT name FROM pragma_index_info(l.name) WHERE seqno=0)='zvag'");
-        st.bindText(1, name);
-        st.step();
-        if (st.integer(0) == 0)
-            throw Error(lexora::tr("The table %1 has no index on zvag.").arg(name));
-    }
+    if (engine_)
+        engine_->close();
 }
 
 QString Database::refusalReason(const QString& why) const {
-    sqlite3* db = db_;
-    // A connection opened read-only refuses every write; the file is named.
-    if (sqlite3_db_readonly(db, "main") == 1)
-        return describeFileTrouble(FileTrouble::ReadOnly,
-                                   QString::fromUtf8(sqlite3_db_filename(db, "main")), {})
-                   .chopped(1) +
-               lexora::tr("; nothing was saved");
-    // A full disk or a locked file is no fault of the entry.
-    const FileTrouble trouble =
-        classifyFileTrouble(sqlite3_extended_errcode(db), sqlite3_system_errno(db));
-    if (trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
-        // The engine's own words: the message passed in already names the trouble.
-        return describeFileTrouble(trouble, QString::fromUtf8(sqlite3_db_filename(db, "main")),
-                                   QString::fromUtf8(sqlite3_errmsg(db)))
-            .chopped(1); // the caller ends the sentence
-    if (why.contains(QLatin1String("headword_length")))
-        return lexora::tr("the database refuses a headword longer than 255 characters");
-    return lexora::tr("the database refused the entry: %1").arg(why);
-}
-
-namespace {
-
-QByteArray quotedTable(const QString& table) {
-    if (!Database::isKnownTable(table))
-        throw Error(lexora::tr("There is no dictionary %1.").arg(table));
-    return '"' + table.toUtf8() + '"';
-}
-
-} // namespace
-
-void Database::emptyTable(const QString& table) {
-    exec(("DELETE FROM " + quotedTable(table)).constData());
-}
-
-Statement Database::appendStatement(const QString& table, bool withMarks) {
-    const QByteArray name = quotedTable(table);
-    return Statement(
-        *this,
-        withMarks
-            ? ("INSERT INTO " + name +
-               " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)")
-                  .constData()
-            : ("INSERT INTO " + name + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)").constData());
-}
-
-Statement Database::firstWithKeyStatement(const QString& table) {
-    return Statement(*this, ("SELECT id, tarjome FROM " + quotedTable(table) +
-                             " WHERE zvag = ?1 ORDER BY id LIMIT 1")
-                                .constData());
-}
-
-Statement Database::setTranslationStatement(const QString& table) {
-    return Statement(
-        *this, ("UPDATE " + quotedTable(table) + " SET tarjome = ?2 WHERE id = ?1").constData());
-}
-
-void Database::setPageCacheKiB(int kib) {
-    exec(("PRAGMA cache_size=-" + QByteArray::number(kib)).constData());
-}
-
-qint64 Database::rowCount(const QString& table) {
-    Statement count(*this, ("SELECT count(*) FROM " + quotedTable(table)).constData());
-    count.step();
-    return count.integer(0);
+    return engine().refusalReason(why);
 }
 
 void Database::exec(const char* sql) {
-    if (!db_)
-        throw Error(lexora::tr("The dictionary database is not open."));
-    char* msg = nullptr;
-    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
-        sqlite3_free(msg);
-        const FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db_));
-        if (trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
-            text = describeFileTrouble(trouble, path_, text);
-        throw Error(text, rc);
-    }
+    engine().exec(sql);
 }
 
 bool Database::inTransaction() const {
-    return db_ && sqlite3_get_autocommit(db_) == 0;
-}
-
-void Database::create(const QString& path) {
-    if (QFileInfo::exists(path))
-        throw Error(lexora::tr("%1 already exists.").arg(path));
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        QString why =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw Error(lexora::tr("Cannot create %1: %2").arg(path, why), rc);
-    }
-    // Opening reads every table whole; 16 KiB pages read a dictionary with a
-    // quarter of the reads 4 KiB pages take, and still write little per post.
-    // Column order matters: a row is appended as values given to the columns
-    // in order. A headword longer than a line of text is refused, as the
-    // dictionaries' original format refused it.
-    static const char* const kSchema = R"sql(
-PRAGMA page_size=16384;
-BEGIN;
-CREATE TABLE ar2fa (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
-CREATE INDEX ar2fa_zvag ON ar2fa (zvag);
-CREATE TABLE fa2ar (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT, flaq BOOLEAN, cat INTEGER);
-CREATE INDEX fa2ar_zvag ON fa2ar (zvag);
-CREATE TABLE Lisan (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT);
-CREATE INDEX Lisan_zvag ON Lisan (zvag);
-CREATE TABLE Sihah (id INTEGER PRIMARY KEY,
-  vag TEXT CONSTRAINT headword_length CHECK (length(vag) <= 255),
-  zvag TEXT, tarjome TEXT);
-CREATE INDEX Sihah_zvag ON Sihah (zvag);
-COMMIT;
-PRAGMA journal_mode=WAL;
-)sql";
-    // The keys of a new file are made by this version of the folding.
-    const QByteArray stamp = "PRAGMA user_version=" + QByteArray::number(kFoldingVersion);
-    char* msg = nullptr;
-    rc = sqlite3_exec(db, kSchema, nullptr, nullptr, &msg);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, stamp.constData(), nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        QString text = QString::fromUtf8(msg ? msg : sqlite3_errstr(rc));
-        sqlite3_free(msg);
-        const FileTrouble trouble = classifyFileTrouble(rc, sqlite3_system_errno(db));
-        if (trouble == FileTrouble::DiskFull || trouble == FileTrouble::IoError)
-            text = describeFileTrouble(trouble, QFileInfo(path).absolutePath(), text).chopped(1);
-        sqlite3_close(db);
-        QFile::remove(path);
-        throw Error(lexora::tr("Cannot create %1: %2").arg(path, text), rc);
-    }
-    sqlite3_close(db);
+    return isOpen() && engine_->inTransaction();
 }
 
 // ---- Write transactions ------------------------------------------------------
 
 qint64 Database::dataVersion() {
-    Statement st(*this, "PRAGMA data_version");
-    st.step();
-    return st.integer(0);
+    return engine().changeStamp();
 }
 
 void Database::beginWrite() {
-    if (!db_)
+    if (!isOpen())
         throw Error(lexora::tr("The dictionary database is not open."));
     if (writeDepth_ > 0) {
         checkInTransaction();
@@ -696,7 +201,7 @@ void Database::beginWrite() {
         return;
     }
     requireWritable();
-    exec("BEGIN IMMEDIATE");
+    engine_->beginWrite();
     writeDepth_ = 1;
     try {
         checkForeignWrites();
@@ -711,7 +216,7 @@ void Database::checkForeignWrites() {
     // ends: what is read now stays true for the whole save.
     const qint64 version = dataVersion();
     if (version != seenDataVersion_) {
-        refreshTables();
+        tellFileChanged();
         seenDataVersion_ = version;
     }
 }
@@ -719,7 +224,7 @@ void Database::checkForeignWrites() {
 void Database::checkInTransaction() {
     // Some errors (a full disk, an I/O error) make the engine roll the whole
     // transaction back; a write after that would go to the file on its own.
-    if (writeDepth_ > 0 && sqlite3_get_autocommit(db_)) {
+    if (writeDepth_ > 0 && !engine_->inTransaction()) {
         throw Error(lexora::tr(
             "The database gave up the save after an earlier error; nothing of it was saved."));
     }
@@ -745,17 +250,21 @@ void Database::endWrite(const Error* cause) {
         parts << lost << joined;
         return parts.join(u' ');
     };
-    if (!sqlite3_get_autocommit(db_)) {
-        const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
+    if (engine_->inTransaction()) {
+        int code = 0;
+        QString why;
+        try {
+            engine_->commit();
             return;
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        } catch (const Error& e) {
+            why = e.message();
+            code = e.engineCode();
+        }
         refreshAfterRollback();
         throw Error(lostWith(lexora::tr("The save could not be written to the file (%1); "
                                         "nothing of it was saved.")
                                  .arg(why)),
-                    rc);
+                    code);
     }
     // The engine rolled back already: memory holds writes the file lost.
     refreshAfterRollback();
@@ -769,13 +278,13 @@ void Database::rollbackWrite() noexcept {
         return;
     writeDepth_ = 0;
     joinedWrites_.clear();
-    if (db_ && !sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (engine_)
+        engine_->rollback();
 }
 
 void Database::refreshAfterRollback() {
     try {
-        refreshTables();
+        tellFileChanged();
         seenDataVersion_ = dataVersion();
     } catch (const Error&) {
         // The file cannot be read either: keep the error that says why the
@@ -784,19 +293,27 @@ void Database::refreshAfterRollback() {
     }
 }
 
-void Database::refreshTables() {
-    ++refreshes_;
-    for (auto& [name, store] : tables_)
-        store->refresh();
+void Database::tellFileChanged() {
+    const auto listeners = listeners_;
+    for (ChangeListener* l : listeners)
+        l->fileChangedElsewhere();
+}
+
+void Database::addChangeListener(ChangeListener* l) {
+    listeners_.push_back(l);
+}
+
+void Database::removeChangeListener(ChangeListener* l) {
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
 }
 
 bool Database::catchUpWithOtherWriters() {
-    if (!db_ || writing() || inTransaction())
+    if (!isOpen() || writing() || inTransaction())
         return false;
     const qint64 version = dataVersion();
     if (version == seenDataVersion_)
         return false;
-    refreshTables();
+    tellFileChanged();
     seenDataVersion_ = version;
     return true;
 }

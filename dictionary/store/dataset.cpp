@@ -3,11 +3,14 @@
 #include "dictionary/folding.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/loose_keys.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/store/table_set.h"
 #include "dictionary/text_integrity.h"
 #include "dictionary/translate.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace lexora {
@@ -681,21 +684,24 @@ void Dataset::storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign
     emit currentChanged(cur_);
 }
 
+void Dataset::editedRowGone(bool foreign) {
+    // There is nothing left to edit. A typed change is lost with the row,
+    // and the next post says so.
+    if (modified_)
+        editLostTo_ = lexora::tr("%1: the entry \u201C%2\u201D was deleted %3 while you "
+                                 "were editing it; your change was not saved.")
+                          .arg(store_->table(), original_.text(Column::Vag),
+                               foreign ? lexora::tr("by another program")
+                                       : lexora::tr("in this program's other list"));
+    state_ = State::Browse;
+    modified_ = false;
+    editRow_ = UINT32_MAX;
+    emit stateChanged();
+}
+
 void Dataset::storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) {
-    if (row == editRow_ && state_ == State::Edit) {
-        // The row being edited is gone: there is nothing left to edit. A
-        // typed change is lost with it, and the next post says so.
-        if (modified_)
-            editLostTo_ = lexora::tr("%1: the entry \u201C%2\u201D was deleted %3 while you "
-                                     "were editing it; your change was not saved.")
-                              .arg(store_->table(), original_.text(Column::Vag),
-                                   foreign ? lexora::tr("by another program")
-                                           : lexora::tr("in this program's other list"));
-        state_ = State::Browse;
-        modified_ = false;
-        editRow_ = UINT32_MAX;
-        emit stateChanged();
-    }
+    if (row == editRow_ && state_ == State::Edit)
+        editedRowGone(foreign);
     const qsizetype s = rows_.find(row, zvag);
     if (s < 0)
         return;
@@ -708,13 +714,49 @@ void Dataset::storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) {
     emit currentChanged(cur_);
 }
 
+void Dataset::storeReset(const std::vector<uint32_t>& changed) {
+    // Only another program's commit resets a store.
+    if (state_ == State::Edit) {
+        if (!store_->live(editRow_))
+            editedRowGone(true);
+        else if (std::binary_search(changed.begin(), changed.end(), editRow_))
+            editChangedBy_ = ChangedBy::AnotherProgram;
+    }
+    const bool onPending = pendingPos_ >= 0 && cur_ == pendingPos_;
+    const uint32_t curRow = cur_ >= 0 && !onPending ? rowIndexAt(cur_) : UINT32_MAX;
+    emit aboutToReset();
+    // A table shows every row; a query keeps the rows it found that are left.
+    std::vector<uint32_t> rows;
+    if (acceptsForeignRows_) {
+        rows = store_->byZvag().rows();
+    } else {
+        rows.reserve(size_t(rows_.size()));
+        for (uint32_t r : rows_.rows())
+            if (store_->live(r))
+                rows.push_back(r);
+    }
+    const bool sorted = acceptsForeignRows_;
+    if (sorted)
+        rows_.assignSorted(std::move(rows));
+    else
+        rows_.assign(std::move(rows));
+    if (pendingPos_ > rows_.size())
+        pendingPos_ = int(rows_.size());
+    int pos = onPending ? pendingPos_ : curRow != UINT32_MAX ? positionOf(curRow) : -1;
+    if (pos < 0 && cur_ >= 0)
+        pos = std::min(cur_, displayCount() - 1);
+    cur_ = pos;
+    emit resetDone();
+    emit currentChanged(cur_);
+}
+
 // ---- TableDataset -----------------------------------------------------------
 
-TableDataset::TableDataset(Database& db, const QString& table, QObject* parent)
-    : Dataset(parent), db_(db), table_(table) {}
+TableDataset::TableDataset(TableSet& tables, const QString& table, QObject* parent)
+    : Dataset(parent), tables_(tables), table_(table) {}
 
 void TableDataset::open() {
-    RowStore& store = db_.table(table_);
+    RowStore& store = tables_.table(table_);
     attach(store, store.byZvag().rows(), true);
 }
 
@@ -727,7 +769,7 @@ QString TableDataset::closedMessage() const {
 }
 
 bool TableDataset::showsMarks() const {
-    return Database::isBilingual(table_);
+    return isBilingualTable(table_);
 }
 
 } // namespace lexora

@@ -10,7 +10,7 @@
 
 namespace lexora {
 
-class Database;
+class TableSet;
 
 // A bookmark names one row of one dataset; going back to it finds the row
 // again wherever moves, posts and pumped events have put it.
@@ -133,8 +133,11 @@ protected:
     void storeRowAdded(uint32_t row, const void* origin) override;
     void storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) override;
     void storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) override;
+    void storeReset(const std::vector<uint32_t>& changed) override;
 
 private:
+    // The row being edited is gone; see storeRowRemoved.
+    void editedRowGone(bool foreign);
     void postInSave();
     // An optimistic refusal: says whose change it met, and takes the stored
     // values as the ones the edit now starts from.
@@ -181,7 +184,7 @@ private:
 class TableDataset : public Dataset {
     Q_OBJECT
 public:
-    TableDataset(Database& db, const QString& table, QObject* parent = nullptr);
+    TableDataset(TableSet& tables, const QString& table, QObject* parent = nullptr);
 
     void open();
     void close();
@@ -192,7 +195,7 @@ protected:
     bool showsMarks() const override;
 
 private:
-    Database& db_;
+    TableSet& tables_;
     QString table_;
 };
 

@@ -1,5 +1,7 @@
 #include "dictionary/store/dictionary_store.h"
 
+#include "dictionary/store/schema.h"
+
 namespace lexora {
 
 namespace {
@@ -29,7 +31,7 @@ DictionaryStore::~DictionaryStore() {
 }
 
 void DictionaryStore::open(const QString& databaseFile) {
-    ADOConnection1.open(databaseFile);
+    schema::open(ADOConnection1, databaseFile);
     ADOTable2.open();
     ADOTable3.open();
     ADOTable5.open();
@@ -38,10 +40,10 @@ void DictionaryStore::open(const QString& databaseFile) {
 
 void DictionaryStore::openFirst(const QString& databaseFile, DictionaryKind first,
                                 uint32_t firstRows) {
-    ADOConnection1.open(databaseFile);
+    schema::open(ADOConnection1, databaseFile);
     if (firstRows > 0) {
         try {
-            ADOConnection1.firstRowsOf(tableName(first), firstRows);
+            tables_.firstRowsOf(tableName(first), firstRows);
         } catch (const Error&) {
             // Only a head start: the whole read below meets the same fault
             // and says what it is, as a start without it would.
@@ -82,7 +84,7 @@ void DictionaryStore::ensureOpen(DictionaryKind kind) {
 }
 
 bool DictionaryStore::isPartial(DictionaryKind kind) const {
-    return ADOConnection1.isPartial(tableName(kind));
+    return tables_.isPartial(tableName(kind));
 }
 
 std::optional<DictionaryKind> DictionaryStore::partialKind() const {
@@ -94,7 +96,7 @@ std::optional<DictionaryKind> DictionaryStore::partialKind() const {
 
 void DictionaryStore::completeTable(DictionaryKind kind, std::unique_ptr<RowStore> rows) {
     const QString name = tableName(kind);
-    if (!ADOConnection1.isPartial(name))
+    if (!tables_.isPartial(name))
         return;
     TableDataset& t = table(kind);
     const bool wasOpen = t.active();
@@ -104,7 +106,7 @@ void DictionaryStore::completeTable(DictionaryKind kind, std::unique_ptr<RowStor
     t.close();
     if (ADOQuery1.tableName() == name)
         ADOQuery1.close();
-    ADOConnection1.completeTable(name, std::move(rows));
+    tables_.completeTable(name, std::move(rows));
     if (!wasOpen)
         return;
     t.open();

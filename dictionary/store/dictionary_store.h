@@ -5,6 +5,7 @@
 #include "dictionary/store/dataset.h"
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/query_dataset.h"
+#include "dictionary/store/table_set.h"
 
 #include <QObject>
 #include <memory>
@@ -22,23 +23,30 @@ public:
     ~DictionaryStore() override;
 
     Database ADOConnection1;
-    TableDataset ADOTable2{ADOConnection1, tableName(DictionaryKind::ar2fa)};
-    TableDataset ADOTable3{ADOConnection1, tableName(DictionaryKind::fa2ar)};
-    TableDataset ADOTable5{ADOConnection1, tableName(DictionaryKind::Lisan)};
-    TableDataset ADOTable6{ADOConnection1, tableName(DictionaryKind::Sihah)};
-    QueryDataset ADOQuery1{ADOConnection1};
+
+private:
+    // The tables the connection has read, which the datasets below show.
+    TableSet tables_{ADOConnection1};
+
+public:
+    TableDataset ADOTable2{tables_, tableName(DictionaryKind::ar2fa)};
+    TableDataset ADOTable3{tables_, tableName(DictionaryKind::fa2ar)};
+    TableDataset ADOTable5{tables_, tableName(DictionaryKind::Lisan)};
+    TableDataset ADOTable6{tables_, tableName(DictionaryKind::Sihah)};
+    QueryDataset ADOQuery1{tables_};
     DataSource DataSource2{ADOTable2};
     DataSource DataSource3{ADOTable3};
     DataSource DataSource5{ADOTable5};
     DataSource DataSource6{ADOTable6};
     DataSource DataSource4{ADOQuery1};
 
-    // Opens the connection, then ar2fa, fa2ar, Lisan and Sihah in that order.
+    // Opens the connection (schema::open), then ar2fa, fa2ar, Lisan and
+    // Sihah in that order.
     // A failure stops at that step; what opened before stays open.
     void open(const QString& databaseFile);
     // Opens the connection and the one table a window shows first; the
     // others wait for openTried() or ensureOpen(). With `firstRows`, only
-    // that many of its rows in key order are read (Database::firstRowsOf):
+    // that many of its rows in key order are read (TableSet::firstRowsOf):
     // a list's first page, to paint before the whole table is read.
     void openFirst(const QString& databaseFile, DictionaryKind first, uint32_t firstRows = 0);
     // The kinds whose tables are neither open nor tried by openTried(), in
@@ -51,11 +59,11 @@ public:
     // Opens a kind's table unless it is open.
     void ensureOpen(DictionaryKind kind);
     // Whether a kind's table holds only the first rows openFirst() read (see
-    // Database::firstRowsOf).
+    // TableSet::firstRowsOf).
     bool isPartial(DictionaryKind kind) const;
     // The kind whose table is partial, if any: only the first can be.
     std::optional<DictionaryKind> partialKind() const;
-    // Replaces such a table with the whole one (see Database::completeTable)
+    // Replaces such a table with the whole one (see TableSet::completeTable)
     // under the datasets that show it, keeping the current row. Nothing may
     // be editing it: a pending edit would be dropped.
     void completeTable(DictionaryKind kind, std::unique_ptr<RowStore> rows = nullptr);
@@ -66,6 +74,8 @@ public:
     TableDataset& table(DictionaryKind kind);
     const TableDataset& table(DictionaryKind kind) const;
     Database& database() { return ADOConnection1; }
+    TableSet& tables() { return tables_; }
+    const TableSet& tables() const { return tables_; }
     DataSource& dataSource(DictionaryKind kind);
 
 private:

@@ -4,6 +4,8 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/checksum_vfs.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/dictionary_kind.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
@@ -27,7 +29,7 @@ QByteArray ftTable(const QString& table, bool loose) {
 }
 
 QString checkedTable(const QString& table) {
-    if (!Database::isKnownTable(table))
+    if (!isKnownTable(table))
         throw Error(lexora::tr("There is no dictionary named %1.").arg(table));
     return table;
 }
@@ -472,7 +474,7 @@ bool FullTextIndex::stale(const QString& table, bool loose) {
     pending.bindText(2, table);
     pending.step();
     const qint64 changes = pending.integer(0);
-    return changes > 1000 && changes > db_.rowCount(table) / 4;
+    return changes > 1000 && changes > schema::rowCount(db_, table) / 4;
 }
 
 bool FullTextIndex::catchUp(const QString& table, bool loose) {
@@ -576,7 +578,7 @@ bool FullTextIndex::buildOnce(const QString& table, bool loose, const Progress& 
         throw Error(lexora::tr("The full-text index of %1 cannot be kept in step with the "
                                "database: its change log is missing.")
                         .arg(table));
-    const qint64 total = db_.rowCount(table);
+    const qint64 total = schema::rowCount(db_, table);
     execOnIndex(ix_, ("DROP TABLE IF EXISTS " + ft).constData());
     // Case-sensitive trigrams: the folded text is matched exactly, as the
     // filter matches keys; detail=full keeps the positions phrase matching needs.

@@ -36,4 +36,17 @@ void LooseKeys::storeRowRemoved(uint32_t row, const QString&, bool) {
     keys_.clear(row);
 }
 
+void LooseKeys::storeReset(const std::vector<uint32_t>& changed) {
+    for (uint32_t r : changed)
+        refresh(r);
+    // Rows added since the keys were made have none yet; deleted ones keep
+    // none.
+    for (uint32_t r = 0; r < store_.slotCount(); ++r) {
+        if (!store_.live(r))
+            keys_.clear(r);
+        else if (!keys_.has(r))
+            refresh(r);
+    }
+}
+
 } // namespace lexora

@@ -30,6 +30,7 @@ private:
     void storeRowAdded(uint32_t row, const void* origin) override;
     void storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) override;
     void storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) override;
+    void storeReset(const std::vector<uint32_t>& changed) override;
 
     RowStore& store_;
     PackedKeys keys_;

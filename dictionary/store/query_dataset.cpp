@@ -2,12 +2,12 @@
 
 #include "dictionary/translate.h"
 
-#include "dictionary/store/database.h"
 #include "dictionary/store/row_store.h"
+#include "dictionary/store/table_set.h"
 
 namespace lexora {
 
-QueryDataset::QueryDataset(Database& db, QObject* parent) : Dataset(parent), db_(db) {}
+QueryDataset::QueryDataset(TableSet& tables, QObject* parent) : Dataset(parent), tables_(tables) {}
 
 QStringList QueryDataset::SQL() const {
     return {QStringLiteral("select vag,zvag,tarjome "),
@@ -19,7 +19,7 @@ QStringList QueryDataset::SQL() const {
 }
 
 void QueryDataset::open() {
-    RowStore& store = db_.table(lexora::tableName(kind));
+    RowStore& store = tables_.table(lexora::tableName(kind));
     std::vector<uint32_t> result;
     if (!ss.isNull())
         result = filter_.run(store, ss, loose);

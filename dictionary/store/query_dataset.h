@@ -16,7 +16,7 @@ namespace lexora {
 class QueryDataset : public Dataset {
     Q_OBJECT
 public:
-    explicit QueryDataset(Database& db, QObject* parent = nullptr);
+    explicit QueryDataset(TableSet& tables, QObject* parent = nullptr);
 
     DictionaryKind kind = DictionaryKind::ar2fa;
     QString ss; // the parameter; a null QString is Null and matches nothing
@@ -38,7 +38,7 @@ protected:
     bool showsMarks() const override { return false; }
 
 private:
-    Database& db_;
+    TableSet& tables_;
     KeyFilter filter_;
 };
 

@@ -27,18 +27,16 @@ uint64_t nextGeneration() {
 } // namespace
 
 RowStore::RowStore(Database& db, const QString& table, bool bilingual)
-    : db_(&db), table_(table), bilingual_(bilingual), arena_(bilingual), deferred_(!bilingual),
-      byZvag_(*this, Column::Zvag), byVag_(*this, Column::Vag) {
+    : table_(table), bilingual_(bilingual), file_(db, table, bilingual, !bilingual),
+      arena_(bilingual), deferred_(!bilingual), byZvag_(*this, Column::Zvag),
+      byVag_(*this, Column::Vag) {
     generation_ = nextGeneration();
 }
 
 RowStore::~RowStore() = default;
 
-void RowStore::dropStatements() {
-    insert_.reset();
-    update_.reset();
-    delete_.reset();
-    selectTranslation_.reset();
+void RowStore::attachTo(Database* db) {
+    file_.attachTo(db);
 }
 
 namespace {
@@ -113,31 +111,6 @@ bool textTypeExact(Type t) {
     return t == Type::Null || t == Type::Text;
 }
 
-// The value memory holds for a column, as the engine would hold it.
-EngineValue memoryValue(const Row& r, Column c) {
-    EngineValue v;
-    if (r.isNull(c))
-        return v;
-    switch (c) {
-    case Column::Vag:
-    case Column::Zvag: {
-        v.type = Type::Text;
-        v.bytes = encodeUtf8(r.key(c));
-        break;
-    }
-    case Column::Tarjome:
-        v.type = Type::Text;
-        v.bytes = r.translationUtf8().toByteArray();
-        break;
-    case Column::Flaq:
-    case Column::Cat:
-        v.type = Type::Integer;
-        v.integer = r.number(c);
-        break;
-    }
-    return v;
-}
-
 // The stored values of two rows, the translation compared only when
 // withTranslation (a translation kept in the file that was not read again).
 bool sameStored(const StoredValues* a, const StoredValues* b, bool withTranslation) {
@@ -164,10 +137,8 @@ std::shared_ptr<const StoredValues> withStoredColumn(const std::shared_ptr<const
 } // namespace
 
 void RowStore::load(uint32_t firstRows) {
-    db_->checkTable(table_);
+    file_.check();
     if (firstRows > 0) {
-        // The first rows in key order come straight off the zvag index (its
-        // entries are ordered by zvag, then rowid, which is id), a few pages.
         // Ties of keys SQLite orders by UTF-8 bytes and memory by UTF-16 units
         // differ only above U+FFFF; the rows read are sorted as memory sorts.
         // A few kilobytes of text: a huge page would be taken whole.
@@ -176,59 +147,21 @@ void RowStore::load(uint32_t firstRows) {
         slots_.reserve(firstRows);
         loadingKeys_.clear();
         loadingKeys_.reserve(size_t(firstRows) + 1);
-        Statement st(*db_,
-                     (selectSql() + " ORDER BY zvag, id LIMIT " + QByteArray::number(firstRows))
-                         .constData());
-        while (st.step())
-            slots_.push_back(readSlot(st, uint32_t(slots_.size())));
-        st = Statement();
-        // Each of those rows sits on a page of its own; a megabyte of pages
-        // the whole read, on another connection, will not ask for again.
-        db_->exec("PRAGMA shrink_memory");
+        file_.readFirst(firstRows, [this](const FileRow& r) {
+            slots_.push_back(readSlot(r, uint32_t(slots_.size())));
+        });
         partialAt_ = slots_.size() == firstRows ? generation_ : 0;
         finishLoad();
         return;
     }
     partialAt_ = 0;
-    {
-        // Counting goes through the small zvag index and saves regrowing the rows.
-        Statement count(*db_, ("SELECT count(*) FROM " + table_.toUtf8()).constData());
-        count.step();
-        slots_.reserve(size_t(count.integer(0)));
-    }
-    // A whole-table read visits each page once: a full page cache would only
-    // keep pages nobody reads again, and megabytes of memory the process
-    // never gives back. So the read runs with a cache of a few pages, which
-    // it empties before the keys are sorted and packed (the moment a load
-    // holds the most memory), and the connection's own size is restored for
-    // the look-ups and saves after.
-    struct SmallCache {
-        Database& db;
-        qint64 size = 0;
-        explicit SmallCache(Database& d) : db(d) {
-            Statement st(db, "PRAGMA cache_size");
-            st.step();
-            size = st.integer(0);
-            db.exec("PRAGMA cache_size=-256");
-        }
-        ~SmallCache() {
-            try {
-                db.exec("PRAGMA shrink_memory");
-                db.exec(("PRAGMA cache_size=" + QByteArray::number(size)).constData());
-            } catch (const Error&) {
-                // only pragmas on an open connection; the read's own error matters more
-            }
-        }
-    };
+    // Counting first saves regrowing the rows.
+    slots_.reserve(size_t(file_.count()));
     slots_.clear();
     loadingKeys_.clear();
     loadingKeys_.reserve(slots_.capacity() + 1);
-    {
-        SmallCache smallCache(*db_);
-        Statement st(*db_, selectSql().constData());
-        while (st.step())
-            slots_.push_back(readSlot(st, uint32_t(slots_.size())));
-    }
+    file_.readAll(
+        [this](const FileRow& r) { slots_.push_back(readSlot(r, uint32_t(slots_.size()))); }, true);
     finishLoad();
 }
 
@@ -242,24 +175,24 @@ void RowStore::finishLoad() {
     packKeys();
 }
 
-std::array<EngineValue::Type, 6> RowStore::columnTypes(const Statement& st) const {
-    std::array<Type, 6> types = {Type::Integer, st.type(1), st.type(2)};
+std::array<EngineValue::Type, 5> RowStore::columnTypes(const FileRow& r) const {
+    std::array<Type, 5> types = {r.type(Column::Vag), r.type(Column::Zvag)};
     if (!deferred_)
-        types[3] = st.type(3);
+        types[2] = r.type(Column::Tarjome);
     if (bilingual_) {
-        types[4] = st.type(4);
-        types[5] = st.type(5);
+        types[3] = r.type(Column::Flaq);
+        types[4] = r.type(Column::Cat);
     }
     return types;
 }
 
-RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
+RowStore::Slot RowStore::readSlot(const FileRow& f, uint32_t index) {
     Slot s;
-    setId(index, s, st.integer(0));
+    setId(index, s, f.id());
     // Asked before the columns are read, which converts them.
-    const std::array<Type, 6> types = columnTypes(st);
-    const QByteArrayView vag = st.utf8(1);
-    const QByteArrayView zvag = st.utf8(2);
+    const std::array<Type, 5> types = columnTypes(f);
+    const QByteArrayView vag = f.utf8(Column::Vag);
+    const QByteArrayView zvag = f.utf8(Column::Zvag);
     const char16_t* key = nullptr;
     uint32_t keySize = 0;
     const uint32_t start = keyArena_.used();
@@ -279,27 +212,28 @@ RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
     }
     if (!deferred_) {
         const char* text = nullptr;
-        copyInto(arena_, st.utf8(3), text, s.tarjomeSize);
+        copyInto(arena_, f.utf8(Column::Tarjome), text, s.tarjomeSize);
         const Placed p = placed(text, s.tarjomeSize);
         s.tarjomePlace = p.where;
         s.tarjome = p.offset;
     }
     if (bilingual_) {
-        s.flaqNull = st.isNull(4);
-        s.flaq = !s.flaqNull && st.integer(4) != 0;
-        s.catNull = st.isNull(5);
-        setCat(index, s, st.integer(5));
+        s.flaqNull = f.isNull(Column::Flaq);
+        s.flaq = !s.flaqNull && f.integer(Column::Flaq) != 0;
+        s.catNull = f.isNull(Column::Cat);
+        setCat(index, s, f.integer(Column::Cat));
     }
     s.live = true;
     // Nearly every row is held exactly; the few that are not keep the file's
     // own values beside them.
     const bool marksExact =
-        !bilingual_ || ((s.flaqNull || (types[4] == Type::Integer && st.integer(4) == s.flaq)) &&
-                        (s.catNull || types[5] == Type::Integer));
-    if (vagDamaged || zvagDamaged || !textTypeExact(types[1]) || !textTypeExact(types[2]) ||
-        (!deferred_ && !textTypeExact(types[3])) || !marksExact) {
+        !bilingual_ ||
+        ((s.flaqNull || (types[3] == Type::Integer && f.integer(Column::Flaq) == s.flaq)) &&
+         (s.catNull || types[4] == Type::Integer));
+    if (vagDamaged || zvagDamaged || !textTypeExact(types[0]) || !textTypeExact(types[1]) ||
+        (!deferred_ && !textTypeExact(types[2])) || !marksExact) {
         if (std::shared_ptr<const StoredValues> stored =
-                inexactColumns(st, types.data(), vagDamaged, zvagDamaged)) {
+                inexactColumns(f, types.data(), vagDamaged, zvagDamaged)) {
             s.inexact = true;
             stored_[index] = std::move(stored);
         }
@@ -307,24 +241,24 @@ RowStore::Slot RowStore::readSlot(const Statement& st, uint32_t index) {
     return s;
 }
 
-std::shared_ptr<const StoredValues> RowStore::inexactColumns(const Statement& st, const Type* types,
+std::shared_ptr<const StoredValues> RowStore::inexactColumns(const FileRow& f, const Type* types,
                                                              bool vagDamaged,
                                                              bool zvagDamaged) const {
     StoredValues v;
-    if (vagDamaged || !textTypeExact(types[1]))
-        v.column[int(Column::Vag)] = st.value(1, types[1]);
-    if (zvagDamaged || !textTypeExact(types[2]))
-        v.column[int(Column::Zvag)] = st.value(2, types[2]);
-    if (!deferred_ && !textTypeExact(types[3]))
-        v.column[int(Column::Tarjome)] = st.value(3, types[3]);
+    if (vagDamaged || !textTypeExact(types[0]))
+        v.column[int(Column::Vag)] = f.value(Column::Vag, types[0]);
+    if (zvagDamaged || !textTypeExact(types[1]))
+        v.column[int(Column::Zvag)] = f.value(Column::Zvag, types[1]);
+    if (!deferred_ && !textTypeExact(types[2]))
+        v.column[int(Column::Tarjome)] = f.value(Column::Tarjome, types[2]);
     if (bilingual_) {
-        const bool flaqExact =
-            types[4] == Type::Null ||
-            (types[4] == Type::Integer && (st.integer(4) == 0 || st.integer(4) == 1));
+        const bool flaqExact = types[3] == Type::Null ||
+                               (types[3] == Type::Integer &&
+                                (f.integer(Column::Flaq) == 0 || f.integer(Column::Flaq) == 1));
         if (!flaqExact)
-            v.column[int(Column::Flaq)] = st.value(4, types[4]);
-        if (types[5] != Type::Null && types[5] != Type::Integer)
-            v.column[int(Column::Cat)] = st.value(5, types[5]);
+            v.column[int(Column::Flaq)] = f.value(Column::Flaq, types[3]);
+        if (types[4] != Type::Null && types[4] != Type::Integer)
+            v.column[int(Column::Cat)] = f.value(Column::Cat, types[4]);
     }
     return v.empty() ? nullptr : std::make_shared<const StoredValues>(std::move(v));
 }
@@ -391,8 +325,8 @@ qint64 RowStore::cat(uint32_t index) const {
     return s.catWide ? wideCats_.at(index) : s.cat;
 }
 
-Row RowStore::readRow(const Statement& st) const {
-    const std::array<Type, 6> types = columnTypes(st);
+Row RowStore::readRow(const FileRow& f) const {
+    const std::array<Type, 5> types = columnTypes(f);
     bool vagDamaged = false;
     bool zvagDamaged = false;
     const auto decoded = [](QByteArrayView bytes, bool* damaged) {
@@ -401,18 +335,18 @@ Row RowStore::readRow(const Statement& st) const {
                                  : decodeUtf8(bytes, damaged);
     };
     Row r;
-    r.id_ = st.integer(0);
-    r.vag_ = decoded(st.utf8(1), &vagDamaged);
-    r.zvag_ = decoded(st.utf8(2), &zvagDamaged);
+    r.id_ = f.id();
+    r.vag_ = decoded(f.utf8(Column::Vag), &vagDamaged);
+    r.zvag_ = decoded(f.utf8(Column::Zvag), &zvagDamaged);
     if (!deferred_)
-        r.tarjome_ = ownBytes(st.utf8(3));
+        r.tarjome_ = ownBytes(f.utf8(Column::Tarjome));
     if (bilingual_) {
-        r.flaqNull_ = st.isNull(4);
-        r.flaq_ = !r.flaqNull_ && st.integer(4) != 0;
-        r.catNull_ = st.isNull(5);
-        r.cat_ = st.integer(5);
+        r.flaqNull_ = f.isNull(Column::Flaq);
+        r.flaq_ = !r.flaqNull_ && f.integer(Column::Flaq) != 0;
+        r.catNull_ = f.isNull(Column::Cat);
+        r.cat_ = f.integer(Column::Cat);
     }
-    r.stored_ = inexactColumns(st, types.data(), vagDamaged, zvagDamaged);
+    r.stored_ = inexactColumns(f, types.data(), vagDamaged, zvagDamaged);
     r.live_ = true;
     return r;
 }
@@ -530,13 +464,6 @@ void RowStore::packKeys() {
     keyArena_ = TextArena(false);
 }
 
-QByteArray RowStore::selectSql() const {
-    if (deferred_)
-        return "SELECT id, vag, zvag FROM " + table_.toUtf8();
-    return bilingual_ ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + table_.toUtf8()
-                      : "SELECT id, vag, zvag, tarjome FROM " + table_.toUtf8();
-}
-
 // ---- Deferred translations ---------------------------------------------------
 
 namespace {
@@ -571,17 +498,6 @@ void RowStore::forgetTranslation(uint32_t index) {
         }
 }
 
-EngineValue RowStore::readTranslation(qint64 id) {
-    Statement& st =
-        statement(selectTranslation_, "SELECT tarjome FROM " + table_.toUtf8() + " WHERE id=?1");
-    st.bindInt(1, id);
-    if (!st.step())
-        throw Error(lexora::tr("%1: the entry is no longer in the file.").arg(table_));
-    EngineValue v = st.value(0, st.type(0));
-    st.reset();
-    return v;
-}
-
 namespace {
 // A translation's bytes as memory keeps them: null for Null, the bytes of
 // any other value.
@@ -608,7 +524,7 @@ QByteArray RowStore::translation(uint32_t index) {
         const QByteArrayView tarjome = tarjomeOf(s);
         return rawBytes(tarjome.data(), uint32_t(tarjome.size()));
     }
-    const EngineValue stored = readTranslation(id(index));
+    const EngineValue stored = file_.readTranslation(id(index));
     const QByteArray text = translationBytes(stored);
     setStored(index,
               withStoredColumn(storedOf(index), Column::Tarjome,
@@ -633,6 +549,20 @@ Row RowStore::fullRow(uint32_t index) {
     return r;
 }
 
+namespace {
+// A refresh turns into a reset when more rows changed than this share of
+// the table, and at least kMinReset but at most kMaxReset: each change told
+// row by row moves the row in the sorted index and in every list (a move of
+// the whole index behind it), while a reset sorts once and lays each list
+// out once. A few changes - another program's edit - are told row by row,
+// which keeps the lists' own state (selection, scrolling, the rows' signals);
+// past a thousand, telling them row by row costs more than a sort of any
+// table worth reading.
+constexpr size_t kResetShare = 64;
+constexpr size_t kMinReset = 64;
+constexpr size_t kMaxReset = 1024;
+} // namespace
+
 void RowStore::refresh() {
     if (partial()) {
         // Its first rows only stand in until the whole table replaces them;
@@ -646,114 +576,116 @@ void RowStore::refresh() {
     slotOf.reserve(size_t(byZvag_.size()));
     for (uint32_t r : byZvag_.rows())
         slotOf.emplace(id(r), r);
-    Statement st(*db_, selectSql().constData());
+    const size_t resetAt = std::clamp(size_t(byZvag_.size()) / kResetShare, kMinReset, kMaxReset);
+    // The changes to tell row by row, until there are too many: then the
+    // refresh becomes a reset, and each further change goes straight into
+    // its slot.
+    struct Change {
+        uint32_t slot;
+        Row fresh;
+        bool withTranslation;
+    };
+    std::vector<Change> changes;
+    std::vector<uint32_t> changedSlots;
+    bool reset = false;
     std::vector<Row> added;
-    while (st.step()) {
-        const qint64 id = st.integer(0);
-        const auto it = slotOf.find(id);
-        if (it == slotOf.end()) {
-            added.push_back(readRow(st));
-            continue;
+    const auto becomeReset = [&] {
+        reset = true;
+        for (const Change& c : changes) {
+            updateSlot(c.slot, c.fresh, c.withTranslation);
+            changedSlots.push_back(c.slot);
         }
-        const uint32_t slot = it->second;
-        slotOf.erase(it);
-        Row fresh = readRow(st);
-        bool changed = !fresh.sameValues(row(slot));
-        bool withTranslation = !deferred_;
-        if (deferred_) {
-            // Only a translation someone has read can be out of date in
-            // memory: those are read again and compared.
-            if (const QByteArray* cached = cachedTranslation(slot)) {
-                const QByteArray before = *cached;
-                const EngineValue stored = readTranslation(id);
-                fresh.tarjome_ = translationBytes(stored);
-                if (!textTypeExact(stored.type))
-                    fresh.stored_ = withStoredColumn(fresh.stored_, Column::Tarjome, stored);
-                withTranslation = true;
-                changed = changed || !sameBytes(before, fresh.tarjome_);
+        std::vector<Change>().swap(changes);
+    };
+    file_.readAll(
+        [&](const FileRow& f) {
+            const qint64 id = f.id();
+            const auto it = slotOf.find(id);
+            if (it == slotOf.end()) {
+                added.push_back(readRow(f));
+                if (!reset && changes.size() + added.size() > resetAt)
+                    becomeReset();
+                return;
             }
-        }
-        // Values memory shows alike may differ in the file: damaged bytes
-        // changed into other damaged bytes, -1 into 2.
-        const std::shared_ptr<const StoredValues> was = storedOf(slot);
-        changed = changed || !sameStored(fresh.stored_.get(), was.get(), withTranslation);
-        if (changed)
-            applyUpdate(slot, fresh, true, {}, withTranslation);
-    }
+            const uint32_t slot = it->second;
+            slotOf.erase(it);
+            Row fresh = readRow(f);
+            bool changed = !fresh.sameValues(row(slot));
+            bool withTranslation = !deferred_;
+            if (deferred_) {
+                // Only a translation someone has read can be out of date in
+                // memory: those are read again and compared.
+                if (const QByteArray* cached = cachedTranslation(slot)) {
+                    const QByteArray before = *cached;
+                    const EngineValue stored = file_.readTranslation(id);
+                    fresh.tarjome_ = translationBytes(stored);
+                    if (!textTypeExact(stored.type))
+                        fresh.stored_ = withStoredColumn(fresh.stored_, Column::Tarjome, stored);
+                    withTranslation = true;
+                    changed = changed || !sameBytes(before, fresh.tarjome_);
+                }
+            }
+            // Values memory shows alike may differ in the file: damaged bytes
+            // changed into other damaged bytes, -1 into 2.
+            const std::shared_ptr<const StoredValues> was = storedOf(slot);
+            changed = changed || !sameStored(fresh.stored_.get(), was.get(), withTranslation);
+            if (!changed)
+                return;
+            if (reset) {
+                updateSlot(slot, fresh, withTranslation);
+                changedSlots.push_back(slot);
+                return;
+            }
+            changes.push_back({slot, std::move(fresh), withTranslation});
+            if (changes.size() + added.size() > resetAt)
+                becomeReset();
+        },
+        false);
     // What is left was deleted by another program.
+    if (!reset && changes.size() + added.size() + slotOf.size() > resetAt)
+        becomeReset();
+    if (reset) {
+        for (const auto& [id, slot] : slotOf) {
+            forgetTranslation(slot);
+            clearSlot(slot);
+            setId(slot, slots_[slot], -1);
+        }
+        for (const Row& r : added)
+            addSlot(r);
+        applyReset(std::move(changedSlots));
+        return;
+    }
+    for (const Change& c : changes)
+        applyUpdate(c.slot, c.fresh, true, {}, c.withTranslation);
     for (const auto& [id, slot] : slotOf)
         applyRemove(slot, true);
-    for (const Row& r : added) {
-        const uint32_t index = newPendingRow();
-        storeValues(index, r, !deferred_);
-        setStored(index, r.stored_);
-        setId(index, slots_[index], r.id_);
-        slots_[index].live = true;
-        applyInsert(index, nullptr);
-    }
+    for (const Row& r : added)
+        applyInsert(addSlot(r), nullptr);
 }
 
-Statement& RowStore::statement(std::unique_ptr<Statement>& slot, const QByteArray& sql) {
-    if (!slot)
-        slot = std::make_unique<Statement>(*db_, sql.constData());
-    slot->reset();
-    return *slot;
+uint32_t RowStore::addSlot(const Row& r) {
+    const uint32_t index = newPendingRow();
+    storeValues(index, r, !deferred_);
+    setStored(index, r.stored_);
+    setId(index, slots_[index], r.id_);
+    slots_[index].live = true;
+    return index;
 }
 
-int RowStore::bindStored(Statement& st, const Row& r, int first) const {
-    const int columns = bilingual_ ? 5 : 3;
-    for (int c = 0; c < columns; ++c) {
-        const std::optional<EngineValue>* stored = r.stored_ ? &r.stored_->column[c] : nullptr;
-        st.bindValue(first++, stored && *stored ? **stored : memoryValue(r, Column(c)));
-    }
-    return first;
-}
-
-std::shared_ptr<const StoredValues> RowStore::bindWritten(Statement& st, const Row& original,
-                                                          const Row& values) const {
-    const int columns = bilingual_ ? 5 : 3;
-    StoredValues kept;
-    for (int c = 0; c < columns; ++c) {
-        const Column column = Column(c);
-        const std::optional<EngineValue>* stored =
-            original.stored_ ? &original.stored_->column[c] : nullptr;
-        // A column the edit left as memory showed it keeps what the file
-        // holds: a headword's damaged bytes, a mark of -1.
-        if (stored && *stored && values.sameValue(original, column)) {
-            st.bindValue(c + 1, **stored);
-            kept.column[c] = *stored;
-        } else {
-            st.bindValue(c + 1, memoryValue(values, column));
-        }
-    }
-    return kept.empty() ? nullptr : std::make_shared<const StoredValues>(std::move(kept));
-}
-
-int RowStore::bindValues(Statement& st, const Row& r, int first) const {
-    st.bindText(first++, r.vag_);
-    st.bindText(first++, r.zvag_);
-    st.bindUtf8(first++, r.tarjome_);
-    if (bilingual_) {
-        if (r.flaqNull_)
-            st.bindNull(first++);
-        else
-            st.bindInt(first++, r.flaq_ ? 1 : 0);
-        if (r.catNull_)
-            st.bindNull(first++);
-        else
-            st.bindInt(first++, r.cat_);
-    }
-    return first;
-}
-
-int RowStore::runWrite(Statement& st) {
-    db_->checkInTransaction();
-    try {
-        return st.run();
-    } catch (const Error& e) {
-        throw Error(table_ + QStringLiteral(": ") + db_->refusalReason(e.message()) + u'.',
-                    e.engineCode());
-    }
+void RowStore::applyReset(std::vector<uint32_t> changed) {
+    generation_ = nextGeneration();
+    std::vector<uint32_t> live;
+    live.reserve(slots_.size());
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].live)
+            live.push_back(i);
+    if (byVagBuilt_)
+        byVag_.assign(live);
+    byZvag_.assign(std::move(live));
+    std::sort(changed.begin(), changed.end());
+    const auto listeners = listeners_;
+    for (RowStoreListener* l : listeners)
+        l->storeReset(changed);
 }
 
 void RowStore::applyInsert(uint32_t index, const void* origin,
@@ -774,20 +706,7 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     // The old texts stay where they are, so these stay valid.
     const QString oldZvag = rawText(key(index, Column::Zvag));
     const QString oldVag = rawText(key(index, Column::Vag));
-    storeValues(index, values, !deferred_);
-    // A translation that is not in memory takes its stored value with it:
-    // the next read finds that again.
-    setStored(index, withTranslation || !values.stored_
-                         ? values.stored_
-                         : withStoredColumn(values.stored_, Column::Tarjome, std::nullopt));
-    slots_[index].live = true;
-    if (deferred_) {
-        // The written translation is the one the entry shows next.
-        if (withTranslation)
-            cacheTranslation(index, values.tarjome_);
-        else
-            forgetTranslation(index);
-    }
+    updateSlot(index, values, withTranslation);
     generation_ = nextGeneration();
     const QStringView zvag = key(index, Column::Zvag);
     const QStringView vag = key(index, Column::Vag);
@@ -804,6 +723,23 @@ void RowStore::applyUpdate(uint32_t index, const Row& values, bool foreign,
     const auto listeners = listeners_;
     for (RowStoreListener* l : listeners)
         l->storeRowChanged(index, oldZvag, foreign);
+}
+
+void RowStore::updateSlot(uint32_t index, const Row& values, bool withTranslation) {
+    storeValues(index, values, !deferred_);
+    // A translation that is not in memory takes its stored value with it:
+    // the next read finds that again.
+    setStored(index, withTranslation || !values.stored_
+                         ? values.stored_
+                         : withStoredColumn(values.stored_, Column::Tarjome, std::nullopt));
+    slots_[index].live = true;
+    if (deferred_) {
+        // The written translation is the one the entry shows next.
+        if (withTranslation)
+            cacheTranslation(index, values.tarjome_);
+        else
+            forgetTranslation(index);
+    }
 }
 
 void RowStore::applyRemove(uint32_t index, bool foreign) {
@@ -824,15 +760,9 @@ void RowStore::applyRemove(uint32_t index, bool foreign) {
 
 void RowStore::insertRow(uint32_t index, const Row& values, const void* origin,
                          const std::function<void()>& written) {
-    const QByteArray sql =
-        bilingual_ ? "INSERT INTO " + table_.toUtf8() +
-                         " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)"
-                   : "INSERT INTO " + table_.toUtf8() + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)";
-    Statement& st = statement(insert_, sql);
-    bindValues(st, values, 1);
-    runWrite(st);
+    const qint64 id = file_.insert(values);
     storeValues(index, values, !deferred_);
-    setId(index, slots_[index], st.lastInsertId());
+    setId(index, slots_[index], id);
     slots_[index].live = true;
     if (deferred_)
         cacheTranslation(index, values.tarjome_);
@@ -845,24 +775,8 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
         throw Error(lexora::tr("%1: the entry \u201C%2\u201D has been deleted; nothing was "
                                "saved.")
                         .arg(table_, original.vag_));
-    const QByteArray sql =
-        bilingual_
-            ? "UPDATE " + table_.toUtf8() +
-                  " SET vag=?1, zvag=?2, tarjome=?3, flaq=?4, cat=?5 WHERE id=?6 AND vag IS ?7 "
-                  "AND zvag IS ?8 AND tarjome IS ?9 AND flaq IS ?10 AND cat IS ?11"
-            : "UPDATE " + table_.toUtf8() +
-                  " SET vag=?1, zvag=?2, tarjome=?3 WHERE id=?4 AND vag IS ?5 AND zvag IS ?6 "
-                  "AND tarjome IS ?7";
-    Statement& st = statement(update_, sql);
     Row stored = values;
-    stored.stored_ = bindWritten(st, original, values);
-    const int next = bilingual_ ? 6 : 4;
-    st.bindInt(next, id(index));
-    // Optimistic writing: the row must still hold what was read, as the file
-    // holds it, or someone else changed it and this write would silently
-    // undo their change.
-    bindStored(st, original, next + 1);
-    if (runWrite(st) == 0)
+    if (!file_.update(id(index), original, values, stored.stored_))
         throw RowConflict{index};
     applyUpdate(index, stored, false, written);
 }
@@ -870,17 +784,7 @@ void RowStore::updateRow(uint32_t index, const Row& original, const Row& values,
 void RowStore::deleteRow(uint32_t index, const Row& original) {
     if (!slots_[index].live)
         throw Error(lexora::tr("%1: the entry has already been deleted.").arg(table_));
-    const QByteArray sql =
-        bilingual_
-            ? "DELETE FROM " + table_.toUtf8() +
-                  " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4 AND flaq IS ?5 "
-                  "AND cat IS ?6"
-            : "DELETE FROM " + table_.toUtf8() +
-                  " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
-    Statement& st = statement(delete_, sql);
-    st.bindInt(1, id(index));
-    bindStored(st, original, 2);
-    if (runWrite(st) == 0)
+    if (!file_.remove(id(index), original))
         throw RowConflict{index};
     applyRemove(index, false);
 }

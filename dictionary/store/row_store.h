@@ -3,6 +3,7 @@
 #include "dictionary/store/packed_keys.h"
 #include "dictionary/store/row.h"
 #include "dictionary/store/sorted_index.h"
+#include "dictionary/store/table_file.h"
 #include "dictionary/store/text_arena.h"
 
 #include <QString>
@@ -16,7 +17,6 @@ namespace lexora {
 
 class Database;
 class LooseKeys;
-class Statement;
 
 // What changed in a RowStore, told to every dataset that shows it.
 class RowStoreListener {
@@ -29,6 +29,13 @@ public:
     // change is another program's, found when a save began.
     virtual void storeRowChanged(uint32_t row, const QString& oldZvag, bool foreign) = 0;
     virtual void storeRowRemoved(uint32_t row, const QString& zvag, bool foreign) = 0;
+    // Other programs changed so much of the table that telling each row
+    // would cost more than ordering every row again: the rows stand in their
+    // slots as the file holds them now, with new ones added and deleted ones
+    // no longer live. `changed` lists, in ascending order, the slots whose
+    // values changed. A view orders its rows again and finds its current row
+    // by slot, which a row keeps while its id lasts.
+    virtual void storeReset(const std::vector<uint32_t>& changed) = 0;
 };
 
 // An optimistic write found its row no longer holding the values the writer
@@ -47,7 +54,11 @@ public:
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
-    Database& database() const { return *db_; }
+    Database& database() const { return file_.database(); }
+    // Moves the table to another connection to the same file, or to none
+    // (null) while it passes between threads: the statements made on the
+    // connection it leaves go with it.
+    void attachTo(Database* db);
     const QString& table() const { return table_; }
     bool bilingual() const { return bilingual_; }
     // The row as memory holds it, its texts pointing into the store (valid
@@ -109,22 +120,20 @@ public:
 
     // Reads the whole table, or with firstRows only that many rows from the
     // start of the key order: a list's first page, painted before the table
-    // is read. Called once by Database.
+    // is read. Called once by the TableSet that holds it.
     void load(uint32_t firstRows = 0);
     // Whether only the first rows were read, the table holding more: a
-    // stand-in until the whole table replaces it (Database::completeTable).
+    // stand-in until the whole table replaces it (TableSet::completeTable).
     bool partial() const { return partialAt_ != 0; }
     // Whether a partial table was written to since it was read.
     bool changedSincePartialRead() const { return partial() && generation_ != partialAt_; }
     // Reads the table again and takes over, by id, the rows other programs
-    // added, changed and deleted since it was read, telling every dataset.
+    // added, changed and deleted since it was read, telling every dataset:
+    // row by row, or in one reset when many rows changed (a dictionary
+    // replaced by an import).
     void refresh();
 
 private:
-    friend class Database; // adoptTable() moves tables between connections
-    // Finalizes the cached statements, which belong to the connection.
-    void dropStatements();
-    QByteArray selectSql() const;
     // A row as the store keeps it: a table holds one per entry, hundreds of
     // thousands, so 28 bytes rather than a Row's 112. Its key is its slot's
     // packed key. The other texts live in the arena, named by their offset
@@ -158,31 +167,28 @@ private:
         uint32_t offset;
     };
     Placed placed(const void* text, uint32_t size) const;
-    // The row a step of selectSql() stands on, decoded straight into the
-    // arenas while a table loads; its key goes to loadingKeys_.
     // The engine's type of each column of a read row, asked before the
-    // columns are read (reading converts them).
-    std::array<EngineValue::Type, 6> columnTypes(const Statement& st) const;
-    Slot readSlot(const Statement& st, uint32_t index);
+    // columns are read (reading converts them); by Column.
+    std::array<EngineValue::Type, 5> columnTypes(const FileRow& r) const;
+    // A row read from the file, decoded straight into the arenas while a
+    // table loads; its key goes to loadingKeys_.
+    Slot readSlot(const FileRow& r, uint32_t index);
     void setCat(uint32_t index, Slot& s, qint64 cat);
     void setId(uint32_t index, Slot& s, qint64 id);
     // Empties a slot: no key, no values, not live.
     void clearSlot(uint32_t index);
     qint64 cat(uint32_t index) const;
     // The same row as values of its own, for comparing with what memory holds.
-    Row readRow(const Statement& st) const;
+    Row readRow(const FileRow& r) const;
     // The columns of the row a statement stands on that memory cannot hold
     // exactly, as the file holds them; null when it holds them all. `types`
     // are the columns' types, asked before any was read.
-    std::shared_ptr<const StoredValues> inexactColumns(const Statement& st,
+    std::shared_ptr<const StoredValues> inexactColumns(const FileRow& r,
                                                        const EngineValue::Type* types,
                                                        bool vagDamaged, bool zvagDamaged) const;
     // A slot's own stored values (null when memory holds the row exactly).
     std::shared_ptr<const StoredValues> storedOf(uint32_t index) const;
     void setStored(uint32_t index, std::shared_ptr<const StoredValues> stored);
-    // Binds a row's values as the file holds them, for an optimistic write's
-    // condition.
-    int bindStored(Statement& st, const Row& r, int first) const;
     // Copies a row's values into a slot, its texts into the arenas; the
     // translation only when withTranslation, otherwise it is left Null.
     void storeValues(uint32_t index, const Row& values, bool withTranslation);
@@ -191,19 +197,9 @@ private:
     void packKeys();
     // The translation of a deferred row: from the cache, or read by id.
     QByteArray translation(uint32_t index);
-    // A translation read by id, exactly as the file holds it.
-    EngineValue readTranslation(qint64 id);
     const QByteArray* cachedTranslation(uint32_t index) const;
     void cacheTranslation(uint32_t index, const QByteArray& text);
     void forgetTranslation(uint32_t index);
-    int bindValues(Statement& st, const Row& r, int first) const;
-    // Binds the values an update writes: a column it leaves as it was keeps
-    // the file's own value. Returns the file's values it kept.
-    std::shared_ptr<const StoredValues> bindWritten(Statement& st, const Row& original,
-                                                    const Row& values) const;
-    Statement& statement(std::unique_ptr<Statement>& slot, const QByteArray& sql);
-    // Runs a write; a refusal names the table and says why.
-    int runWrite(Statement& st);
     // The memory side of a write, shared by posts and refreshes.
     void applyInsert(uint32_t index, const void* origin, const std::function<void()>& written = {});
     // values carries the translation unless withTranslation is false (a
@@ -211,10 +207,19 @@ private:
     void applyUpdate(uint32_t index, const Row& values, bool foreign,
                      const std::function<void()>& written = {}, bool withTranslation = true);
     void applyRemove(uint32_t index, bool foreign);
+    // The slot side of an update: values, stored values and the translation
+    // cache, no index and no listener.
+    void updateSlot(uint32_t index, const Row& values, bool withTranslation);
+    // A row another program added, put in a new slot and made live; in no
+    // index yet.
+    uint32_t addSlot(const Row& values);
+    // Orders every live row again and tells the listeners once.
+    void applyReset(std::vector<uint32_t> changed);
 
-    Database* db_; // the connection that owns this table; see Database::adoptTable
     QString table_;
     bool bilingual_;
+    // The file side: the reads and writes, on the connection it is attached to.
+    TableFile file_;
     std::vector<Slot> slots_;
     // Ids and categories that do not fit in a slot, by slot; real ones are
     // small.
@@ -242,7 +247,6 @@ private:
     uint64_t generation_ = 0;
     // The generation a partial read ended at; 0 for a table read whole.
     uint64_t partialAt_ = 0;
-    std::unique_ptr<Statement> insert_, update_, delete_, selectTranslation_;
     bool deferred_;
     // The translations of deferred rows read last, the latest at the end: the
     // current entry and the few before it, so scrolling back and forth and an

@@ -5,6 +5,7 @@
 
 #include "app/import_dialog.h"
 #include "app/import_texts.h"
+#include "dictionary/store/schema.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/save_entry.h"
 
@@ -399,8 +400,8 @@ TEST_F(ImportWindowTest, ADiskThatFillsDuringTheImportLeavesTheDictionaryAsItWas
     EXPECT_EQ(currentHeadword(), QStringLiteral("قلم"));
     form.reset();
     Database file;
-    file.open(copy);
-    EXPECT_EQ(file.rowCount(QStringLiteral("ar2fa")), qint64(sampleAr2fa().size()));
+    schema::open(file, copy);
+    EXPECT_EQ(schema::rowCount(file, QStringLiteral("ar2fa")), qint64(sampleAr2fa().size()));
 }
 
 // A file dragged from a file manager onto any part of the window opens the

@@ -89,7 +89,7 @@ TEST_F(HistoryTest, AltArrowsWalkTheShownEntriesAcrossDictionariesSkippingDelete
     EXPECT_EQ(currentHeadword(), QStringLiteral("كاتب"));
 
     // قلم of ar2fa is deleted: back passes over it to the first entry.
-    RowStore& rows = w.store.ADOConnection1.table(QStringLiteral("ar2fa"));
+    RowStore& rows = w.store.tables().table(QStringLiteral("ar2fa"));
     for (uint32_t r = 0; r < rows.slotCount(); ++r)
         if (rows.row(r).live() && rows.row(r).text(Column::Vag) == QStringLiteral("قلم"))
             rows.deleteRow(r, rows.row(r));

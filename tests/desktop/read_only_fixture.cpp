@@ -1,6 +1,7 @@
 #include "tests/desktop/read_only_fixture.h"
 
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
 #include "tests/support/cli_runner.h"
 
 #include <QDir>
@@ -29,12 +30,12 @@ void writeReadOnlyFixtures(const QString& folder) {
         const QString data = folder + u'/' + QLatin1String(mode) + QStringLiteral("/data");
         QDir().mkpath(data);
         const QString path = data + QStringLiteral("/Lexora.mdb");
-        Database::create(path);
+        schema::create(path);
         post(path, QStringLiteral("كتاب"), QStringLiteral("کتاب، نامه"));
         post(path, QStringLiteral("قلم"), QStringLiteral("خودکار"));
         if (QLatin1String(mode) == QLatin1String("journal")) {
             Database db;
-            db.open(path);
+            schema::open(db, path);
             db.exec("PRAGMA journal_mode=DELETE");
         }
     }

@@ -96,8 +96,7 @@ TEST(LooseFilter, ResultsStayInKeyOrderAndTheKeysFollowEveryWrite) {
     EXPECT_EQ(
         db.queryText(u"SELECT group_concat(zvag, '|') FROM (SELECT zvag FROM ar2fa ORDER BY id)"_s),
         u"مدرسه|مَدْرَسَةٌ|مدرسة"_s);
-    EXPECT_EQ(entry_list::looseMatchCount(store.ADOConnection1, DictionaryKind::ar2fa, u"مدرسه"_s),
-              3);
+    EXPECT_EQ(entry_list::looseMatchCount(store.tables(), DictionaryKind::ar2fa, u"مدرسه"_s), 3);
 
     // A new entry, a changed headword and a deleted one.
     TableDataset& t = store.ADOTable2;

@@ -131,19 +131,20 @@ TEST(StoreOpen, ATableReadOnAnotherConnectionIsAdoptedUnlessReadAlready) {
     EXPECT_EQ(store.untried(),
               (std::vector{DictionaryKind::fa2ar, DictionaryKind::Lisan, DictionaryKind::Sihah}));
     {
-        Database reader;
-        reader.open(db.path());
+        Database connection;
+        TableSet reader(connection);
+        connection.open(db.path());
         reader.table(u"fa2ar"_s);
         reader.table(u"ar2fa"_s);
         std::unique_ptr<RowStore> fa2ar = reader.releaseTable(u"fa2ar"_s);
         const RowStore* read = fa2ar.get();
-        const uint64_t refreshes = store.database().refreshCount();
-        EXPECT_TRUE(store.database().adoptTable(std::move(fa2ar), refreshes));
+        const uint64_t refreshes = store.tables().refreshCount();
+        EXPECT_TRUE(store.tables().adoptTable(std::move(fa2ar), refreshes));
         // The window's own ar2fa stays; the reader's copy is dropped.
-        EXPECT_FALSE(store.database().adoptTable(reader.releaseTable(u"ar2fa"_s), refreshes));
+        EXPECT_FALSE(store.tables().adoptTable(reader.releaseTable(u"ar2fa"_s), refreshes));
         EXPECT_EQ(reader.releaseTable(u"Lisan"_s), nullptr) << "never read";
         store.openTried(DictionaryKind::fa2ar);
-        EXPECT_EQ(&store.database().table(u"fa2ar"_s), read) << "not read again";
+        EXPECT_EQ(&store.tables().table(u"fa2ar"_s), read) << "not read again";
     } // the reader's connection closes
     // A save, synchronisation included, writes through the window's connection.
     ReverseSync sync;
@@ -166,15 +167,16 @@ TEST(StoreOpen, ATableAdoptedAfterARefreshIsBroughtUpToDate) {
     TempDatabase db({{u"ب"_s, u"x"_s}}, {{u"نامه"_s, u"رسالة"_s}});
     DictionaryStore store;
     store.openFirst(db.path(), DictionaryKind::ar2fa);
-    const uint64_t refreshes = store.database().refreshCount();
-    Database reader;
-    reader.open(db.path());
+    const uint64_t refreshes = store.tables().refreshCount();
+    Database connection;
+    TableSet reader(connection);
+    connection.open(db.path());
     reader.table(u"fa2ar"_s);
     std::unique_ptr<RowStore> fa2ar = reader.releaseTable(u"fa2ar"_s);
     db.exec(u"INSERT INTO fa2ar (vag, zvag, tarjome) VALUES ('دفتر', 'دفتر', 'كراسة')"_s);
     EXPECT_TRUE(store.database().catchUpWithOtherWriters());
     EXPECT_FALSE(store.database().catchUpWithOtherWriters()) << "nothing new since";
-    ASSERT_TRUE(store.database().adoptTable(std::move(fa2ar), refreshes));
+    ASSERT_TRUE(store.tables().adoptTable(std::move(fa2ar), refreshes));
     store.openTried(DictionaryKind::fa2ar);
     EXPECT_EQ(store.ADOTable3.rowCount(), 1) << "the reader's copy, before the commit";
     EXPECT_TRUE(store.database().catchUpWithOtherWriters());
@@ -206,15 +208,16 @@ TEST(StoreOpen, FirstRowsStandInUntilTheWholeTableTakesTheirPlace) {
         DictionaryStore store;
         store.openFirst(db.path(), DictionaryKind::ar2fa, 3);
         // A table no longer than the first rows is read whole at once.
-        store.database().firstRowsOf(u"Lisan"_s, 3);
-        EXPECT_FALSE(store.database().isPartial(u"Lisan"_s));
+        store.tables().firstRowsOf(u"Lisan"_s, 3);
+        EXPECT_FALSE(store.tables().isPartial(u"Lisan"_s));
         TableDataset& t = store.ADOTable2;
         ASSERT_TRUE(store.isPartial(DictionaryKind::ar2fa));
         EXPECT_EQ(listed(t), whole.mid(0, 3));
         t.moveTo(1);
 
-        Database reader;
-        reader.open(db.path());
+        Database connection;
+        TableSet reader(connection);
+        connection.open(db.path());
         reader.table(u"ar2fa"_s);
         std::unique_ptr<RowStore> rows = reader.releaseTable(u"ar2fa"_s);
         const RowStore* read = rows.get();
@@ -248,7 +251,7 @@ TEST(StoreOpen, FirstRowsStandInUntilTheWholeTableTakesTheirPlace) {
         EXPECT_EQ(listed(t), expected);
         EXPECT_EQ(t.currentPos(), 1);
         EXPECT_EQ(t.text(u"vag"_s), expected[1]);
-        EXPECT_EQ(&store.database().table(u"ar2fa"_s) == read, c.whole == Whole::FromReader);
+        EXPECT_EQ(&store.tables().table(u"ar2fa"_s) == read, c.whole == Whole::FromReader);
         // The whole table saves as any other.
         t.last();
         t.edit();
@@ -302,7 +305,7 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
             "(5000000000, '', '', 'two', 0, -5000000000)"_s);
     DictionaryStore store;
     store.open(db.path());
-    RowStore& rows = store.database().table(u"ar2fa"_s);
+    RowStore& rows = store.tables().table(u"ar2fa"_s);
     struct Expected {
         std::optional<QString> vag, zvag, tarjome;
         qint64 cat;

@@ -2,6 +2,7 @@
 
 #include "dictionary/folding.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/utf8.h"
 
 #include <QDir>
@@ -49,7 +50,7 @@ TempDatabase::TempDatabase(const Entries& ar2fa, const Entries& fa2ar, const Ent
                            const Entries& sihah) {
     QDir(dir_.path()).mkpath(QStringLiteral("data"));
     path_ = dir_.path() + QStringLiteral("/data/Lexora.mdb");
-    Database::create(path_);
+    schema::create(path_);
     Connection c(path_);
     fill(c.db, "ar2fa", ar2fa);
     fill(c.db, "fa2ar", fa2ar);
