@@ -6,13 +6,6 @@
 
 namespace lexora {
 
-std::optional<QByteArray> readThroughConnection(sqlite3* db, qint64 offset, qint64 length) {
-    const std::optional<std::string> bytes = plain::readThroughConnection(db, offset, length);
-    if (!bytes)
-        return std::nullopt;
-    return QByteArray(bytes->data(), qsizetype(bytes->size()));
-}
-
 bool fileAndFolderWritable(const QString& path) {
     return plain::fileAndFolderWritable(QFile::encodeName(path).toStdString());
 }

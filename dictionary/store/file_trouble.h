@@ -23,9 +23,6 @@ inline FileTrouble classifyFileTrouble(int extendedCode, int systemError, sqlite
     return plain::classifyFileTrouble(extendedCode, systemError, db);
 }
 
-// plain::readThroughConnection's bytes.
-std::optional<QByteArray> readThroughConnection(sqlite3* db, qint64 offset, qint64 length);
-
 bool fileAndFolderWritable(const QString& path);
 
 // One sentence naming the trouble with `path`, with the engine's words in

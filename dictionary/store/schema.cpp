@@ -5,6 +5,7 @@
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/engine.h"
 #include "dictionary/store/file_trouble.h"
+#include "dictionary/store/plain/file_checks.h"
 #include "dictionary/translate.h"
 
 #include <QDir>
@@ -86,23 +87,20 @@ void create(const QString& path) {
 }
 
 void checkTable(Database& db, const QString& name) {
-    if (!isKnownTable(name))
-        throw Error(lexora::tr("There is no dictionary named %1.").arg(name));
+    const std::optional<DictionaryKind> kind = kindOfTable(name);
+    if (!kind)
+        throw Error(
+            QString::fromStdString(plain::unknownDictionary(name.toStdString(), &translated)));
     if (!db.isOpen())
         throw Error(lexora::tr("The dictionary database is not open."));
     const TableLayout layout = db.engine().layoutOf(name);
-    if (!layout.exists)
-        throw Error(lexora::tr("The database has no table %1.").arg(name));
-    QStringList needed = {QStringLiteral("vag"), QStringLiteral("zvag"), QStringLiteral("tarjome")};
-    if (isBilingualTable(name))
-        needed << QStringLiteral("flaq") << QStringLiteral("cat");
-    for (const QString& c : needed)
-        if (!layout.columns.contains(c))
-            throw Error(lexora::tr("The table %1 has no column %2.").arg(name, c));
     // The rows come in the order of the folded key, which the table must
-    // keep an index on.
-    if (!layout.keyIndexed)
-        throw Error(lexora::tr("The table %1 has no index on zvag.").arg(name));
+    // keep an index on; the wording is the one the quick reader gives.
+    const std::string problem = plain::tableProblem(
+        *kind, layout.exists, layout.columns.join(QLatin1Char('\t')).toStdString(),
+        layout.keyIndexed, &translated);
+    if (!problem.empty())
+        throw Error(QString::fromStdString(problem));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/file_trouble.h"
+#include "dictionary/store/plain/file_checks.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
@@ -18,13 +19,8 @@ namespace lexora {
 namespace {
 
 [[noreturn]] void throwEngineError(sqlite3* db, int code, const QString& context = {}) {
-    QString text =
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     // A full disk, an I/O error, a read-only or locked file is named as such.
-    const QString path = db ? QString::fromUtf8(sqlite3_db_filename(db, "main")) : QString();
-    const FileTrouble trouble = classifyFileTrouble(code, db ? sqlite3_system_errno(db) : 0, db);
-    if (db && trouble != FileTrouble::Other && trouble != FileTrouble::NotADictionary)
-        text = describeFileTrouble(trouble, path, text);
+    QString text = QString::fromStdString(plain::engineFailureText(db, code, &translated));
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     throw Error(text, code);
@@ -139,12 +135,6 @@ EngineValue::Type SqliteCursor::type(int column) const {
     }
 }
 
-// Access (Jet and ACE) files carry their engine's name at offset 4.
-bool looksLikeAccess(const QByteArray& head) {
-    return head.size() >= 19 &&
-           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
-}
-
 } // namespace
 
 SqliteEngine::~SqliteEngine() {
@@ -160,7 +150,7 @@ void SqliteEngine::open(const QString& path) {
         throw Error(lexora::tr("%1 is a folder, not a dictionary database.").arg(path));
 
     // Only SQLite opens the file: the first bytes are read through the
-    // connection's own descriptor (see readThroughConnection).
+    // connection's own descriptor (see plain::readThroughConnection).
     if (::access(QFile::encodeName(path).constData(), R_OK) != 0)
         throw Error(lexora::tr("The dictionary database %1 cannot be read: %2")
                         .arg(path, systemErrorText(errno)));
@@ -192,25 +182,25 @@ void SqliteEngine::open(const QString& path) {
     sqlite3* db = connect(native, flags);
     // Opening reads nothing yet: the header is checked before SQLite reads
     // the file as a database.
-    const std::optional<QByteArray> read = readThroughConnection(db, 0, 100);
+    const std::optional<std::string> read =
+        plain::readThroughConnection(db, 0, plain::kHeaderBytes);
     if (!read) {
         sqlite3_close(db);
         throw Error(lexora::tr("The dictionary database %1 cannot be read: %2")
                         .arg(path, systemErrorText(EIO)));
     }
-    const QByteArray& head = *read;
+    const plain::FileHeader head = plain::classifyHeader(*read);
     const auto refuse = [&db](const QString& why) {
         sqlite3_close(db);
         throw Error(why);
     };
-    if (looksLikeAccess(head))
+    if (head.kind == plain::FileHeader::Kind::Access)
         refuse(lexora::tr("%1 is a Microsoft Access database. Lexora keeps its "
                           "dictionaries in its own format and cannot open it as it is.")
                    .arg(path));
-    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)) && !head.isEmpty())
+    if (head.kind == plain::FileHeader::Kind::Other)
         refuse(lexora::tr("%1 is not a Lexora dictionary database.").arg(path));
-    const bool wal = head.size() > 19 && head.at(18) == 2 && head.at(19) == 2;
-    if (readOnly && wal && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+    if (readOnly && head.wal && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
         // Closing a connection leaves SQLite's locks alone: it keeps the
         // descriptor while another connection of the process holds one.
         sqlite3_close(db);

@@ -210,8 +210,9 @@ TEST_F(WindowTest, ForeignAndDamagedFilesInPlaceOfTheDatabaseAreReportedAndKept)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        if (c.settings)
+        if (c.settings) {
             ASSERT_NO_FATAL_FAILURE(writeSettings(folder.path(), c.settings));
+        }
         Dialogs::reset();
         TMainForm& w = openFolder(folder.path() + u'/');
         if (c.boxes < 0) {

@@ -4,6 +4,7 @@
 // themselves, on real files.
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/entry_reader.h"
 #include "dictionary/store/plain/default_place.h"
@@ -94,7 +95,7 @@ TEST(PlainFileChecks, ATableNotAsTheProgramKeepsItIsNamedInOneWording) {
             return std::string();
         };
         EXPECT_EQ(messageOf([&] { EntryReader reader(db, table); }), c.expected);
-        EXPECT_EQ(messageOf([&] { db.checkTable(table); }), c.expected);
+        EXPECT_EQ(messageOf([&] { schema::checkTable(db, table); }), c.expected);
     }
     TempDatabase file;
     Database db;
