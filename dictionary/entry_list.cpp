@@ -8,28 +8,24 @@
 
 namespace lexora::entry_list {
 
-std::optional<QString> filterPattern(const QString& filterText, bool loose) {
+std::optional<QString> filterKey(const QString& filterText, bool loose) {
     if (trimControls(filterText).size() < 2)
         return std::nullopt;
-    const QString key = loose ? looseKey(myzip(filterText)) : myzip(filterText);
-    return QStringLiteral("%") + key + QStringLiteral("%");
+    return loose ? looseKey(myzip(filterText)) : myzip(filterText);
 }
 
-void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern, bool loose) {
+void runFilter(QueryDataset& query, DictionaryKind kind, const QString& foldedText, bool loose) {
     query.close();
-    query.loose = loose;
-    query.kind = kind;
-    query.ss = pattern;
-    query.open();
+    query.open(kind, foldedText, loose);
 }
 
 int looseMatchCount(Database& db, DictionaryKind kind, const QString& filterText) {
-    const std::optional<QString> pattern = filterPattern(filterText, true);
-    if (!pattern)
+    const std::optional<QString> key = filterKey(filterText, true);
+    if (!key)
         return 0;
     RowStore& store = db.table(tableName(kind));
     std::vector<uint32_t> hits;
-    store.looseKeys().packed().scan(LikePattern(*pattern), hits);
+    store.looseKeys().packed().scan(LikePattern(containingPattern(*key)), hits);
     return int(hits.size());
 }
 

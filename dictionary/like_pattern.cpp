@@ -4,6 +4,10 @@
 
 namespace lexora {
 
+QString containingPattern(const QString& foldedText) {
+    return u'%' + foldedText + u'%';
+}
+
 LikePattern::LikePattern(QStringView pattern)
     : m16_(std::u16string_view(pattern.utf16(), size_t(pattern.size()))) {
     const QByteArray utf8 = pattern.toUtf8();

@@ -8,6 +8,11 @@
 
 namespace lexora {
 
+// The pattern a filter matches keys with: the folded text anywhere in the
+// key, "%" + text + "%". The one place a filter's "%"s are added; the text's
+// own "%" and "_" stay wildcards, as they always were in the filter box.
+QString containingPattern(const QString& foldedText);
+
 // A pattern of SQL's LIKE as SQLite reads it without an ESCAPE clause: "%"
 // matches any run of characters, "_" exactly one character (a surrogate pair,
 // or a UTF-8 sequence, is one character), and ASCII letters match regardless

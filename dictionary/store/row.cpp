@@ -71,6 +71,27 @@ bool Row::isNull(Column c) const {
     return true;
 }
 
+Row Row::entry(const QString& vag, const QString& tarjome, std::optional<bool> flaq,
+               std::optional<qint64> cat) {
+    Row r;
+    r.setKey(Column::Vag, vag);
+    r.setTarjome(tarjome);
+    r.setFlaq(flaq);
+    r.setCat(cat);
+    return r;
+}
+
+void EntryChange::applyTo(Row& row) const {
+    if (vag)
+        row.setKey(Column::Vag, *vag);
+    if (tarjome)
+        row.setTarjome(*tarjome);
+    if (flaq)
+        row.setFlaq(*flaq);
+    if (cat)
+        row.setCat(*cat);
+}
+
 void Row::setKey(Column c, const QString& value) {
     (c == Column::Vag ? vag_ : zvag_) = value;
 }
