@@ -397,16 +397,14 @@ void Dataset::setColumnText(Column c, const QString& text) {
 void Dataset::insertEntry(const Row& values) {
     checkActive();
     append();
+    // Copies, so that a row read from a store never lends the buffer its
+    // texts; the translation's bytes go as they are, a lone surrogate
+    // included, for the post to refuse.
     Row& r = editBuffer();
-    // Copies, so that a row read from a store never lends the buffer its texts.
-    const auto textOf = [&](Column c) { return values.isNull(c) ? QString() : values.text(c); };
-    r.setKey(Column::Vag, textOf(Column::Vag));
-    r.setTarjome(textOf(Column::Tarjome));
-    if (showsMarks()) {
-        r.setFlaq(values.isNull(Column::Flaq) ? std::nullopt
-                                              : std::optional<bool>(values.number(Column::Flaq)));
-        r.setCat(values.isNull(Column::Cat) ? std::nullopt
-                                            : std::optional<qint64>(values.number(Column::Cat)));
+    r = values.entryValues();
+    if (!showsMarks()) {
+        r.setFlaq(std::nullopt);
+        r.setCat(std::nullopt);
     }
     emit rowChanged(cur_);
     postTyped(pendingRow_);

@@ -81,6 +81,20 @@ Row Row::entry(const QString& vag, const QString& tarjome, std::optional<bool> f
     return r;
 }
 
+Row Row::entryValues() const {
+    Row r;
+    if (!vag_.isNull())
+        r.vag_ = vag_.isEmpty() ? QStringLiteral("") : QString(vag_.constData(), vag_.size());
+    if (!tarjome_.isNull())
+        r.tarjome_ = tarjome_.isEmpty() ? QByteArray("", 0)
+                                        : QByteArray(tarjome_.constData(), tarjome_.size());
+    r.flaq_ = flaq_;
+    r.flaqNull_ = flaqNull_;
+    r.cat_ = cat_;
+    r.catNull_ = catNull_;
+    return r;
+}
+
 void EntryChange::applyTo(Row& row) const {
     if (vag)
         row.setKey(Column::Vag, *vag);

@@ -88,6 +88,10 @@ public:
                      std::optional<bool> flaq = std::nullopt,
                      std::optional<qint64> cat = std::nullopt);
 
+    // Its headword, translation and marks alone, in texts of its own: what
+    // a new entry takes from a row, the translation's bytes as they are.
+    Row entryValues() const;
+
     // Edits of a row outside the store; a null text is Null.
     void setKey(Column c, const QString& value); // vag or zvag
     void setTarjome(const QString& value);
