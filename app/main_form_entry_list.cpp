@@ -93,13 +93,13 @@ void TMainForm::NamayeshKolClick() {
 }
 
 void TMainForm::Edit2Change() {
-    const std::optional<QString> pattern = entry_list::filterPattern(Edit2->text(), Loose);
-    if (!pattern) {
+    const std::optional<QString> key = entry_list::filterKey(Edit2->text(), Loose);
+    if (!key) {
         NamayeshKolClick();
         return;
     }
     setBoxBackground(Edit2, platform::vclColor(platform::kFilterTint));
-    entry_list::runFilter(store.ADOQuery1, MojamType, *pattern, Loose);
+    entry_list::runFilter(store.ADOQuery1, MojamType, *key, Loose);
     DBGrid1->setDataSource(&store.DataSource4);
     bindFollowers();
     setStatus(2, texts::kFilterLabelWhileTyping.of(FarsiUi).toString() + Edit2->text());

@@ -32,13 +32,13 @@ RowStore& rows(DictionaryKind kind) {
 }
 
 // The texts the window benchmark types: common, and rare.
-const char16_t* const kAl = u"%\u0627\u0644%";
-const char16_t* const kMst = u"%\u0645\u0633\u062A%";
-const char16_t* const kMstshf = u"%\u0645\u0633\u062A\u0634\u0641%";
+const char16_t* const kAl = u"\u0627\u0644";
+const char16_t* const kMst = u"\u0645\u0633\u062A";
+const char16_t* const kMstshf = u"\u0645\u0633\u062A\u0634\u0641";
 
 void BM_KeyScan(benchmark::State& state, DictionaryKind kind, const char16_t* pattern) {
     const PackedKeys& keys = rows(kind).packedKeys();
-    const LikePattern like(QString::fromUtf16(pattern));
+    const LikePattern like(containingPattern(QString::fromUtf16(pattern)));
     std::vector<uint32_t> hits;
     for (auto _ : state) {
         keys.scan(like, hits);
@@ -52,7 +52,7 @@ void BM_KeyScan(benchmark::State& state, DictionaryKind kind, const char16_t* pa
 // The baseline for the packed keys: the matcher over one key at a time.
 void BM_KeyByKey(benchmark::State& state, DictionaryKind kind, const char16_t* pattern) {
     RowStore& store = rows(kind);
-    const LikePattern like(QString::fromUtf16(pattern));
+    const LikePattern like(containingPattern(QString::fromUtf16(pattern)));
     size_t bytes = 0;
     for (uint32_t r = 0; r < store.slotCount(); ++r)
         bytes += size_t(store.row(r).key(Column::Zvag).size()) * 2;
@@ -73,7 +73,7 @@ void BM_KeyByKey(benchmark::State& state, DictionaryKind kind, const char16_t* p
 void BM_FilterScan(benchmark::State& state, DictionaryKind kind, const char16_t* pattern) {
     QueryDataset& q = openStore().ADOQuery1;
     const QString first = QString::fromUtf16(pattern);
-    const QString other = QStringLiteral("%\u0632\u0632\u0632\u0632%");
+    const QString other = QStringLiteral("\u0632\u0632\u0632\u0632");
     for (auto _ : state) {
         state.PauseTiming();
         entry_list::runFilter(q, kind, other);
@@ -88,7 +88,7 @@ void BM_FilterNarrowing(benchmark::State& state, DictionaryKind kind) {
     QueryDataset& q = openStore().ADOQuery1;
     for (auto _ : state) {
         state.PauseTiming();
-        entry_list::runFilter(q, kind, QStringLiteral("%\u0645\u0633%"));
+        entry_list::runFilter(q, kind, QStringLiteral("\u0645\u0633"));
         state.ResumeTiming();
         entry_list::runFilter(q, kind, QString::fromUtf16(kMst));
     }

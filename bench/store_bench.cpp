@@ -63,10 +63,10 @@ void BM_Filter(benchmark::State& state, DictionaryKind kind, int letters, bool c
     while (key.size() < letters)
         key += key;
     const QString text = common ? key.left(letters) : key.right(letters);
-    const QString pattern = *entry_list::filterPattern(text);
+    const QString folded = *entry_list::filterKey(text);
     qint64 rows = 0;
     for (auto _ : state) {
-        entry_list::runFilter(store.ADOQuery1, kind, pattern);
+        entry_list::runFilter(store.ADOQuery1, kind, folded);
         rows = store.ADOQuery1.rowCount();
     }
     state.counters["rows"] = double(rows);
@@ -148,8 +148,8 @@ void BM_PostWithSync(benchmark::State& state) {
                          .arg(w)
                          .replace(u'x', QChar(0x06A9));
         store.ADOTable2.append();
-        store.ADOTable2.setText(u"vag", QStringLiteral("\u0643\u0644\u0645\u0629%1").arg(n));
-        store.ADOTable2.setText(u"tarjome", words.join(QStringLiteral("\u060C ")));
+        store.ADOTable2.change({.vag = QStringLiteral("\u0643\u0644\u0645\u0629%1").arg(n)});
+        store.ADOTable2.change({.tarjome = words.join(QStringLiteral("\u060C "))});
         store.ADOTable2.post();
     }
     state.counters["opposite_rows"] = store.ADOTable3.rowCount();

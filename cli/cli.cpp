@@ -201,13 +201,10 @@ void post(DictionaryStore& store, DictionaryKind kind, const QString& headword,
     }
     if (found >= 0) {
         table.moveTo(found);
-        table.edit();
+        table.updateCurrent({.tarjome = translation});
     } else {
-        table.append();
-        table.setText(u"vag", headword);
+        table.insertEntry(Row::entry(headword, translation));
     }
-    table.setText(u"tarjome", translation);
-    table.post();
 }
 
 void reportUnconverted(const Output& io, qint64 count, const QStringList& places) {
@@ -527,10 +524,9 @@ int run(const QStringList& argsIn, const Output& io) {
                 if (command == QLatin1String("list")) {
                     reader.forEach(print);
                 } else if (command == QLatin1String("filter")) {
-                    const std::optional<QString> pattern =
-                        entry_list::filterPattern(args[1], loose);
-                    if (pattern)
-                        reader.forEachMatch(LikePattern(*pattern), print, loose);
+                    const std::optional<QString> key = entry_list::filterKey(args[1], loose);
+                    if (key)
+                        reader.forEachMatch(LikePattern(containingPattern(*key)), print, loose);
                     else
                         reader.forEach(print);
                 } else {

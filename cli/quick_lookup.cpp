@@ -233,10 +233,10 @@ std::optional<int> quickLookup(int argc, char** argv) {
             const plain::Snapshot<Connection> snapshot(c);
             return lookup(reads, *kind, rest[2], why, lines);
         }
-        const std::optional<std::u16string> pattern =
-            isFilter ? plain::filterPattern(plain::utf16(rest[2]), false) : std::nullopt;
-        if (pattern) {
-            const plain::LikeMatcher<char> matcher(plain::utf8(*pattern));
+        const std::optional<std::u16string> key =
+            isFilter ? plain::filterKey(plain::utf16(rest[2]), false) : std::nullopt;
+        if (key) {
+            const plain::LikeMatcher<char> matcher(plain::utf8(plain::containingPattern(*key)));
             const plain::Snapshot<Connection> snapshot(c);
             reads.forEachWhereKey([&](std::string_view key) { return matcher.matches(key); },
                                   print);

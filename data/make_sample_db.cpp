@@ -40,10 +40,7 @@ void load(TableDataset& table, const QString& file) {
         const auto entry = parseEntryLine(text, &why);
         if (!entry)
             throw Error(QStringLiteral("%1:%2: %3").arg(file).arg(number).arg(why));
-        table.append();
-        table.setText(u"vag", entry->headword);
-        table.setText(u"tarjome", entry->translation);
-        table.post();
+        table.insertEntry(Row::entry(entry->headword, entry->translation));
     }
 }
 
@@ -59,8 +56,8 @@ void repostAll(TableDataset& table) {
     }
     for (const Bookmark& b : marks) {
         table.gotoBookmark(b);
-        table.edit();
-        table.post();
+        // Written as it stands: the post is what runs its synchronisation.
+        table.updateCurrent({});
     }
 }
 

@@ -10,28 +10,25 @@
 
 namespace lexora::entry_list {
 
-std::optional<QString> filterPattern(const QString& filterText, bool loose) {
-    const std::optional<std::u16string> pattern = plain::filterPattern(u16(filterText), loose);
-    if (!pattern)
+std::optional<QString> filterKey(const QString& filterText, bool loose) {
+    const std::optional<std::u16string> key = plain::filterKey(u16(filterText), loose);
+    if (!key)
         return std::nullopt;
-    return qt(*pattern).toString();
+    return qt(*key).toString();
 }
 
-void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern, bool loose) {
+void runFilter(QueryDataset& query, DictionaryKind kind, const QString& foldedText, bool loose) {
     query.close();
-    query.loose = loose;
-    query.kind = kind;
-    query.ss = pattern;
-    query.open();
+    query.open(kind, foldedText, loose);
 }
 
 int looseMatchCount(TableSet& tables, DictionaryKind kind, const QString& filterText) {
-    const std::optional<QString> pattern = filterPattern(filterText, true);
-    if (!pattern)
+    const std::optional<QString> key = filterKey(filterText, true);
+    if (!key)
         return 0;
     RowStore& store = tables.table(tableName(kind));
     std::vector<uint32_t> hits;
-    store.looseKeys().packed().scan(LikePattern(*pattern), hits);
+    store.looseKeys().packed().scan(LikePattern(containingPattern(*key)), hits);
     return int(hits.size());
 }
 

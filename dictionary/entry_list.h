@@ -15,16 +15,16 @@ class QueryDataset;
 // where a search lands.
 namespace entry_list {
 
-// The LIKE pattern for the filter box's text (plain::filterPattern): "%" +
-// folded text + "%", the untrimmed text folded so blanks at its ends stay in
-// the pattern. No pattern (show the whole dictionary) while the trimmed text
-// has fewer than 2 characters. Loose: the folded text's loose key (looseKey)
-// in place of the folded text.
-std::optional<QString> filterPattern(const QString& filterText, bool loose = false);
+// What the filter box's text filters by (plain::filterKey): the text folded
+// (myzip), untrimmed so that blanks at its ends stay part of it; the query
+// looks for it anywhere in the key. None (show the whole dictionary) while
+// the trimmed text has fewer than 2 characters. Loose: the folded text's
+// loose key (looseKey).
+std::optional<QString> filterKey(const QString& filterText, bool loose = false);
 
-// Runs the filter query for a kind: close, name the table, bind the pattern,
-// prepare, open. Loose: the pattern is matched against the rows' loose keys.
-void runFilter(QueryDataset& query, DictionaryKind kind, const QString& pattern,
+// Runs the filter query for a kind: close, name the table, bind the folded
+// text, open. Loose: the text is matched against the rows' loose keys.
+void runFilter(QueryDataset& query, DictionaryKind kind, const QString& foldedText,
                bool loose = false);
 
 // How many rows of a kind's table a loose filter for the text would keep;

@@ -1,8 +1,16 @@
 #include "dictionary/like_pattern.h"
 
+#include "dictionary/store/plain/reader.h"
+
 #include <algorithm>
 
 namespace lexora {
+
+QString containingPattern(const QString& foldedText) {
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(foldedText.utf16()),
+                                   size_t(foldedText.size()));
+    return QString::fromStdU16String(plain::containingPattern(text));
+}
 
 LikePattern::LikePattern(QStringView pattern)
     : m16_(std::u16string_view(pattern.utf16(), size_t(pattern.size()))) {

@@ -8,6 +8,9 @@
 
 namespace lexora {
 
+// plain::containingPattern for the core's strings: "%" + text + "%".
+QString containingPattern(const QString& foldedText);
+
 // A pattern of SQL's LIKE as SQLite reads it without an ESCAPE clause: "%"
 // matches any run of characters, "_" exactly one character (a surrogate pair,
 // or a UTF-8 sequence, is one character), and ASCII letters match regardless

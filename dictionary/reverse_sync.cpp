@@ -9,6 +9,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace lexora {
 
 namespace {
@@ -25,27 +27,107 @@ private:
     bool& flag_;
 };
 
-// The posted entry's or an appended entry's marks. The key is the post's to
-// write: every post stores the folded headword.
-void writeMarks(TableDataset& table) {
-    table.edit();
-    table.setBool(u"flaq", true);
-    table.setInteger(u"cat", 1);
-    table.post();
-}
+// The marks every entry the synchronisation writes ends with. The key is the
+// post's to write: every post stores the folded headword.
+const EntryChange kMarks{.flaq = true, .cat = 1};
 
 // A write of the synchronisation that the store refused leaves no edit
-// behind: a pending change of its own would be posted again by the next
-// move, and refused again, on every later synchronisation of the pair.
-template <typename Write> void ownWrite(bool& running, TableDataset& table, Write&& write) {
+// behind (the typed writes see to that): a pending change of its own would
+// be posted again by the next move, and refused again, on every later
+// synchronisation of the pair.
+template <typename Write> void ownWrite(bool& running, Write&& write) {
     SyncingScope own(running);
-    try {
-        write();
-    } catch (...) {
-        if (table.active() && table.state() != Dataset::State::Browse)
-            table.cancel();
-        throw;
+    write();
+}
+
+// An entry of the opposite table as the plan sees it after a look-up.
+struct Seen {
+    std::optional<qint64> id; // a stored entry
+    int addedBy = -1;         // or the step that adds it
+    QString vag;
+    QString tarjome;
+};
+
+// The plan's steps for some words, from the opposite table as it stands and
+// its current entry. Steps are numbered from `first`, for the entries the
+// plan adds.
+std::vector<SyncStep> planWords(const PostedEntry& posted, const QStringList& words,
+                                const Dataset& opposite, int first) {
+    const QString& H = posted.headword;
+    std::optional<Seen> current;
+    const auto stored = [&](int pos) {
+        return Seen{opposite.idAt(pos), -1, opposite.textAt(pos, Column::Vag),
+                    opposite.textAt(pos, Column::Tarjome)};
+    };
+    if (opposite.active() && opposite.currentPos() >= 0)
+        current = stored(opposite.currentPos());
+    // What the plan's own earlier steps leave in the table.
+    std::vector<Seen> added;
+    std::vector<std::pair<qint64, QString>> extended;
+    const auto addedEntry = [&](int by) -> Seen& {
+        return *std::find_if(added.begin(), added.end(),
+                             [by](const Seen& a) { return a.addedBy == by; });
+    };
+    const auto translationOf = [&](const Seen& e) {
+        if (e.addedBy >= 0)
+            return addedEntry(e.addedBy).tarjome;
+        for (auto it = extended.rbegin(); it != extended.rend(); ++it)
+            if (it->first == *e.id)
+                return it->second;
+        return e.tarjome;
+    };
+
+    std::vector<SyncStep> steps;
+    for (const QString& W : words) {
+        // The first entry in headword order that begins with the word, among
+        // the stored ones and those the plan adds; a stored one first on equal
+        // headwords, since the database gives an added entry a higher id.
+        std::optional<Seen> found;
+        const int pos = opposite.locatePos(Column::Vag, W);
+        if (pos >= 0)
+            found = stored(pos);
+        for (const Seen& a : added) {
+            const bool begins = W.isEmpty() ? a.vag.isEmpty() : a.vag.startsWith(W);
+            if (begins && (!found || compareCodePoints(a.vag, found->vag) < 0))
+                found = a;
+        }
+        if (found)
+            current = found;
+
+        SyncStep step{.word = W};
+        if (current) {
+            step.entry = current->id;
+            step.addedBy = current->addedBy;
+        }
+        const QString V = current ? trimControls(current->vag) : QString();
+        if (V != W) {
+            step.write = SyncStep::Write::AddEntry;
+            step.text = H;
+            step.cat = posted.cat;
+            const int index = first + int(steps.size());
+            added.push_back(Seen{std::nullopt, index, W, H});
+            current = added.back();
+        } else {
+            const QString T = trimControls(translationOf(*current));
+            // The headword is named already when it is one of the words or
+            // one of the whole segments: a headword the splitter would change
+            // (a full stop, a Latin letter, over 99 letters) is still found,
+            // and a second post never appends it again. An empty headword is
+            // never appended.
+            if (!H.isEmpty() && !splitTranslation(T).contains(H) &&
+                !translationSegments(T).contains(H)) {
+                step.write = SyncStep::Write::ExtendEntry;
+                step.text = T + QStringLiteral(" , ") + H;
+                if (current->addedBy >= 0)
+                    addedEntry(current->addedBy).tarjome = step.text;
+                else
+                    extended.emplace_back(*current->id, step.text);
+            }
+        }
+        steps.push_back(std::move(step));
     }
+    steps.push_back(SyncStep{.write = SyncStep::Write::MarkPosted});
+    return steps;
 }
 
 QString quoted(const QString& s) {
@@ -73,6 +155,10 @@ void ReverseSync::detach(TableDataset& ar2fa, TableDataset& fa2ar) {
     waiting_.clear();
 }
 
+std::vector<SyncStep> planSync(const PostedEntry& posted, const Dataset& opposite) {
+    return planWords(posted, splitTranslation(posted.translation), opposite, 0);
+}
+
 void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     if (Syncing) {
         // Not one of our own writes: somebody saved during a pause.
@@ -82,9 +168,18 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
     }
     ++running_;
     const auto ended = qScopeGuard([this] { --running_; });
-    const QString H = trimControls(posted.text(u"vag"));
-    const QString T = trimControls(posted.text(u"tarjome"));
-    const qint64 C = posted.integer(u"cat");
+    const PostedEntry entry{trimControls(posted.text(u"vag")),
+                            trimControls(posted.text(u"tarjome")), posted.integer(u"cat")};
+    // This run's own plan: a nested run, started by a look-up below or by a
+    // handler in a pause, plans and applies its own.
+    apply(planSync(entry, opposite), entry, posted, opposite);
+    // Posts saved during this run's pauses, in the same save.
+    runWaiting();
+}
+
+void ReverseSync::apply(std::vector<SyncStep> steps, const PostedEntry& entry, TableDataset& posted,
+                        TableDataset& opposite) {
+    const QString& H = entry.headword;
     const Bookmark postedEntry = posted.bookmark();
 
     // What the user's post left in the file, and where the synchronisation
@@ -103,71 +198,83 @@ void ReverseSync::run(TableDataset& posted, TableDataset& opposite) {
                      e.messageIfRolledBack()));
     };
 
-    // This run's own words: a nested run, started by the locate below or by
-    // a handler in a pause, splits into lists of its own.
-    const QStringList postedWords = myspilit(T);
-    for (const QString& W : postedWords) {
-        // The locate posts a pending edit of the opposite table first; that
+    // The opposite table as the plan knows it: its generation then, moved on
+    // by each of this run's own writes, and the ids of the entries the plan
+    // has added so far, by step.
+    uint64_t known = opposite.generation();
+    std::vector<std::optional<qint64>> addedIds(steps.size());
+    const auto writeOpposite = [&](auto&& write) {
+        const bool unchanged = opposite.generation() == known;
+        ownWrite(ownWriteRunning_, write);
+        if (unchanged)
+            known = opposite.generation();
+    };
+    const auto currentId = [&]() -> std::optional<qint64> {
+        const int pos = opposite.currentPos();
+        return pos >= 0 ? std::optional<qint64>(opposite.idAt(pos)) : std::nullopt;
+    };
+
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].write == SyncStep::Write::MarkPosted)
+            break;
+        // The look-up posts a pending edit of the opposite table first; that
         // post reports its own failures.
-        opposite.locate(u"vag", W);
-        const QString V = trimControls(opposite.text(u"vag"));
-        if (V != W) {
+        opposite.locate(u"vag", steps[i].word);
+        const std::optional<qint64> expected =
+            steps[i].addedBy >= 0 ? addedIds[size_t(steps[i].addedBy)] : steps[i].entry;
+        if (opposite.generation() != known || currentId() != expected) {
+            QStringList rest;
+            for (size_t j = i; j < steps.size(); ++j)
+                if (steps[j].write != SyncStep::Write::MarkPosted)
+                    rest << steps[j].word;
+            std::vector<SyncStep> again = planWords(entry, rest, opposite, int(i));
+            steps.resize(i);
+            steps.insert(steps.end(), again.begin(), again.end());
+            addedIds.resize(steps.size());
+            known = opposite.generation();
+        }
+        const SyncStep step = steps[i];
+        if (step.write == SyncStep::Write::AddEntry) {
             SyncingScope syncing(Syncing);
             try {
-                // The key column is left to the post, which folds the headword.
-                ownWrite(ownWriteRunning_, opposite, [&] {
-                    opposite.appendRecord({QVariant(), W, QVariant(), H, false, C});
+                writeOpposite([&] {
+                    opposite.insertEntry(Row::entry(step.word, step.text, false, step.cat));
                 });
-                // The pump may move the opposite table; the follow-up edit must
-                // still reach the entry just appended.
+                addedIds[i] = currentId();
+                // The pause may move the opposite table; the follow-up edit
+                // must still reach the entry just added.
                 const Bookmark appended = opposite.bookmark();
-                pump();
+                pause();
                 opposite.gotoBookmark(appended);
-                ownWrite(ownWriteRunning_, opposite, [&] { writeMarks(opposite); });
+                writeOpposite([&] { opposite.updateCurrent(kMarks); });
             } catch (const Error& e) {
-                throw failed(W, e);
+                throw failed(step.word, e);
             }
-            continue;
+        } else if (step.write == SyncStep::Write::ExtendEntry) {
+            SyncingScope syncing(Syncing);
+            try {
+                writeOpposite([&] { opposite.updateCurrent({.tarjome = step.text}); });
+            } catch (const Error& e) {
+                throw failed(step.word, e);
+            }
+            pause();
         }
-        const QString current = trimControls(opposite.text(u"tarjome"));
-        const QStringList reverseWords = myspilit(current);
-        // The headword is named already when it is one of the words or one of
-        // the whole segments: a headword the splitter would change (a full
-        // stop, a Latin letter, over 99 letters) is still found, and a second
-        // post never appends it again. An empty headword is never appended.
-        if (H.isEmpty() || reverseWords.contains(H) || translationSegments(current).contains(H))
-            continue;
-        SyncingScope syncing(Syncing);
-        try {
-            ownWrite(ownWriteRunning_, opposite, [&] {
-                opposite.edit();
-                opposite.setText(u"tarjome", current + QStringLiteral(" , ") + H);
-                opposite.post();
-            });
-        } catch (const Error& e) {
-            throw failed(W, e);
-        }
-        pump();
     }
-    pump();
+
+    pause();
     posted.gotoBookmark(postedEntry);
-    {
-        SyncingScope syncing(Syncing);
-        try {
-            ownWrite(ownWriteRunning_, posted, [&] { writeMarks(posted); });
-        } catch (const Error& e) {
-            throw Error(
-                lexora::tr("The entry %1 was saved in %2 and %3 was kept in step with "
-                           "it, but its marks could not be written (%4).")
-                    .arg(quoted(H), posted.table(), opposite.table(), e.message()),
-                e.engineCode(),
-                lexora::tr("The entry %1 was not saved in %2, nor %3 kept in step with "
-                           "it: its marks could not be written (%4).")
-                    .arg(quoted(H), posted.table(), opposite.table(), e.messageIfRolledBack()));
-        }
+    SyncingScope syncing(Syncing);
+    try {
+        ownWrite(ownWriteRunning_, [&] { posted.updateCurrent(kMarks); });
+    } catch (const Error& e) {
+        throw Error(lexora::tr("The entry %1 was saved in %2 and %3 was kept in step with "
+                               "it, but its marks could not be written (%4).")
+                        .arg(quoted(H), posted.table(), opposite.table(), e.message()),
+                    e.engineCode(),
+                    lexora::tr("The entry %1 was not saved in %2, nor %3 kept in step with "
+                               "it: its marks could not be written (%4).")
+                        .arg(quoted(H), posted.table(), opposite.table(), e.messageIfRolledBack()));
     }
-    // Posts saved during this run's pauses, in the same save.
-    runWaiting();
 }
 
 void ReverseSync::runWaiting() {

@@ -6,11 +6,61 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace lexora {
 
 class DictionaryStore;
 class TableDataset;
+
+// A posted entry as the synchronisation reads it: headword and translation
+// trimmed, and its category.
+struct PostedEntry {
+    QString headword;
+    QString translation;
+    qint64 cat = 0;
+};
+
+// One write of a synchronisation, or one word that needs none. Every word of
+// the posted translation has a step, in order, since each is looked up in
+// the opposite table (which moves its cursor) even when nothing is written;
+// the posted entry's marks come last.
+struct SyncStep {
+    enum class Write {
+        // The entry the word finds names the posted headword already.
+        Nothing,
+        // A new opposite entry: headword `word`, translation `text` (the
+        // posted headword), category `cat`; then its marks (flaq, cat 1).
+        AddEntry,
+        // The found entry's translation becomes `text`: its own trimmed
+        // text, " , " and the posted headword.
+        ExtendEntry,
+        // The posted entry's marks (flaq, cat 1). Always the last step.
+        MarkPosted,
+    };
+    Write write = Write::Nothing;
+    QString word{};
+    QString text{};
+    qint64 cat = 0;
+    // The opposite entry current once the word is looked up: the one a
+    // Nothing or an ExtendEntry step stands on. A stored entry by id, or one
+    // that an earlier AddEntry step of the plan adds (its index); neither
+    // when the table has no current entry.
+    std::optional<qint64> entry{};
+    int addedBy = -1;
+
+    friend bool operator==(const SyncStep&, const SyncStep&) = default;
+};
+
+// What a synchronisation of the posted entry writes, worked out from the
+// opposite table as it stands - its rows and its current entry - without
+// changing either. A word is looked up as a locate by headword would: the
+// first entry in headword order that begins with it, else the current entry
+// stays; the word counts as a headword when that entry's trimmed headword is
+// the word. The plan's own writes are taken into account, so a word named
+// twice finds the entry its first step added or extended.
+std::vector<SyncStep> planSync(const PostedEntry& posted, const Dataset& opposite);
 
 // Keeps ar2fa and fa2ar growing together. After an entry of one is posted,
 // every word of its translation becomes, or already is, a headword of the
@@ -41,7 +91,8 @@ public:
     void attach(DictionaryStore& store);
     void detach(TableDataset& ar2fa, TableDataset& fa2ar);
 
-    // The after-post work for a post to `posted`, written into `opposite`.
+    // The after-post work for a post to `posted`, written into `opposite`:
+    // its plan (planSync), applied.
     void run(TableDataset& posted, TableDataset& opposite);
 
     // A translation's words, as the synchronisation walks them.
@@ -57,7 +108,15 @@ private:
         Bookmark entry;
     };
     void runWaiting();
-    void pump() {
+    // Performs the plan's writes in the running save. When the opposite table
+    // changed by another hand, or its cursor moved, in a pause or in a
+    // look-up (which posts a pending edit), the rest of the plan is worked
+    // out again from the table as it now stands.
+    void apply(std::vector<SyncStep> steps, const PostedEntry& entry, TableDataset& posted,
+               TableDataset& opposite);
+    // The pause between writes: the application's message pump, in which
+    // other handlers run - even another post. The one place it runs.
+    void pause() {
         if (pump_)
             pump_();
     }

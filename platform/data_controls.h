@@ -25,6 +25,11 @@ inline constexpr char16_t kDeleteRecordQuestion[] = u"Delete record?";
 // The row indicator's mark for the current row: browsing, editing, inserting.
 QString indicatorMark(const lexora::Dataset& dataset);
 
+// Writes a control's text into a field of the row being edited, as the
+// user's typing: the field's name becomes the dataset's column here, so the
+// dictionary core itself only ever writes typed values.
+void writeField(lexora::Dataset& dataset, const QString& field, const QString& text);
+
 // The rows of a dataset as a table model, one column per chosen field.
 // It holds no cursor and no copy of the rows; it only turns the dataset's
 // signals into the model signals views expect.

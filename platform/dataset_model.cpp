@@ -168,6 +168,10 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     return f;
 }
 
+void writeField(lexora::Dataset& dataset, const QString& field, const QString& text) {
+    dataset.setColumnText(dataset.column(field), text);
+}
+
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !editable_ || !index.isValid() || !dataset_ ||
         !dataset_->active() || index.row() >= rowCount() || index.column() >= columnCount())
@@ -184,7 +188,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (d.state() == lexora::Dataset::State::Browse && d.text(field) == text)
         return true;
     d.edit();
-    d.setText(field, text);
+    writeField(d, field, text);
     return true;
 }
 

@@ -130,7 +130,7 @@ void DBMemo::userEdited() {
         if (shownText_.contains(QStringLiteral("\r\n")))
             text.replace(u'\n', QStringLiteral("\r\n"));
         d->edit();
-        d->setText(field_, text);
+        writeField(*d, field_, text);
         shownText_ = text;
         writing_ = false;
     } catch (...) {

@@ -283,7 +283,7 @@ void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
             if (editorStartedEdit_)
                 d->cancel();
             else
-                d->setText(columnField(), editorOriginal_);
+                writeField(*d, columnField(), editorOriginal_);
         } catch (...) {
             showCurrentException(this);
         }

@@ -384,10 +384,6 @@
         <translation>%1: غيّر برنامج آخر الكلمة «%2» بعد قراءتها؛ لم يُحذف شيء.</translation>
     </message>
     <message>
-        <source>%1 has %2 columns, not %3.</source>
-        <translation>في %1 %2 من الأعمدة، لا %3.</translation>
-    </message>
-    <message>
         <source>%1: the bookmarked entry no longer exists.</source>
         <translation>%1: الكلمة المعلَّمة لم تعد موجودة.</translation>
     </message>

@@ -384,10 +384,6 @@
         <translation>%1: کلمه «%2» پس از خوانده شدن به دست برنامه‌ای دیگر تغییر کرد؛ چیزی حذف نشد.</translation>
     </message>
     <message>
-        <source>%1 has %2 columns, not %3.</source>
-        <translation>%1 دارای %2 ستون است، نه %3.</translation>
-    </message>
-    <message>
         <source>%1: the bookmarked entry no longer exists.</source>
         <translation>%1: کلمه نشانه‌گذاری‌شده دیگر وجود ندارد.</translation>
     </message>

@@ -261,17 +261,11 @@ ImportSummary importSynced(const QString& databasePath, const QString& table, En
             if (options.merge && dataset.locate(u"zvag", key) && dataset.text(u"zvag") == key) {
                 const QString current = dataset.text(u"tarjome");
                 const QString merged = mergedTranslation(current, e.translation);
-                if (merged != current) {
-                    dataset.edit();
-                    dataset.setText(u"tarjome", merged);
-                    dataset.post();
-                }
+                if (merged != current)
+                    dataset.updateCurrent({.tarjome = merged});
                 ++summary.merged;
             } else {
-                dataset.append();
-                dataset.setText(u"vag", e.headword);
-                dataset.setText(u"tarjome", e.translation);
-                dataset.post();
+                dataset.insertEntry(Row::entry(e.headword, e.translation));
                 ++summary.added;
             }
         } catch (const Error& err) {

@@ -83,12 +83,20 @@ bool Dataset::hasColumn(QStringView name) const {
     return columnFromName(name, &c) && hasColumn(c);
 }
 
-Column Dataset::columnOf(QStringView name) const {
+Column Dataset::column(QStringView name) const {
     Column c;
     if (!columnFromName(name, &c) || !hasColumn(c))
-        throw Error(lexora::tr("%1 has no column %2.")
-                        .arg(store_ ? store_->table() : lexora::tr("The list"), name.toString()));
+        refuseColumn(name);
     return c;
+}
+
+void Dataset::refuseColumn(QStringView name) const {
+    throw Error(lexora::tr("%1 has no column %2.")
+                    .arg(store_ ? store_->table() : lexora::tr("The list"), name.toString()));
+}
+
+uint64_t Dataset::generation() const {
+    return store_ ? store_->generation() : 0;
 }
 
 int Dataset::rowCount() const {
@@ -205,45 +213,9 @@ void Dataset::moveTo(int pos) {
 
 bool Dataset::locate(QStringView column, QStringView text) {
     checkActive();
-    const Column c = columnOf(column);
+    const Column c = this->column(column);
     checkBrowseMode();
-    auto matches = [&](const QString& value) {
-        if (value.isNull())
-            return false;
-        return text.isEmpty() ? value.isEmpty() : QStringView(value).startsWith(text);
-    };
-    int found = -1;
-    if (c == Column::Zvag) {
-        // The list's own order: the first candidate is at the lower bound.
-        const qsizetype p = rows_.lowerBound(text);
-        if (p < rows_.size() && matches(store_->row(rows_.at(p)).key(Column::Zvag)))
-            found = virtualPos(p);
-    } else if (c == Column::Vag && acceptsForeignRows_) {
-        // A table shows every row of its store, so the store's vag order serves.
-        const SortedIndex& byVag = store_->byVag();
-        const qsizetype p = byVag.lowerBound(text);
-        if (p < byVag.size() && matches(store_->row(byVag.at(p)).key(Column::Vag)))
-            found = positionOf(byVag.at(p));
-    } else {
-        // Another column: the smallest matching value in that column's order.
-        uint32_t best = UINT32_MAX;
-        QString bestValue;
-        for (uint32_t r : rows_.rows()) {
-            const Row& row = store_->row(r);
-            const Row full = c == Column::Tarjome ? store_->fullRow(r) : Row();
-            const Row& values = c == Column::Tarjome ? full : row;
-            const QString v = values.isNull(c) ? QString() : values.text(c);
-            if (!matches(v))
-                continue;
-            const int cmp = best == UINT32_MAX ? -1 : compareCodePoints(v, bestValue);
-            if (cmp < 0 || (cmp == 0 && row.id() < store_->row(best).id())) {
-                best = r;
-                bestValue = v;
-            }
-        }
-        if (best != UINT32_MAX)
-            found = positionOf(best);
-    }
+    const int found = locatePos(c, text);
     if (found < 0)
         return false;
     setCurrent(found);
@@ -251,9 +223,50 @@ bool Dataset::locate(QStringView column, QStringView text) {
     return true;
 }
 
+int Dataset::locatePos(Column c, QStringView text) const {
+    checkActive();
+    auto matches = [&](const QString& value) {
+        if (value.isNull())
+            return false;
+        return text.isEmpty() ? value.isEmpty() : QStringView(value).startsWith(text);
+    };
+    if (c == Column::Zvag) {
+        // The list's own order: the first candidate is at the lower bound.
+        const qsizetype p = rows_.lowerBound(text);
+        if (p < rows_.size() && matches(store_->row(rows_.at(p)).key(Column::Zvag)))
+            return virtualPos(p);
+        return -1;
+    }
+    if (c == Column::Vag && acceptsForeignRows_) {
+        // A table shows every row of its store, so the store's vag order serves.
+        const SortedIndex& byVag = store_->byVag();
+        const qsizetype p = byVag.lowerBound(text);
+        if (p < byVag.size() && matches(store_->row(byVag.at(p)).key(Column::Vag)))
+            return positionOf(byVag.at(p));
+        return -1;
+    }
+    // Another column: the smallest matching value in that column's order.
+    uint32_t best = UINT32_MAX;
+    QString bestValue;
+    for (uint32_t r : rows_.rows()) {
+        const Row& row = store_->row(r);
+        const Row full = c == Column::Tarjome ? store_->fullRow(r) : Row();
+        const Row& values = c == Column::Tarjome ? full : row;
+        const QString v = values.isNull(c) ? QString() : values.text(c);
+        if (!matches(v))
+            continue;
+        const int cmp = best == UINT32_MAX ? -1 : compareCodePoints(v, bestValue);
+        if (cmp < 0 || (cmp == 0 && row.id() < store_->row(best).id())) {
+            best = r;
+            bestValue = v;
+        }
+    }
+    return best != UINT32_MAX ? positionOf(best) : -1;
+}
+
 QString Dataset::text(QStringView column) const {
     checkActive();
-    const Column c = columnOf(column);
+    const Column c = this->column(column);
     if (cur_ < 0)
         return QStringLiteral("");
     return textAt(cur_, c);
@@ -261,7 +274,7 @@ QString Dataset::text(QStringView column) const {
 
 qint64 Dataset::integer(QStringView column) const {
     checkActive();
-    const Column c = columnOf(column);
+    const Column c = this->column(column);
     if (cur_ < 0)
         return 0;
     const Row& r = rowAt(cur_);
@@ -344,33 +357,39 @@ Row& Dataset::editBuffer() {
     return buffer_;
 }
 
-void Dataset::setText(QStringView column, const QString& value) {
+void Dataset::change(const EntryChange& change) {
+    change.applyTo(editBuffer());
+    emit rowChanged(cur_);
+}
+
+void Dataset::setColumnText(Column c, const QString& text) {
     checkActive();
-    const Column c = columnOf(column);
+    if (!hasColumn(c))
+        refuseColumn(QString::fromLatin1(columnName(c)));
     Row& r = editBuffer();
     switch (c) {
     case Column::Vag:
     case Column::Zvag:
-        r.setKey(c, value);
+        r.setKey(c, text);
         break;
     case Column::Tarjome:
-        r.setTarjome(value);
+        r.setTarjome(text);
         break;
     case Column::Flaq:
-        r.setFlaq(value.isNull() ? std::nullopt
-                                 : std::optional<bool>(value.compare(QLatin1String("true"),
-                                                                     Qt::CaseInsensitive) == 0 ||
-                                                       value == u"1"));
+        r.setFlaq(text.isNull() ? std::nullopt
+                                : std::optional<bool>(text.compare(QLatin1String("true"),
+                                                                   Qt::CaseInsensitive) == 0 ||
+                                                      text == u"1"));
         break;
     case Column::Cat: {
-        if (value.isNull()) {
+        if (text.isNull()) {
             r.setCat(std::nullopt);
             break;
         }
         bool ok = true;
-        const qint64 n = value.trimmed().toLongLong(&ok);
+        const qint64 n = text.trimmed().toLongLong(&ok);
         if (!ok)
-            throw Error(lexora::tr("\u201C%1\u201D is not a whole number.").arg(value));
+            throw Error(lexora::tr("\u201C%1\u201D is not a whole number.").arg(text));
         r.setCat(n);
         break;
     }
@@ -378,34 +397,40 @@ void Dataset::setText(QStringView column, const QString& value) {
     emit rowChanged(cur_);
 }
 
-void Dataset::setBool(QStringView column, bool value) {
+void Dataset::insertEntry(const Row& values) {
     checkActive();
-    const Column c = columnOf(column);
+    append();
+    // Copies, so that a row read from a store never lends the buffer its
+    // texts; the translation's bytes go as they are, a lone surrogate
+    // included, for the post to refuse.
     Row& r = editBuffer();
-    if (c == Column::Flaq) {
-        r.setFlaq(value);
-    } else if (c == Column::Cat) {
-        r.setCat(value ? 1 : 0);
-    } else {
-        setText(column, value ? QStringLiteral("True") : QStringLiteral("False"));
-        return;
+    r = values.entryValues();
+    if (!showsMarks()) {
+        r.setFlaq(std::nullopt);
+        r.setCat(std::nullopt);
     }
     emit rowChanged(cur_);
+    postTyped(pendingRow_);
 }
 
-void Dataset::setInteger(QStringView column, qint64 value) {
+void Dataset::updateCurrent(const EntryChange& change) {
     checkActive();
-    const Column c = columnOf(column);
-    Row& r = editBuffer();
-    if (c == Column::Cat) {
-        r.setCat(value);
-    } else if (c == Column::Flaq) {
-        r.setFlaq(value != 0);
-    } else {
-        setText(column, QString::number(value));
-        return;
+    edit();
+    this->change(change);
+    postTyped(state_ == State::Insert ? pendingRow_ : editRow_);
+}
+
+void Dataset::postTyped(uint32_t slot) {
+    try {
+        post();
+    } catch (...) {
+        // Only this write's own edit is taken back: once the row is written,
+        // an after-post handler's failure leaves whatever it began alone.
+        if ((state_ == State::Insert && pendingRow_ == slot) ||
+            (state_ == State::Edit && editRow_ == slot))
+            cancel();
+        throw;
     }
-    emit rowChanged(cur_);
 }
 
 void Dataset::post() {
@@ -563,32 +588,6 @@ void Dataset::deleteCurrent() {
         throw;
     }
     save.end();
-}
-
-void Dataset::appendRecord(const QVariantList& values) {
-    checkActive();
-    const int columns = showsMarks() ? 6 : 4;
-    if (values.size() > columns)
-        throw Error(lexora::tr("%1 has %2 columns, not %3.")
-                        .arg(store_->table())
-                        .arg(columns)
-                        .arg(values.size()));
-    append();
-    static const char16_t* const kOrder[] = {nullptr, u"vag", u"zvag", u"tarjome", u"flaq", u"cat"};
-    modified_ = true;
-    for (int i = 1; i < values.size(); ++i) {
-        const QVariant& v = values[i];
-        const QStringView col(kOrder[i]);
-        if (!v.isValid() || v.isNull())
-            continue; // Null: the database's default
-        if (v.typeId() == QMetaType::Bool)
-            setBool(col, v.toBool());
-        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            setInteger(col, v.toLongLong());
-        else
-            setText(col, v.toString());
-    }
-    post();
 }
 
 bool Dataset::locateLoose(QStringView looseText) {

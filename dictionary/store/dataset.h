@@ -40,6 +40,11 @@ public:
     QString tableName() const { return store_ ? store_->table() : QString(); }
     bool hasColumn(Column c) const;
     bool hasColumn(QStringView name) const;
+    // The column of that name; raises for a column this dataset does not have.
+    Column column(QStringView name) const;
+    // Changes whenever a row of the table is added, changed or removed, by
+    // anyone: what was read of the rows at one generation holds while it lasts.
+    uint64_t generation() const;
 
     // Moves; each first completes a pending edit or insert (posted when it
     // was changed, dropped when not).
@@ -51,6 +56,9 @@ public:
     // value begins with the text (an empty text: equals it). A Null value
     // never matches. Leaves the cursor alone and returns false when none does.
     bool locate(QStringView column, QStringView text);
+    // Where that locate would move the cursor, without moving it or
+    // completing an edit; -1 when no row matches.
+    int locatePos(Column column, QStringView text) const;
     // The same over the rows' loose keys (looseKey of zvag), for a text
     // already folded loosely. The list is in zvag order, not in loose-key
     // order, so this is the first match in the list's own order.
@@ -82,12 +90,30 @@ public:
     // view for Null); the view lasts until the table changes.
     QStringView keyAt(int pos, Column c) const;
 
+    // Typed writes, each posted at once: what the dictionary's own code (the
+    // synchronisation, lexora-cli, the import) writes with. A write the store
+    // refuses leaves no edit behind: a pending change would be posted again
+    // by the next move, and refused again.
+    //
+    // Adds an entry with the values' headword, translation and marks (a Null
+    // one is left to the database, the key to the post) and posts it. The new
+    // entry is current afterwards.
+    void insertEntry(const Row& values);
+    // Writes the change into the current entry and posts it.
+    void updateCurrent(const EntryChange& change);
+
+    // The edit buffer: a change built up over time (the user typing) and
+    // posted later, by post() or by the next move.
     void edit();
     void insert();
     void append();
-    void setText(QStringView column, const QString& value);
-    void setBool(QStringView column, bool value);
-    void setInteger(QStringView column, qint64 value);
+    // Changes the row being edited or inserted.
+    void change(const EntryChange& change);
+    // For the data-aware controls only, which hold a column's value as the
+    // text they show: a mark as "True", "False" or "1", a category as a whole
+    // number, the empty text of a mark or category as Null. Everything else
+    // writes typed values through change().
+    void setColumnText(Column column, const QString& text);
     void post();
     // Posts a changed edit or insert, as a move would; returns why the post
     // failed, or an empty text when it was saved or there was nothing to
@@ -95,10 +121,6 @@ public:
     QString postPending();
     void cancel();
     void deleteCurrent();
-    // Starts a new row, gives the values to the columns in their order (the
-    // key column first; an invalid QVariant is Null and leaves the column to
-    // the database) and posts it. The new row is current afterwards.
-    void appendRecord(const QVariantList& values);
 
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& b);
@@ -138,11 +160,14 @@ protected:
 private:
     // The row being edited is gone; see storeRowRemoved.
     void editedRowGone(bool foreign);
+    [[noreturn]] void refuseColumn(QStringView name) const;
     void postInSave();
+    // Posts the typed write begun on the row slot; cancels it when the store
+    // refuses it.
+    void postTyped(uint32_t slot);
     // An optimistic refusal: says whose change it met, and takes the stored
     // values as the ones the edit now starts from.
     [[noreturn]] void refuseConflict();
-    Column columnOf(QStringView name) const;
     void checkBrowseMode();
     void checkEditing() const;
     void startInsert(int pos);

@@ -71,6 +71,41 @@ bool Row::isNull(Column c) const {
     return true;
 }
 
+Row Row::entry(const QString& vag, const QString& tarjome, std::optional<bool> flaq,
+               std::optional<qint64> cat) {
+    Row r;
+    r.setKey(Column::Vag, vag);
+    r.setTarjome(tarjome);
+    r.setFlaq(flaq);
+    r.setCat(cat);
+    return r;
+}
+
+Row Row::entryValues() const {
+    Row r;
+    if (!vag_.isNull())
+        r.vag_ = vag_.isEmpty() ? QStringLiteral("") : QString(vag_.constData(), vag_.size());
+    if (!tarjome_.isNull())
+        r.tarjome_ = tarjome_.isEmpty() ? QByteArray("", 0)
+                                        : QByteArray(tarjome_.constData(), tarjome_.size());
+    r.flaq_ = flaq_;
+    r.flaqNull_ = flaqNull_;
+    r.cat_ = cat_;
+    r.catNull_ = catNull_;
+    return r;
+}
+
+void EntryChange::applyTo(Row& row) const {
+    if (vag)
+        row.setKey(Column::Vag, *vag);
+    if (tarjome)
+        row.setTarjome(*tarjome);
+    if (flaq)
+        row.setFlaq(*flaq);
+    if (cat)
+        row.setCat(*cat);
+}
+
 void Row::setKey(Column c, const QString& value) {
     (c == Column::Vag ? vag_ : zvag_) = value;
 }

@@ -82,6 +82,16 @@ public:
     // store's full row (RowStore::fullRow).
     const std::shared_ptr<const StoredValues>& stored() const { return stored_; }
 
+    // A new entry's values, not yet written: what Dataset::insertEntry takes.
+    // A mark given as nullopt is Null; the key is the post's to store.
+    static Row entry(const QString& vag, const QString& tarjome,
+                     std::optional<bool> flaq = std::nullopt,
+                     std::optional<qint64> cat = std::nullopt);
+
+    // Its headword, translation and marks alone, in texts of its own: what
+    // a new entry takes from a row, the translation's bytes as they are.
+    Row entryValues() const;
+
     // Edits of a row outside the store; a null text is Null.
     void setKey(Column c, const QString& value); // vag or zvag
     void setTarjome(const QString& value);
@@ -101,6 +111,19 @@ private:
     bool catNull_ = true;
     bool live_ = false;
     std::shared_ptr<const StoredValues> stored_;
+};
+
+// A typed change to an existing entry, or to the row being edited: the
+// columns it gives are written, the others keep their values. A null QString
+// writes Null. The key is not among them: every post stores the folded
+// headword (storedKey).
+struct EntryChange {
+    std::optional<QString> vag{};
+    std::optional<QString> tarjome{};
+    std::optional<bool> flaq{};
+    std::optional<qint64> cat{};
+
+    void applyTo(Row& row) const;
 };
 
 } // namespace lexora

@@ -482,7 +482,7 @@ TEST_F(ImportWindowTest, AnEntryBeingEditedIsSavedFirstOrTheImportWaits) {
         w.N12->trigger();
         ASSERT_TRUE(shown()->locate(u"vag", QStringLiteral("قلم")));
         shown()->edit();
-        shown()->setText(u"tarjome", QStringLiteral("خودکار، مداد"));
+        shown()->change({.tarjome = QStringLiteral("خودکار، مداد")});
         Dialogs::queueAnswer(answer);
         importThrough(file(QStringLiteral("words.tsv"), tsv(newWords())), DictionaryKind::ar2fa,
                       Way::Add);

@@ -42,7 +42,7 @@ TEST_F(WindowTest, CoreMessagesAreShownInTheInterfaceLanguage) {
          [](TMainForm& w, const TempDatabase& db) {
              Dataset* d = w.DBGrid1->dataSource()->dataset();
              d->edit();
-             d->setText(u"tarjome", QStringLiteral("خودکار، مداد"));
+             d->change({.tarjome = QStringLiteral("خودکار، مداد")});
              db.exec(QStringLiteral("UPDATE ar2fa SET tarjome = tarjome || '!' WHERE vag='قلم'"));
              clickPost(w);
          },
@@ -55,7 +55,7 @@ TEST_F(WindowTest, CoreMessagesAreShownInTheInterfaceLanguage) {
          [](TMainForm& w, const TempDatabase&) {
              Dataset* d = w.DBGrid1->dataSource()->dataset();
              d->edit();
-             d->setText(u"tarjome", QStringLiteral("خود") + QChar(0) + QStringLiteral("کار"));
+             d->change({.tarjome = QStringLiteral("خود") + QChar(0) + QStringLiteral("کار")});
              clickPost(w);
          },
          u"ar2fa: في الترجمة حرف NUL (U+0000) عند الحرف 4، وعنده كانت قاعدة البيانات ستقطع النص.",
@@ -68,7 +68,7 @@ TEST_F(WindowTest, CoreMessagesAreShownInTheInterfaceLanguage) {
                                     "by test'); END;"));
              Dataset* d = w.DBGrid1->dataSource()->dataset();
              d->edit();
-             d->setText(u"tarjome", QStringLiteral("خودکار، مداد"));
+             d->change({.tarjome = QStringLiteral("خودکار، مداد")});
              clickPost(w);
          },
          u"لم تُحفظ الكلمة \u201Cقلم\u201D في ar2fa: تعذّرت مواكبة fa2ar لها، إذ رُفضت الكلمة "
@@ -81,7 +81,7 @@ TEST_F(WindowTest, CoreMessagesAreShownInTheInterfaceLanguage) {
          [](TMainForm& w, const TempDatabase&) {
              Dataset* d = w.DBGrid1->dataSource()->dataset();
              d->edit();
-             d->setText(u"vag", QString(256, QChar(u'ب')));
+             d->change({.vag = QString(256, QChar(u'ب'))});
              clickPost(w);
          },
          u"ar2fa: ترفض قاعدة البيانات كلمة أطول من 255 حرفًا.",

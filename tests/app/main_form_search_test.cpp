@@ -304,7 +304,7 @@ TEST_F(WindowTest, FullTextSearchRefusesShortTextAndIsKeptInStepWithTheWindowsOw
     w.N12->trigger(); // edit mode
     ASSERT_TRUE(w.store.ADOTable2.locate(u"zvag", u"قلم"));
     w.store.ADOTable2.edit();
-    w.store.ADOTable2.setText(u"tarjome", QStringLiteral("خودکار، قلم خانه"));
+    w.store.ADOTable2.change({.tarjome = QStringLiteral("خودکار، قلم خانه")});
     w.store.ADOTable2.post();
     w.showFullTextResults(QStringLiteral("خانه"));
     EXPECT_EQ(shown()->rowCount(), 3);

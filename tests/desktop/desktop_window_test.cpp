@@ -437,8 +437,8 @@ TEST_F(UserFilesTest, TheShippedDatabaseIsCopiedOnceAndTheWindowUsesTheCopies) {
         // An edit goes to the user's copy.
         w.N12->trigger();
         w.store.ADOTable2.append();
-        w.store.ADOTable2.setText(u"vag", QStringLiteral("بيت"));
-        w.store.ADOTable2.setText(u"tarjome", QStringLiteral("خانه"));
+        w.store.ADOTable2.change({.vag = QStringLiteral("بيت")});
+        w.store.ADOTable2.change({.tarjome = QStringLiteral("خانه")});
         w.store.ADOTable2.post();
     }
     // The stop wrote a new settings file, in lower case, in the config folder.

@@ -102,7 +102,7 @@ void checkLookUpsWorkAndWritesAreRefused(const ReadOnlyPlace& place) {
             ASSERT_EQ(store.ADOTable2.rowCount(), 2);
             store.ADOTable2.first();
             store.ADOTable2.edit();
-            store.ADOTable2.setText(u"tarjome", QStringLiteral("قلم خودنویس"));
+            store.ADOTable2.change({.tarjome = QStringLiteral("قلم خودنویس")});
             try {
                 store.ADOTable2.post();
                 ADD_FAILURE() << "a post to a read-only database succeeded";

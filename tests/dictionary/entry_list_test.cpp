@@ -15,14 +15,15 @@ using lexora::testing::TempDatabase;
 
 namespace {
 
-TEST(FilterPattern, NeedsTwoCharactersAfterTrimmingAndKeepsTheBlanks) {
-    EXPECT_FALSE(entry_list::filterPattern(u""_s));
-    EXPECT_FALSE(entry_list::filterPattern(u" ک "_s));
-    EXPECT_EQ(entry_list::filterPattern(u"کت"_s), u"%كت%"_s);
-    // The untrimmed text is folded: a trailing blank stays in the pattern.
-    EXPECT_EQ(entry_list::filterPattern(u"پا "_s), u"%"_s + myzip(u"پا ") + u"%"_s);
-    // Wildcards typed by the user are not escaped.
-    EXPECT_EQ(entry_list::filterPattern(u"a_%"_s), u"%a_%%"_s);
+TEST(FilterKey, NeedsTwoCharactersAfterTrimmingAndKeepsTheBlanks) {
+    EXPECT_FALSE(entry_list::filterKey(u""_s));
+    EXPECT_FALSE(entry_list::filterKey(u" ک "_s));
+    EXPECT_EQ(entry_list::filterKey(u"کت"_s), u"كت"_s);
+    // The untrimmed text is folded: a trailing blank stays in the key.
+    EXPECT_EQ(entry_list::filterKey(u"پا "_s), myzip(u"پا "));
+    // The query looks for it anywhere in the key; wildcards typed by the
+    // user are not escaped.
+    EXPECT_EQ(containingPattern(*entry_list::filterKey(u"a_%"_s)), u"%a_%%"_s);
 }
 
 class Lists : public ::testing::Test {
@@ -43,15 +44,13 @@ protected:
 
 TEST_F(Lists, TheFilterKeepsKeysContainingTheFoldedText) {
     // typed with keheh, as the box shows it
-    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa,
-                          *entry_list::filterPattern(u"کت"_s));
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, *entry_list::filterKey(u"کت"_s));
     QStringList heads;
     for (int i = 0; i < store.ADOQuery1.displayCount(); ++i)
         heads << store.ADOQuery1.rowAt(i).text(Column::Vag);
     EXPECT_EQ(heads, (QStringList{u"كتاب"_s, u"كتب"_s, u"مكتب"_s}));
     // ASCII letters match whatever their case
-    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa,
-                          *entry_list::filterPattern(u"Ab"_s));
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, *entry_list::filterKey(u"Ab"_s));
     EXPECT_EQ(store.ADOQuery1.rowCount(), 2);
 }
 
@@ -65,7 +64,7 @@ TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
     EXPECT_EQ(t.text(u"vag"), u"كتاب"_s);
 
     // While filtered, the search looks only at the filtered rows.
-    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, u"%تب%"_s);
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, u"تب"_s);
     EXPECT_FALSE(entry_list::search(store.ADOQuery1, u"با"_s));
     EXPECT_TRUE(entry_list::search(store.ADOQuery1, u"م"_s));
     EXPECT_EQ(store.ADOQuery1.text(u"vag"), u"مكتب"_s);
@@ -75,8 +74,8 @@ TEST_F(Lists, SearchLandsOnTheFirstKeyWithThePrefixAndStaysOtherwise) {
 // taken from are unchanged: a row written in between must be found.
 TEST_F(Lists, TypingOnAfterAWriteScansAgain) {
     QueryDataset& q = store.ADOQuery1;
-    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کت"_s));
-    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کتا"_s));
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterKey(u"کت"_s));
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterKey(u"کتا"_s));
     EXPECT_TRUE(q.narrowedLastRun());
     EXPECT_EQ(q.rowCount(), 1);
 
@@ -84,10 +83,10 @@ TEST_F(Lists, TypingOnAfterAWriteScansAgain) {
     TableDataset& ar2fa = store.ADOTable2;
     ASSERT_TRUE(ar2fa.locate(u"vag", u"باب"));
     ar2fa.edit();
-    ar2fa.setText(u"vag", u"كتاب2"_s);
+    ar2fa.change({.vag = u"كتاب2"_s});
     ar2fa.post();
 
-    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کتاب"_s));
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterKey(u"کتاب"_s));
     EXPECT_FALSE(q.narrowedLastRun());
     QStringList heads;
     for (int i = 0; i < q.displayCount(); ++i)
@@ -95,9 +94,9 @@ TEST_F(Lists, TypingOnAfterAWriteScansAgain) {
     EXPECT_EQ(heads, (QStringList{u"كتاب"_s, u"كتاب2"_s}));
 
     // Another dictionary, or loose matching, is never narrowed from this one.
-    entry_list::runFilter(q, DictionaryKind::fa2ar, *entry_list::filterPattern(u"کتاب"_s));
+    entry_list::runFilter(q, DictionaryKind::fa2ar, *entry_list::filterKey(u"کتاب"_s));
     EXPECT_FALSE(q.narrowedLastRun());
-    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterPattern(u"کتاب"_s), true);
+    entry_list::runFilter(q, DictionaryKind::ar2fa, *entry_list::filterKey(u"کتاب"_s), true);
     EXPECT_FALSE(q.narrowedLastRun());
     EXPECT_EQ(q.rowCount(), 2);
 }
@@ -148,14 +147,14 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
         const QString typed = randomText(2, 5);
         bool filtered = false;
         for (qsizetype length = 2; length <= typed.size(); ++length) {
-            const std::optional<QString> filter = entry_list::filterPattern(typed.left(length));
-            if (!filter) {
+            const std::optional<QString> key = entry_list::filterKey(typed.left(length));
+            if (!key) {
                 filtered = false;
                 continue; // blanks around one letter: the whole list, no query
             }
-            const QString& pattern = *filter;
+            const QString pattern = containingPattern(*key);
             const QStringList expected = sqlRows(pattern);
-            entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, pattern);
+            entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, *key);
             if (filtered) {
                 EXPECT_TRUE(store.ADOQuery1.narrowedLastRun()) << pattern.toStdString();
             }
@@ -185,7 +184,7 @@ TEST(FilterQuery, ReadsOneStateOfTheFileWhileAnotherProgramWrites) {
     QStringList read;
     {
         EntryReader reader(file, u"ar2fa"_s);
-        reader.forEachMatch(LikePattern(*entry_list::filterPattern(u"کتاب"_s)),
+        reader.forEachMatch(LikePattern(containingPattern(*entry_list::filterKey(u"کتاب"_s))),
                             [&](QByteArrayView vag, QByteArrayView tarjome) {
                                 if (read.isEmpty()) {
                                     db.exec(u"DELETE FROM ar2fa WHERE vag = 'کتابت'"_s);

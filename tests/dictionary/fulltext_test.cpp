@@ -118,7 +118,7 @@ TEST_F(FullText, StaysInStepWithAPostAnImportAndAnotherProgram) {
         TableDataset& t = store.ADOTable5;
         ASSERT_TRUE(t.locate(u"zvag", u"قلم"));
         t.edit();
-        t.setText(u"tarjome", u"ما يكتب به بالماء"_s);
+        t.change({.tarjome = u"ما يكتب به بالماء"_s});
         t.post();
     }
     EXPECT_EQ(found(u"الماء"_s), (QStringList{u"بحر"_s, u"قلم"_s}));
@@ -268,7 +268,7 @@ TEST(FullTextTemporary, ATemporaryIndexSeesTheSavesOfItsOwnConnection) {
     TableDataset& t = store.ADOTable5;
     ASSERT_TRUE(t.locate(u"zvag", u"قلم"));
     t.edit();
-    t.setText(u"tarjome", u"ما يكتب به بالماء"_s);
+    t.change({.tarjome = u"ما يكتب به بالماء"_s});
     t.post();
     const std::vector<qint64> expected = freshIds(db, u"الماء"_s);
     ASSERT_EQ(expected.size(), 2u);

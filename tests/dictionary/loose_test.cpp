@@ -77,7 +77,7 @@ TEST(LooseFilter, TheTableOfCases) {
         const QString head = QString::fromUtf16(c.headword);
         for (bool loose : {true, false}) {
             entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa,
-                                  *entry_list::filterPattern(typed, loose), loose);
+                                  *entry_list::filterKey(typed, loose), loose);
             EXPECT_EQ(headwords(store.ADOQuery1).contains(head), loose ? c.loose : c.plain)
                 << typed.toStdString() << " / " << head.toStdString()
                 << (loose ? " loose" : " plain");
@@ -89,8 +89,8 @@ TEST(LooseFilter, ResultsStayInKeyOrderAndTheKeysFollowEveryWrite) {
     TempDatabase db({{u"مدرسه"_s, u"1"_s}, {u"مَدْرَسَةٌ"_s, u"2"_s}, {u"مدرسة"_s, u"3"_s}});
     DictionaryStore store;
     store.open(db.path());
-    const QString pattern = *entry_list::filterPattern(u"مدرسه"_s, true);
-    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, pattern, true);
+    const QString key = *entry_list::filterKey(u"مدرسه"_s, true);
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, key, true);
     // zvag order, not loose-key order; zvag itself untouched.
     EXPECT_EQ(headwords(store.ADOQuery1), headwords(store.ADOTable2));
     EXPECT_EQ(
@@ -101,18 +101,16 @@ TEST(LooseFilter, ResultsStayInKeyOrderAndTheKeysFollowEveryWrite) {
     // A new entry, a changed headword and a deleted one.
     TableDataset& t = store.ADOTable2;
     t.append();
-    t.setText(u"vag", u"مُدَرِّس"_s);
-    t.setText(u"zvag", myzip(u"مُدَرِّس"));
+    t.change({.vag = u"مُدَرِّس"_s});
     t.post();
     ASSERT_TRUE(entry_list::search(t, u"مدرسة"_s, false));
     t.edit();
-    t.setText(u"vag", u"كتاب"_s);
-    t.setText(u"zvag", u"كتاب"_s);
+    t.change({.vag = u"كتاب"_s});
     t.post();
     ASSERT_TRUE(entry_list::search(t, u"مدرسه"_s, false));
     t.deleteCurrent();
     entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa,
-                          *entry_list::filterPattern(u"مدرس"_s, true), true);
+                          *entry_list::filterKey(u"مدرس"_s, true), true);
     EXPECT_EQ(headwords(store.ADOQuery1), (QStringList{u"مَدْرَسَةٌ"_s, u"مُدَرِّس"_s}));
 }
 
@@ -133,7 +131,7 @@ TEST(LooseSearch, LandsOnTheFirstEntryInListOrderWhoseLooseKeyBeginsWithTheText)
     EXPECT_EQ(t.text(u"vag"), u"شَمْسٌ"_s);
     // Within a filter, only the filtered rows.
     entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa,
-                          *entry_list::filterPattern(u"مس"_s, true), true);
+                          *entry_list::filterKey(u"مس"_s, true), true);
     EXPECT_FALSE(entry_list::search(store.ADOQuery1, u"اب"_s, true));
     EXPECT_TRUE(entry_list::search(store.ADOQuery1, u"شم"_s, true));
 }

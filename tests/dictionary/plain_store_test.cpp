@@ -4,12 +4,12 @@
 // themselves, on real files.
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
-#include "dictionary/store/schema.h"
 #include "dictionary/store/dictionary_kind.h"
 #include "dictionary/store/entry_reader.h"
 #include "dictionary/store/plain/default_place.h"
 #include "dictionary/store/plain/reader.h"
 #include "dictionary/store/plain/texts.h"
+#include "dictionary/store/schema.h"
 #include "tests/support/temp_database.h"
 
 #include <QTemporaryDir>
@@ -145,9 +145,10 @@ TEST(PlainReads, KeepTheListsOrderAndTheSearchRule) {
     EXPECT_EQ(keys, "|ا|") << "Null keys are left out; false stops";
 
     // The filter's rule: fewer than two characters once trimmed is no filter.
-    EXPECT_FALSE(plain::filterPattern(u" \tپ\n", false));
-    EXPECT_EQ(plain::filterPattern(u" پا", false), u"%" + std::u16string(u" بيييا") + u"%");
-    EXPECT_EQ(plain::filterPattern(u"أَب", true), u"%اب%");
+    EXPECT_FALSE(plain::filterKey(u" \tپ\n", false));
+    EXPECT_EQ(plain::filterKey(u" پا", false), std::u16string(u" بيييا"));
+    EXPECT_EQ(plain::filterKey(u"أَب", true), std::u16string(u"اب"));
+    EXPECT_EQ(plain::containingPattern(u"اب"), u"%اب%");
 }
 
 class PlainPlaces : public ::testing::Test {

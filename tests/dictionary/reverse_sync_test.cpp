@@ -41,18 +41,18 @@ protected:
         TableDataset& t = store.ADOTable2;
         if (!t.locate(u"vag", headword) || t.text(u"vag") != headword) {
             t.append();
-            t.setText(u"vag", headword);
+            t.change({.vag = headword});
         } else {
             t.edit();
         }
-        t.setText(u"tarjome", translation);
+        t.change({.tarjome = translation});
         t.post();
     }
 
     // Adds an entry as data already in the file, without synchronising it.
     void seed(TableDataset& table, const QString& headword, const QString& translation) {
         sync.Syncing = true;
-        table.appendRecord({QVariant(), headword, QVariant(), translation});
+        table.insertEntry(Row::entry(headword, translation));
         sync.Syncing = false;
     }
 
@@ -62,7 +62,7 @@ protected:
         TableDataset& t = store.ADOTable2;
         t.locate(u"vag", u"ماء");
         t.edit();
-        t.setText(u"tarjome", u"آب"_s);
+        t.change({.tarjome = u"آب"_s});
         t.post();
     }
 
@@ -148,15 +148,13 @@ TEST_F(Sync, PostsThroughTheFilterOrToLisanAreNotCarriedOver) {
     seed(store.ADOTable2, u"قلم"_s, u""_s);
     const QStringList before = fa2ar();
     QueryDataset& q = store.ADOQuery1;
-    q.kind = DictionaryKind::ar2fa;
-    q.ss = u"%قلم%"_s;
-    q.open();
+    q.open(DictionaryKind::ar2fa, u"قلم"_s);
     q.edit();
-    q.setText(u"tarjome", u"خودکار"_s);
+    q.change({.tarjome = u"خودکار"_s});
     q.post();
     store.ADOTable5.append();
-    store.ADOTable5.setText(u"vag", u"نامه"_s);
-    store.ADOTable5.setText(u"tarjome", u"کاغذ"_s);
+    store.ADOTable5.change({.vag = u"نامه"_s});
+    store.ADOTable5.change({.tarjome = u"کاغذ"_s});
     store.ADOTable5.post();
     EXPECT_EQ(fa2ar(), before);
 }
@@ -279,7 +277,7 @@ TEST_F(Sync, ALocateThatPostsAPendingEditRunsANestedSynchronisationOfItsOwn) {
         TableDataset& fa = store.ADOTable3;
         ASSERT_TRUE(fa.locate(u"vag", u"خانه"));
         fa.edit();
-        fa.setText(u"tarjome", QString::fromUtf16(c.nested));
+        fa.change({.tarjome = QString::fromUtf16(c.nested)});
 
         postAr(u"قلم"_s, u"خودکار، مداد، خامه"_s);
 
@@ -298,6 +296,119 @@ TEST_F(Sync, ALocateThatPostsAPendingEditRunsANestedSynchronisationOfItsOwn) {
                   u"خودکار، مداد، خامه11"_s);
         EXPECT_FALSE(sync.Syncing);
     }
+}
+
+// ---- the plan -----------------------------------------------------------------
+
+// A step as the cases below spell it.
+QString shown(const SyncStep& s) {
+    const QString at = s.addedBy >= 0 ? u"step "_s + QString::number(s.addedBy)
+                       : s.entry      ? u"#"_s + QString::number(*s.entry)
+                                      : u"nowhere"_s;
+    switch (s.write) {
+    case SyncStep::Write::Nothing:
+        return u"named "_s + s.word + u" at "_s + at;
+    case SyncStep::Write::AddEntry:
+        return u"add "_s + s.word + u" = "_s + s.text + u" cat "_s + QString::number(s.cat);
+    case SyncStep::Write::ExtendEntry:
+        return u"extend "_s + at + u" "_s + s.word + u" = "_s + s.text;
+    case SyncStep::Write::MarkPosted:
+        return u"marks"_s;
+    }
+    return {};
+}
+
+TEST(SyncPlan, EveryWordIsAStepAndThePostedEntrysMarksComeLast) {
+    // fa2ar's ids follow this order: نامه #1 ... باغ #6.
+    TempDatabase db({}, {{u"نامه"_s, u"رسالة"_s},
+                         {u"دستور"_s, u"قاعدة"_s},
+                         {u"كشور"_s, u"بلد"_s},
+                         {u"ورق"_s, u"ق.م , DNA"_s},
+                         {u"آب"_s, u"ماء"_s},
+                         {u" باغ"_s, u"بستان"_s}});
+    DictionaryStore store;
+    store.open(db.path());
+    TableDataset& fa2ar = store.ADOTable3;
+
+    const struct {
+        const char* what;
+        PostedEntry posted;
+        QStringList steps;
+        const char16_t* cursorOn = nullptr; // the opposite entry current when planning
+    } cases[] = {
+        {"a new word", {u"كتاب"_s, u"کتاب"_s, 0}, {u"add کتاب = كتاب cat 0"_s, u"marks"_s}},
+        {"the category goes with a new entry",
+         {u"كتاب"_s, u"کتاب"_s, 7},
+         {u"add کتاب = كتاب cat 7"_s, u"marks"_s}},
+        {"a headword without the translation",
+         {u"كتاب"_s, u"نامه"_s, 0},
+         {u"extend #1 نامه = رسالة , كتاب"_s, u"marks"_s}},
+        {"a headword with the translation",
+         {u"رسالة"_s, u"نامه"_s, 0},
+         {u"named نامه at #1"_s, u"marks"_s}},
+        {"only a longer headword begins with the word",
+         {u"يد"_s, u"دست"_s, 0},
+         {u"add دست = يد cat 0"_s, u"marks"_s}},
+        {"the same key in other letters is another headword",
+         {u"وطن"_s, u"کشور"_s, 0},
+         {u"add کشور = وطن cat 0"_s, u"marks"_s}},
+        {"a new word twice: the second finds the first's entry",
+         {u"يد"_s, u"دست، دست"_s, 0},
+         {u"add دست = يد cat 0"_s, u"named دست at step 0"_s, u"marks"_s}},
+        {"a headword twice: extended once",
+         {u"كتاب"_s, u"نامه، نامه"_s, 0},
+         {u"extend #1 نامه = رسالة , كتاب"_s, u"named نامه at #1"_s, u"marks"_s}},
+        {"an empty headword is added but never appended",
+         {u""_s, u"نامه، کاغذ"_s, 0},
+         {u"named نامه at #1"_s, u"add کاغذ =  cat 0"_s, u"marks"_s}},
+        {"a translation without words", {u"شيء"_s, u"  ,  (abc) "_s, 0}, {u"marks"_s}},
+        {"an empty translation", {u"شيء"_s, u""_s, 0}, {u"marks"_s}},
+        {"a headword the splitter would change is found among the segments",
+         {u"ق.م"_s, u"ورق"_s, 0},
+         {u"named ورق at #4"_s, u"marks"_s}},
+        {"a headword with a comma is never found whole, so it is appended",
+         {u"ماء، مياه"_s, u"آب"_s, 0},
+         {u"extend #5 آب = ماء , ماء، مياه"_s, u"marks"_s}},
+        {"no entry begins with the word: the current entry stays and counts when it trims to it",
+         {u"حديقة"_s, u"باغ"_s, 0},
+         {u"extend #6 باغ = بستان , حديقة"_s, u"marks"_s},
+         u" باغ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fa2ar.first();
+        if (c.cursorOn) {
+            ASSERT_TRUE(fa2ar.locate(u"vag", QString::fromUtf16(c.cursorOn)));
+        }
+        const int at = fa2ar.currentPos();
+        QStringList steps;
+        for (const SyncStep& s : planSync(c.posted, fa2ar))
+            steps << shown(s);
+        EXPECT_EQ(steps, c.steps);
+        // Planning wrote nothing and moved nothing.
+        EXPECT_EQ(fa2ar.currentPos(), at);
+        EXPECT_EQ(fa2ar.state(), Dataset::State::Browse);
+        EXPECT_EQ(fa2ar.rowCount(), 6);
+    }
+    EXPECT_EQ(db.queryText(u"SELECT count(*) FROM fa2ar WHERE flaq IS NOT NULL"_s), u"0"_s);
+}
+
+// Another handler names the posted headword in the next word's entry while
+// the synchronisation pauses after its first write: the word after the pause
+// sees it, as a look-up made then would, and appends nothing.
+TEST_F(Sync, AChangeMadeInAPauseIsSeenByTheWordsAfterIt) {
+    bool once = false;
+    onPump = [&] {
+        if (std::exchange(once, true))
+            return;
+        TableDataset& fa = store.ADOTable3;
+        ASSERT_TRUE(fa.locate(u"vag", u"نامه"));
+        fa.updateCurrent({.tarjome = u"رسالة، كتاب"_s});
+    };
+    postAr(u"كتاب"_s, u"کتاب، نامه"_s);
+    EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='نامه'"_s), u"رسالة، كتاب"_s);
+    EXPECT_TRUE(fa2ar().contains(u"کتاب|كتاب|كتاب|1|1"_s));
+    EXPECT_FALSE(sync.Syncing);
 }
 
 } // namespace

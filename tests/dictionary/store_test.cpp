@@ -151,7 +151,7 @@ TEST(StoreOpen, ATableReadOnAnotherConnectionIsAdoptedUnlessReadAlready) {
     sync.attach(store);
     TableDataset& t = store.ADOTable2;
     t.edit();
-    t.setText(u"tarjome"_s, u"نامه، دفتر"_s);
+    t.change({.tarjome = u"نامه، دفتر"_s});
     t.post();
     EXPECT_EQ(db.queryText(u"SELECT tarjome FROM fa2ar WHERE vag='دفتر'"_s), u"ب"_s);
     EXPECT_EQ(store.ADOTable3.rowCount(), 2);
@@ -231,7 +231,7 @@ TEST(StoreOpen, FirstRowsStandInUntilTheWholeTableTakesTheirPlace) {
             break;
         case Whole::ReaderStale:
             t.edit();
-            t.setText(u"vag"_s, u"اب"_s);
+            t.change({.vag = u"اب"_s});
             t.post();
             t.moveTo(1);
             expected[1] = u"اب"_s;
@@ -255,7 +255,7 @@ TEST(StoreOpen, FirstRowsStandInUntilTheWholeTableTakesTheirPlace) {
         // The whole table saves as any other.
         t.last();
         t.edit();
-        t.setText(u"tarjome"_s, u"last"_s);
+        t.change({.tarjome = u"last"_s});
         t.post();
         EXPECT_EQ(db.queryText(u"SELECT tarjome FROM ar2fa WHERE vag='ج'"_s), u"last"_s);
         db.exec(u"UPDATE ar2fa SET tarjome='5' WHERE vag='ج'"_s);
@@ -395,18 +395,35 @@ TEST_F(Store, LocateTakesTheFirstPrefixMatchInTheColumnsOwnOrder) {
 
 // ---- editing --------------------------------------------------------------
 
-TEST_F(Store, AppendGivesValuesToColumnsInOrder) {
+TEST_F(Store, TypedWritesGiveTheirValuesAndLeaveNothingBehindWhenRefused) {
     TableDataset& t = store.ADOTable3;
-    t.appendRecord({QVariant(), u"کتاب"_s, u"كتاب"_s, u"كتاب"_s, false, qint64(1)});
+    t.insertEntry(Row::entry(u"کتاب"_s, u"كتاب"_s, false, 1));
     EXPECT_EQ(t.text(u"vag"_s), u"کتاب"_s);
     EXPECT_EQ(db.queryText("SELECT vag||'|'||zvag||'|'||tarjome||'|'||flaq||'|'||cat||'|'||(id>0) "
                            "FROM fa2ar WHERE tarjome='كتاب'"),
               u"کتاب|كتاب|كتاب|0|1|1"_s);
-    // Null leaves the column to the database.
-    t.appendRecord({QVariant(), u"دست"_s, QVariant(), u"يد"_s});
+    // Marks not given are left to the database.
+    t.insertEntry(Row::entry(u"دست"_s, u"يد"_s));
     EXPECT_EQ(db.queryText("SELECT typeof(flaq)||typeof(cat) FROM fa2ar WHERE vag='دست'"),
               "nullnull");
     EXPECT_EQ(t.integer(u"cat"_s), 0);
+    // An update writes the columns it names and keeps the others.
+    t.updateCurrent({.tarjome = u"دستان"_s, .cat = 3});
+    EXPECT_EQ(db.queryText("SELECT vag||'|'||tarjome||'|'||typeof(flaq)||'|'||cat FROM fa2ar "
+                           "WHERE vag='دست'"),
+              u"دست|دستان|null|3"_s);
+
+    // Refused writes: no edit and no half row stays behind for the next move to post.
+    const int rows = t.displayCount();
+    const QString tooLong(300, QChar(0x0628));
+    EXPECT_TRUE(
+        errorOf([&] { t.insertEntry(Row::entry(tooLong, u"x"_s)); }).contains("longer than 255"));
+    EXPECT_EQ(t.state(), Dataset::State::Browse);
+    EXPECT_EQ(t.displayCount(), rows);
+    ASSERT_TRUE(t.locate(u"vag"_s, u"دست"_s));
+    EXPECT_TRUE(errorOf([&] { t.updateCurrent({.vag = tooLong}); }).contains("longer than 255"));
+    EXPECT_EQ(t.state(), Dataset::State::Browse);
+    EXPECT_EQ(t.text(u"vag"_s), u"دست"_s);
 }
 
 TEST_F(Store, PostOutsideEditAndARefusedPostAreClearErrors) {
@@ -414,14 +431,14 @@ TEST_F(Store, PostOutsideEditAndARefusedPostAreClearErrors) {
     EXPECT_TRUE(errorOf([&] { t.post(); }).contains("nothing to save"));
 
     t.edit();
-    t.setText(u"vag"_s, QString(300, QChar(0x0628)));
-    t.setText(u"tarjome"_s, u"new"_s);
+    t.change({.vag = QString(300, QChar(0x0628))});
+    t.change({.tarjome = u"new"_s});
     EXPECT_TRUE(errorOf([&] { t.post(); }).contains("longer than 255"));
     // The row stays in edit with the values that were set; nothing reached the file.
     EXPECT_EQ(t.state(), Dataset::State::Edit);
     EXPECT_EQ(t.text(u"tarjome"_s), "new");
     EXPECT_EQ(db.queryText("SELECT count(*) FROM ar2fa WHERE tarjome='new'"), "0");
-    t.setText(u"vag"_s, u"ابر"_s);
+    t.change({.vag = u"ابر"_s});
     t.post();
     EXPECT_EQ(db.queryText("SELECT zvag FROM ar2fa WHERE tarjome='new'"), u"ابر"_s);
 }
@@ -436,7 +453,7 @@ TEST_F(Store, AMovePostsAChangedEditAndDropsAnUnchangedOne) {
     EXPECT_EQ(t.state(), Dataset::State::Browse);
 
     t.edit();
-    t.setText(u"tarjome"_s, u"changed"_s);
+    t.change({.tarjome = u"changed"_s});
     t.locate(u"zvag"_s, u"ا"_s);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(db.queryText("SELECT vag FROM ar2fa WHERE tarjome='changed'"), u"ب"_s);
@@ -446,7 +463,7 @@ TEST_F(Store, ANewOrReKeyedEntryTakesItsPlaceAndStaysCurrent) {
     TableDataset& t = store.ADOTable2;
     t.first();
     t.insert();
-    t.setText(u"vag"_s, u" بب "_s);
+    t.change({.vag = u" بب "_s});
     t.post();
     EXPECT_EQ(listed(t), (QStringList{u"ا"_s, u"ب"_s, u" بب "_s, u"بيت"_s, u"پا"_s}));
     EXPECT_EQ(t.text(u"vag"_s), u" بب "_s);
@@ -454,7 +471,7 @@ TEST_F(Store, ANewOrReKeyedEntryTakesItsPlaceAndStaysCurrent) {
     EXPECT_EQ(t.text(u"zvag"_s), u"بب"_s);
 
     t.edit();
-    t.setText(u"vag"_s, u"گل"_s);
+    t.change({.vag = u"گل"_s});
     t.post();
     EXPECT_EQ(listed(t).last(), u"گل"_s);
     EXPECT_EQ(t.currentPos(), 4);
@@ -465,8 +482,8 @@ TEST_F(Store, AClickLandsOnTheClickedRowEvenWhenThePendingEditMovesRows) {
     TableDataset& t = store.ADOTable2;
     t.first(); // ا
     t.edit();
-    t.setText(u"vag"_s, u"ی"_s); // re-keyed to the end by the post the click causes
-    t.moveTo(2);                 // the row shown third: بيت
+    t.change({.vag = u"ی"_s}); // re-keyed to the end by the post the click causes
+    t.moveTo(2);               // the row shown third: بيت
     EXPECT_EQ(t.text(u"vag"_s), u"بيت"_s);
     EXPECT_EQ(listed(t), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s, u"ی"_s}));
 }
@@ -474,8 +491,8 @@ TEST_F(Store, AClickLandsOnTheClickedRowEvenWhenThePendingEditMovesRows) {
 TEST_F(Store, MonolingualPostsStoreTheKeyToo) {
     TableDataset& s = store.ADOTable6;
     s.append();
-    s.setText(u"vag"_s, u"كتب"_s);
-    s.setText(u"tarjome"_s, u"def"_s);
+    s.change({.vag = u"كتب"_s});
+    s.change({.tarjome = u"def"_s});
     s.post();
     EXPECT_EQ(db.queryText("SELECT zvag FROM Sihah"), u"كتب"_s);
     EXPECT_TRUE(entry_list::search(s, u"کت"_s));
@@ -514,7 +531,7 @@ TEST_F(Store, BookmarksFindTheirRowWhereverItMovedAndFailOnceItIsGone) {
     t.locate(u"vag"_s, u"ب"_s);
     const Bookmark b = t.bookmark();
     t.insert();
-    t.setText(u"vag"_s, u"آ"_s); // sorts first, shifting ب down
+    t.change({.vag = u"آ"_s}); // sorts first, shifting ب down
     t.post();
     t.gotoBookmark(b);
     EXPECT_EQ(t.text(u"vag"_s), u"ب"_s);
@@ -526,18 +543,18 @@ TEST_F(Store, BookmarksFindTheirRowWhereverItMovedAndFailOnceItIsGone) {
 
 TEST_F(Store, FilterKeepsMatchingKeysInOrderAndCountsZeroForNone) {
     QueryDataset& q = store.ADOQuery1;
-    entry_list::runFilter(q, DictionaryKind::ar2fa, "%" + myzip(u"ب"_s) + "%");
+    entry_list::runFilter(q, DictionaryKind::ar2fa, myzip(u"ب"_s));
     EXPECT_EQ(listed(q), (QStringList{u"ب"_s, u"بيت"_s, u"پا"_s}));
     EXPECT_EQ(q.SQL()[1], "from ar2fa");
     EXPECT_EQ(q.currentPos(), 0);
     EXPECT_TRUE(errorOf([&] { q.text(u"cat"_s); }).contains("no column cat"));
-    entry_list::runFilter(q, DictionaryKind::Lisan, u"%zz%"_s);
+    entry_list::runFilter(q, DictionaryKind::Lisan, u"zz"_s);
     EXPECT_EQ(q.SQL()[1], "from Lisan");
     EXPECT_EQ(q.rowCount(), 0);
     EXPECT_EQ(q.text(u"vag"_s), QString());
     // The statement's table line follows the kind for every dictionary.
     for (const DictionaryKindInfo& info : kDictionaryKinds) {
-        q.kind = info.kind;
+        entry_list::runFilter(q, info.kind, u"zz"_s);
         EXPECT_EQ(q.SQL()[1], u"from "_s + tableName(info.kind));
     }
 }
@@ -550,10 +567,10 @@ TEST_F(Store, AWriteThroughTheFilterIsWhatTheWholeListShows) {
     t.locate(u"vag"_s, u"بيت"_s);
     t.edit(); // an edit left open on the whole list
 
-    entry_list::runFilter(q, DictionaryKind::ar2fa, u"%بيت%"_s);
+    entry_list::runFilter(q, DictionaryKind::ar2fa, u"بيت"_s);
     q.edit();
-    q.setText(u"vag"_s, u"بيوت"_s);
-    q.setText(u"tarjome"_s, u"houses"_s);
+    q.change({.vag = u"بيوت"_s});
+    q.change({.tarjome = u"houses"_s});
     q.post();
     EXPECT_EQ(tablePosts, 0); // no after-post for the query
     EXPECT_EQ(db.queryText("SELECT zvag||'|'||tarjome FROM ar2fa WHERE vag='بيوت'"),
@@ -565,7 +582,7 @@ TEST_F(Store, AWriteThroughTheFilterIsWhatTheWholeListShows) {
     t.locate(u"vag"_s, u"بيو"_s);
     EXPECT_EQ(t.text(u"tarjome"_s), "houses");
     t.edit();
-    t.setText(u"tarjome"_s, u"again"_s);
+    t.change({.tarjome = u"again"_s});
     t.post();
     EXPECT_EQ(db.queryText("SELECT tarjome FROM ar2fa WHERE vag='بيوت'"), "again");
 }
@@ -574,10 +591,10 @@ TEST_F(Store, AStaleEditCannotOverwriteAChangeMadeThroughTheFilter) {
     TableDataset& t = store.ADOTable2;
     t.locate(u"vag"_s, u"ب"_s);
     t.edit();
-    t.setText(u"tarjome"_s, u"old view"_s);
-    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, u"%ب%"_s);
+    t.change({.tarjome = u"old view"_s});
+    entry_list::runFilter(store.ADOQuery1, DictionaryKind::ar2fa, u"ب"_s);
     store.ADOQuery1.edit();
-    store.ADOQuery1.setText(u"tarjome"_s, u"query"_s);
+    store.ADOQuery1.change({.tarjome = u"query"_s});
     store.ADOQuery1.post();
     // The other list is this program's own, not another program.
     const QString message = errorOf([&] { t.post(); });
@@ -590,7 +607,7 @@ TEST_F(Store, AnUpdateOfARowAnotherProgramChangedFailsAndOverwritesNothing) {
     TableDataset& t = store.ADOTable3;
     db.exec(u"UPDATE fa2ar SET tarjome='elsewhere' WHERE vag='نامه'"_s);
     t.edit();
-    t.setText(u"tarjome"_s, u"mine"_s);
+    t.change({.tarjome = u"mine"_s});
     const QString message = errorOf([&] { t.post(); });
     EXPECT_TRUE(message.contains("\u201Cنامه\u201D was changed by another program"))
         << message.toStdString();
@@ -613,7 +630,7 @@ TEST_F(Store, ARefusedEditCanBeCancelledOrSavedKnowingly) {
         t.first();
         db.exec(u"UPDATE fa2ar SET tarjome='elsewhere "_s + QString::number(saveAgain) + u"'"_s);
         t.edit();
-        t.setText(u"tarjome"_s, u"mine"_s);
+        t.change({.tarjome = u"mine"_s});
         EXPECT_FALSE(errorOf([&] { t.post(); }).isEmpty());
         if (saveAgain) {
             t.post();
@@ -639,7 +656,7 @@ TEST_F(Store, MonolingualDefinitionsAreReadFromTheFileWhenShown) {
     lisan.next(); // never read before: read now, as the file has it
     EXPECT_EQ(lisan.text(u"tarjome"), u"un"_s);
     lisan.edit();
-    lisan.setText(u"tarjome"_s, u"eins"_s);
+    lisan.change({.tarjome = u"eins"_s});
     lisan.post();
     EXPECT_EQ(db.queryText("SELECT tarjome FROM Lisan WHERE vag='abc'"), "eins");
     lisan.first(); // read before the other program's change; the save read it again
@@ -647,7 +664,7 @@ TEST_F(Store, MonolingualDefinitionsAreReadFromTheFileWhenShown) {
 
     db.exec(u"UPDATE Lisan SET tarjome='zwei' WHERE vag='ab'"_s);
     lisan.edit();
-    lisan.setText(u"tarjome"_s, u"mine"_s);
+    lisan.change({.tarjome = u"mine"_s});
     const QString message = errorOf([&] { lisan.post(); });
     EXPECT_TRUE(message.contains("was changed by another program")) << message.toStdString();
     EXPECT_EQ(db.queryText("SELECT tarjome FROM Lisan WHERE vag='ab'"), "zwei");
@@ -678,14 +695,14 @@ TEST(StoreTexts, DefinitionsReadByIdSurviveTheCache) {
         ASSERT_EQ(t.text(u"tarjome"), expected(i)) << i;
     t.moveTo(3);
     t.edit();
-    t.setText(u"tarjome"_s, u"written"_s);
+    t.change({.tarjome = u"written"_s});
     t.post(); // a Null definition is named as Null in the optimistic write
     EXPECT_EQ(db.queryText("SELECT tarjome FROM Sihah WHERE vag='w1003'"), "written");
 }
 
 TEST_F(Store, DeletingThroughTheTableRemovesTheRowFromTheFilter) {
     QueryDataset& q = store.ADOQuery1;
-    entry_list::runFilter(q, DictionaryKind::ar2fa, u"%ب%"_s);
+    entry_list::runFilter(q, DictionaryKind::ar2fa, u"ب"_s);
     q.last();
     TableDataset& t = store.ADOTable2;
     t.locate(u"vag"_s, u"پا"_s);
@@ -720,7 +737,7 @@ TEST(StoreOddRows, EachIsEditedAndDeletedAndWhatTheEditLeftAloneStaysAsStored) {
         ASSERT_EQ(t.text(u"vag"), QString::fromUtf16(r.shown));
         for (const char16_t* text : {u"جديد", u"أحدث"}) {
             t.edit();
-            t.setText(u"tarjome", QString::fromUtf16(text));
+            t.change({.tarjome = QString::fromUtf16(text)});
             EXPECT_EQ(errorOf([&] { t.post(); }), QString());
             EXPECT_EQ(rowAsStored(db, r, "tarjome"), QString::fromUtf16(text));
             EXPECT_EQ(rowAsStored(db, r, r.kept), kept);
@@ -744,7 +761,7 @@ TEST(StoreOddRows, AChangeThatLooksTheSameInMemoryIsRefusedOnceThenSavedOver) {
         store.open(db.path());
         TableDataset& t = tableOf(store, r);
         t.edit();
-        t.setText(u"tarjome", u"جديد"_s);
+        t.change({.tarjome = u"جديد"_s});
         db.exec(QStringLiteral("UPDATE %1 SET %2")
                     .arg(QLatin1String(r.table), QLatin1String(r.lookalike)));
         const QString theirs = rowAsStored(db, r, "quote(vag)||quote(tarjome)");
@@ -773,7 +790,7 @@ TEST(StoreOddRows, ADefinitionLeftAloneKeepsItsTypeThroughEdits) {
     TableDataset& t = store.ADOTable6;
     for (const QString& headword : {u"كتب"_s, u"كتاب"_s}) {
         t.edit();
-        t.setText(u"vag", headword);
+        t.change({.vag = headword});
         EXPECT_EQ(errorOf([&] { t.post(); }), QString());
         EXPECT_EQ(db.queryText(u"SELECT vag || typeof(tarjome) || hex(tarjome) FROM Sihah"_s),
                   headword + u"blob41FF42"_s);

@@ -68,9 +68,7 @@ TEST(TableRefresh, AReplacedTableIsTakenInWithOneReset) {
         ASSERT_EQ(list.idAt(list.currentPos()), c.currentId);
         // A filtered list over the same table keeps the rows it found that
         // are left, in key order.
-        store.ADOQuery1.kind = DictionaryKind::ar2fa;
-        store.ADOQuery1.ss = u"o0000%"_s;
-        store.ADOQuery1.open();
+        store.ADOQuery1.open(DictionaryKind::ar2fa, u"o0000"_s);
         ASSERT_EQ(store.ADOQuery1.rowCount(), 10);
 
         CountingListener counts;
@@ -96,9 +94,7 @@ TEST(TableRefresh, AReplacedTableIsTakenInWithOneReset) {
                       store.ADOQuery1.rowAt(i).text(Column::Zvag));
         // The store is whole again: a look-up and a save work on it.
         EXPECT_TRUE(list.locate(u"zvag"_s, u"n00042"_s));
-        list.edit();
-        list.setText(u"tarjome"_s, u"edited"_s);
-        list.post();
+        list.updateCurrent({.tarjome = u"edited"_s});
         EXPECT_EQ(db.queryText(u"SELECT tarjome FROM ar2fa WHERE vag='n00042'"_s), u"edited"_s);
     }
 }

@@ -65,8 +65,8 @@ TEST_F(DatasetModelTest, FollowsInsertsPostsRekeysAndDeletes) {
     EXPECT_EQ(model.rowCount(), 5);
     EXPECT_EQ(model.index(1, 0).data().toString(), QString());
     EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), u"*"_qs);
-    table.setText(u"vag", u"ثوب"_qs);
-    table.setText(u"tarjome", u"جامه"_qs);
+    table.change({.vag = u"ثوب"_qs});
+    table.change({.tarjome = u"جامه"_qs});
     EXPECT_EQ(model.index(1, 0).data().toString(), u"ثوب"_qs); // the edit buffer shows
     table.post(); // ...and then takes its place in the order
     expectInStep();
@@ -76,7 +76,7 @@ TEST_F(DatasetModelTest, FollowsInsertsPostsRekeysAndDeletes) {
     table.first();
     table.edit();
     EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), u"I"_qs);
-    table.setText(u"vag", u"ياقوت"_qs);
+    table.change({.vag = u"ياقوت"_qs});
     table.post();
     expectInStep();
     EXPECT_EQ(model.index(4, 0).data().toString(), u"ياقوت"_qs);
@@ -111,12 +111,10 @@ TEST_F(DatasetModelTest, ARerunQueryAndAClosedDatasetResetTheModel) {
 
     QSignalSpy reset(&filtered, &QAbstractItemModel::modelReset);
     query.close();
-    query.ss = u"%ا%"_qs;
-    query.open();
+    query.open(DictionaryKind::ar2fa, u"ا"_qs);
     EXPECT_EQ(listed(filtered), QStringList({u"باب"_qs, u"تاج"_qs, u"دار"_qs}));
     query.close();
-    query.ss = u"%ج%"_qs;
-    query.open();
+    query.open(DictionaryKind::ar2fa, u"ج"_qs);
     EXPECT_EQ(listed(filtered), QStringList({u"تاج"_qs, u"جمل"_qs}));
     query.close();
     EXPECT_EQ(filtered.rowCount(), 0);

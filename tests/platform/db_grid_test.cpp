@@ -59,7 +59,7 @@ TEST_F(DBGridTest, CurrentRowFollowsTheCursorAndAClickMovesIt) {
     table.onAfterPost = [&](Dataset&) { ++posts; };
     table.first();
     table.edit();
-    table.setText(u"vag", u"ياقوت"_qs);
+    table.change({.vag = u"ياقوت"_qs});
     table.post();
     QCoreApplication::processEvents();
     EXPECT_EQ(posts, 1); // the grid did not post the row again half-way through
@@ -139,7 +139,7 @@ TEST_F(DBGridTest, EscapeInTheCellEditorTakesBackItsTyping) {
 
     // An edit under way before the editor opened keeps its other changes.
     table.edit();
-    table.setText(u"tarjome", u"اشتر"_qs);
+    table.change({.tarjome = u"اشتر"_qs});
     QTest::keyClick(grid.viewport(), Qt::Key_F2);
     typeText(QApplication::focusWidget(), u"ی"_qs);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -188,14 +188,12 @@ TEST_F(DBGridTest, DownBelowTheLastRowBeginsOneNewRow) {
 
 TEST_F(DBGridTest, FollowsTheFilterQueryThroughItsRerunsKeepingTheColumnWidth) {
     QueryDataset& query = store.ADOQuery1;
-    query.ss = u"%ا%"_qs;
-    query.open();
+    query.open(DictionaryKind::ar2fa, u"ا"_qs);
     grid.setDataSource(&store.DataSource4);
     query.next();
     EXPECT_EQ(grid.currentIndex().row(), 1);
     query.close();
-    query.ss = u"%ج%"_qs;
-    query.open();
+    query.open(DictionaryKind::ar2fa, u"ج"_qs);
     EXPECT_EQ(listed(*grid.model()), QStringList({u"تاج"_qs, u"جمل"_qs}));
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_EQ(grid.columnWidth(0), 250);
@@ -222,7 +220,7 @@ TEST_F(DBGridTest, AClickAwayFromAnEditLandsOnTheClickedRow) {
     editMode(true);
     table.first();
     table.edit();
-    table.setText(u"vag", u"ياقوت"_qs); // re-keyed to the end of the list
+    table.change({.vag = u"ياقوت"_qs}); // re-keyed to the end of the list
     clickRow(2);                        // جمل, which the post moves up by one
     EXPECT_EQ(table.state(), Dataset::State::Browse);
     EXPECT_EQ(table.text(u"vag"), u"جمل"_qs);
@@ -241,7 +239,7 @@ TEST_F(DBGridTest, APostTheDatabaseRefusesIsShownAndTheEditKept) {
     editMode(true);
     table.moveTo(1);
     table.edit();
-    table.setText(u"tarjome", u"تاج شاهی"_qs);
+    table.change({.tarjome = u"تاج شاهی"_qs});
     clickRow(3);
     ASSERT_EQ(Dialogs::shown().size(), 1);
     EXPECT_EQ(Dialogs::shown().last().kind, Dialogs::Kind::Error);

@@ -64,7 +64,7 @@ TEST_F(NavigatorTest, ButtonsMoveAndEditTheDataset) {
     QTest::mouseClick(nav.button(B::nbPrior), Qt::LeftButton);
     EXPECT_EQ(table.currentPos(), 2);
     QTest::mouseClick(nav.button(B::nbEdit), Qt::LeftButton);
-    table.setText(u"tarjome", u"اشتر"_qs);
+    table.change({.tarjome = u"اشتر"_qs});
     QTest::mouseClick(nav.button(B::nbPost), Qt::LeftButton);
     EXPECT_EQ(db.queryText(u"SELECT tarjome FROM ar2fa WHERE vag = 'جمل'"_qs), u"اشتر"_qs);
 }
@@ -86,7 +86,7 @@ TEST_F(NavigatorTest, AFailingButtonShowsTheErrorAndKeepsTheEdit) {
     db.exec(
         u"CREATE TRIGGER refuse BEFORE UPDATE ON ar2fa BEGIN SELECT RAISE(ABORT, 'no writes'); END"_qs);
     table.edit();
-    table.setText(u"tarjome", u"دروازه"_qs);
+    table.change({.tarjome = u"دروازه"_qs});
     QTest::mouseClick(nav.button(B::nbPost), Qt::LeftButton);
     ASSERT_EQ(Dialogs::shown().size(), 1);
     EXPECT_EQ(Dialogs::shown().first().kind, Dialogs::Kind::Error);
@@ -126,7 +126,7 @@ TEST_F(FieldControlTest, ShowTheCurrentRowAndFollowIt) {
     EXPECT_EQ(memo.toPlainText(), u"خانه"_qs);
     // An edit from elsewhere shows at once.
     table.edit();
-    table.setText(u"vag", u"<b>دار</b>"_qs);
+    table.change({.vag = u"<b>دار</b>"_qs});
     EXPECT_EQ(label.text(), u"<b>دار</b>"_qs);
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
     table.cancel();
@@ -164,7 +164,7 @@ TEST_F(FieldControlTest, AReadOnlyMemoTakesNoTyping) {
 
 TEST_F(FieldControlTest, WindowsLineEndsSurviveAnEdit) {
     table.edit();
-    table.setText(u"tarjome", u"یک\r\nدو"_qs);
+    table.change({.tarjome = u"یک\r\nدو"_qs});
     table.post();
     memo.setReadOnly(false);
     memo.show();

@@ -14,9 +14,9 @@ inline void saveEntry(TableDataset& t, const QString& headword, const QString& t
         t.edit();
     } else {
         t.append();
-        t.setText(u"vag", headword);
+        t.change({.vag = headword});
     }
-    t.setText(u"tarjome", translation);
+    t.change({.tarjome = translation});
     t.post();
 }
 

@@ -43,14 +43,26 @@ namespace lexora::plain {
 // either end, shows the whole list.
 inline constexpr std::size_t kShortestFilter = 2;
 
-// The LIKE pattern the filter box runs for a typed text, or nothing when the
-// whole list is shown: the text folded (loose: and made a loose key), with
-// "%" at both ends. The text is only ever matched, never part of SQL.
-inline std::optional<std::u16string> filterPattern(std::u16string_view typed, bool loose) {
+// What the filter box filters by for a typed text, or nothing when the
+// whole list is shown: the text folded (loose: and made a loose key),
+// untrimmed so that blanks at its ends stay part of it. The text is only ever
+// matched, never part of SQL.
+inline std::optional<std::u16string> filterKey(std::u16string_view typed, bool loose) {
     if (trimmedControls(typed).size() < kShortestFilter)
         return std::nullopt;
-    const std::u16string key = loose ? looseText(foldedText(typed)) : foldedText(typed);
-    return u"%" + key + u"%";
+    return loose ? looseText(foldedText(typed)) : foldedText(typed);
+}
+
+// The pattern a filter matches keys with: the folded text anywhere in the
+// key. The one place a filter's "%"s are added; the text's own "%" and "_"
+// stay wildcards, as the filter box has always read them.
+inline std::u16string containingPattern(std::u16string_view key) {
+    std::u16string pattern;
+    pattern.reserve(key.size() + 2);
+    pattern += u'%';
+    pattern += key;
+    pattern += u'%';
+    return pattern;
 }
 
 // Whether the search box lands on a key: one that begins with the folded
