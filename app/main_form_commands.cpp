@@ -250,8 +250,8 @@ void TMainForm::connectHandlers() {
     // buttons set from code (and a click on the selected one) do not.
     for (const KindControls& k : kindControls()) {
         connect(this->*k.radioButton, &QRadioButton::toggled, this,
-                guarded(this, [this, &k](bool on) {
-                    if (on && !settingMarks_)
+                guarded(this, [this, &k](bool checked) {
+                    if (checked && !settingMarks_)
                         executeDictionaryAction(k);
                 }));
     }

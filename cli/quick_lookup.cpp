@@ -233,10 +233,11 @@ std::optional<int> quickLookup(int argc, char** argv) {
             const plain::Snapshot<Connection> snapshot(c);
             return lookup(reads, *kind, rest[2], why, lines);
         }
-        const std::optional<std::u16string> key =
+        const std::optional<std::u16string> typedKey =
             isFilter ? plain::filterKey(plain::utf16(rest[2]), false) : std::nullopt;
-        if (key) {
-            const plain::LikeMatcher<char> matcher(plain::utf8(plain::containingPattern(*key)));
+        if (typedKey) {
+            const plain::LikeMatcher<char> matcher(
+                plain::utf8(plain::containingPattern(*typedKey)));
             const plain::Snapshot<Connection> snapshot(c);
             reads.forEachWhereKey([&](std::string_view key) { return matcher.matches(key); },
                                   print);

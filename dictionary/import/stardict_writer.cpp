@@ -71,7 +71,7 @@ int starDictCompare(QByteArrayView a, QByteArrayView b) {
 // deflated from a reset stream and ends on a full flush, so the chunks
 // together are one valid deflate stream and each inflates on its own.
 struct DictzipWriter::Worker {
-    explicit Worker(QIODevice& scratch, int level) : scratch(scratch) {
+    explicit Worker(QIODevice& scratchFile, int level) : scratch(scratchFile) {
         // Raw deflate: the gzip header and trailer are written here, with
         // the chunk table in the header.
         if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
