@@ -181,7 +181,7 @@ void TMainForm::showFullTextResults(const QString& text) {
     catchUpWithOtherPrograms();
     const TableDataset* table = &store.table(MojamType);
     if (!fullText_)
-        fullText_ = std::make_unique<FullTextIndex>(store.ADOConnection1);
+        fullText_ = FullTextIndex::open(store.ADOConnection1);
     // Built whenever it must be (never built, too far behind, found
     // damaged); a cancelled build changes nothing: the list stays as it was.
     const std::optional<std::vector<qint64>> ids = fullText_->searchIds(

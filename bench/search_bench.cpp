@@ -11,6 +11,7 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/fulltext_index.h"
 #include "dictionary/store/schema.h"
+#include "dictionary/store/sqlite_fulltext.h"
 #include "platform/data_controls.h"
 
 #include <QAction>
@@ -140,14 +141,14 @@ void BM_FullTextBuild(benchmark::State& state) {
     qint64 size = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(FullTextIndex::indexPathFor(database));
+        QFile::remove(lexora::SqliteFullTextIndex::indexPathFor(database));
         Database db;
         lexora::schema::open(db, database);
-        FullTextIndex index(db);
+        const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(db);
         state.ResumeTiming();
         for (const char* t : {"ar2fa", "fa2ar", "Lisan", "Sihah"})
-            index.build(QString::fromLatin1(t), state.range(0) != 0);
-        size = index.fileSize();
+            index->build(QString::fromLatin1(t), state.range(0) != 0);
+        size = index->fileSize();
     }
     state.counters["index_MB"] = double(size) / 1e6;
     state.counters["text_utf8_MB"] = double(lexora::bench::textBytes(database)) / 1e6;
@@ -159,12 +160,12 @@ void BM_FullTextQuery(benchmark::State& state, bool loose, const char* text) {
     const QString database = programFolder(true) + QStringLiteral("data/Lexora.mdb");
     Database db;
     lexora::schema::open(db, database);
-    FullTextIndex index(db);
-    if (index.needsBuild(QStringLiteral("Lisan"), loose))
-        index.build(QStringLiteral("Lisan"), loose);
+    const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(db);
+    if (index->needsBuild(QStringLiteral("Lisan"), loose))
+        index->build(QStringLiteral("Lisan"), loose);
     size_t found = 0;
     for (auto _ : state)
-        found = index.searchIds(QStringLiteral("Lisan"), QString::fromUtf8(text), loose).size();
+        found = index->searchIds(QStringLiteral("Lisan"), QString::fromUtf8(text), loose).size();
     state.counters["found"] = double(found);
 }
 

@@ -32,14 +32,14 @@ int grepCommand(const QStringList& args, const std::function<QString()>& databas
     Database db;
     schema::open(db, database());
     schema::checkTable(db, dict);
-    FullTextIndex index(db);
+    const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(db);
     // Built whenever it must be: never built, too far behind, or found
     // damaged. Interrupting the build (Ctrl+C) ends the process inside its
     // one transaction: nothing of it is kept, and the next grep starts again.
     const std::optional<std::vector<FullTextIndex::Hit>> found =
-        index.search(dict, args[1], loose, [&] {
+        index->search(dict, args[1], loose, [&] {
             ProgressBar bar(io, QStringLiteral("building the full-text index of %1").arg(dict));
-            const bool built = index.build(dict, loose, [&bar, &dict](qint64 done, qint64 total) {
+            const bool built = index->build(dict, loose, [&bar, &dict](qint64 done, qint64 total) {
                 return bar.update({dict, done, total});
             });
             bar.finish();

@@ -10,6 +10,9 @@
 
 namespace lexora {
 
+class Database;
+class FullTextIndex;
+
 // The statements the store runs on one dictionary table, whose text each
 // engine writes in its own dialect. Parameters are numbered from 1 in the
 // order given; "unchanged" conditions compare Null with Null as equal.
@@ -129,6 +132,13 @@ public:
     // ---- Change detection -----------------------------------------------------
     // A number that changes whenever another connection commits.
     virtual qint64 changeStamp() = 0;
+
+    // ---- Full-text search -----------------------------------------------------
+    // The full-text index this engine keeps for the dictionary that `db` is
+    // open on (fulltext_index.h). Its searches give the entries a build from
+    // nothing would give, for every text of FullTextIndex::kMinLetters
+    // letters or more, plain and loose.
+    virtual std::unique_ptr<FullTextIndex> openFullText(Database& db) = 0;
 };
 
 // The engine a database at `where` needs: SQLite for a file.

@@ -4,6 +4,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/store/plain/file_checks.h"
+#include "dictionary/store/sqlite_fulltext.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
@@ -503,6 +504,14 @@ bool SqliteEngine::inTransaction() const {
 
 qint64 SqliteEngine::changeStamp() {
     return single(*this, "PRAGMA data_version");
+}
+
+// ---- Full-text search -----------------------------------------------------------
+
+std::unique_ptr<FullTextIndex> SqliteEngine::openFullText(Database& db) {
+    // The index keeps a connection of its own to its file and reads the
+    // dictionary through `db`, so it follows `db` when that is opened again.
+    return std::make_unique<SqliteFullTextIndex>(db);
 }
 
 std::unique_ptr<Engine> engineFor(const QString&) {

@@ -49,6 +49,8 @@ public:
 
     qint64 changeStamp() override;
 
+    std::unique_ptr<FullTextIndex> openFullText(Database& db) override;
+
 private:
     sqlite3* db_ = nullptr;
     QString path_;

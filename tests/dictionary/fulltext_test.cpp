@@ -6,6 +6,7 @@
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/fulltext_index.h"
+#include "dictionary/store/sqlite_fulltext.h"
 #include "tests/support/temp_database.h"
 
 #include <QDir>
@@ -39,9 +40,9 @@ std::vector<qint64> freshIds(const TempDatabase& db, const QString& text, bool l
     db.exec(u"VACUUM INTO '"_s + copy + u"'"_s);
     Database c;
     c.open(copy);
-    FullTextIndex fresh(c);
-    EXPECT_TRUE(fresh.build(u"Lisan"_s, loose));
-    std::vector<qint64> ids = fresh.searchIds(u"Lisan"_s, text, loose);
+    const std::unique_ptr<FullTextIndex> fresh = FullTextIndex::open(c);
+    EXPECT_TRUE(fresh->build(u"Lisan"_s, loose));
+    std::vector<qint64> ids = fresh->searchIds(u"Lisan"_s, text, loose);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -59,24 +60,27 @@ std::vector<qint64> searched(FullTextIndex& index, const QString& text, bool loo
 
 class FullText : public ::testing::Test {
 protected:
-    FullText() : db({}, {}, lisan()) { connection.open(db.path()); }
+    FullText() : db({}, {}, lisan()) {
+        connection.open(db.path());
+        index = FullTextIndex::open(connection);
+    }
 
     QStringList found(const QString& text, bool loose = false) {
-        if (index.needsBuild(u"Lisan"_s, loose)) {
-            EXPECT_TRUE(index.build(u"Lisan"_s, loose));
+        if (index->needsBuild(u"Lisan"_s, loose)) {
+            EXPECT_TRUE(index->build(u"Lisan"_s, loose));
         }
         QStringList heads;
-        for (const FullTextIndex::Hit& h : index.search(u"Lisan"_s, text, loose))
+        for (const FullTextIndex::Hit& h : index->search(u"Lisan"_s, text, loose))
             heads << h.vag;
         // The ids alone are the same entries.
-        std::vector<qint64> ids = index.searchIds(u"Lisan"_s, text, loose);
+        std::vector<qint64> ids = index->searchIds(u"Lisan"_s, text, loose);
         EXPECT_EQ(ids.size(), size_t(heads.size()));
         return heads;
     }
 
     TempDatabase db;
     Database connection;
-    FullTextIndex index{connection};
+    std::unique_ptr<FullTextIndex> index;
 };
 
 TEST_F(FullText, FindsTheTextInDefinitionsAsFoldedAndInListOrder) {
@@ -95,18 +99,18 @@ TEST_F(FullText, FindsTheTextInDefinitionsAsFoldedAndInListOrder) {
     EXPECT_EQ(found(u"\"ما\""_s), QStringList());
     // A character the query cannot hold is no reason to drop the index.
     try {
-        index.searchIds(u"Lisan"_s, u"الم\u0000اء"_s, false);
+        index->searchIds(u"Lisan"_s, u"الم\u0000اء"_s, false);
     } catch (const Error&) {
     }
-    EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
+    EXPECT_FALSE(index->needsBuild(u"Lisan"_s, false));
 }
 
 TEST_F(FullText, NeedsThreeLettersOnceFolded) {
     EXPECT_FALSE(FullTextIndex::longEnough(u"ما"_s));
     EXPECT_FALSE(FullTextIndex::longEnough(u" م\u064Eا "_s)); // the mark does not count
     EXPECT_TRUE(FullTextIndex::longEnough(u"ماء"_s));
-    ASSERT_TRUE(index.build(u"Lisan"_s, false));
-    EXPECT_THROW(index.search(u"Lisan"_s, u"ما"_s, false), Error);
+    ASSERT_TRUE(index->build(u"Lisan"_s, false));
+    EXPECT_THROW(index->search(u"Lisan"_s, u"ما"_s, false), Error);
 }
 
 TEST_F(FullText, StaysInStepWithAPostAnImportAndAnotherProgram) {
@@ -129,13 +133,13 @@ TEST_F(FullText, StaysInStepWithAPostAnImportAndAnotherProgram) {
     db.exec(u"UPDATE Lisan SET tarjome = 'ملح' WHERE vag = 'بحر'"_s);
     db.exec(u"DELETE FROM Lisan WHERE vag = 'نهر'"_s);
     db.exec(u"INSERT INTO Lisan (vag, zvag, tarjome) VALUES ('عين', 'عين', 'ينبوع الماء')"_s);
-    EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
+    EXPECT_FALSE(index->needsBuild(u"Lisan"_s, false));
     EXPECT_EQ(found(u"الماء"_s), (QStringList{u"عين"_s, u"قلم"_s}));
     // Taking changes in writes to the index alone: the log keeps them for
     // any other index of the file.
     EXPECT_NE(db.queryText(u"SELECT count(*) FROM lexora_changes"_s), u"0"_s);
     // The index is a file of its own; the dictionary file holds only the log.
-    EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(db.path())));
+    EXPECT_TRUE(QFileInfo::exists(SqliteFullTextIndex::indexPathFor(db.path())));
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM sqlite_master WHERE name LIKE 'ft%'"_s), u"0"_s);
 }
 
@@ -144,34 +148,34 @@ TEST_F(FullText, AStaleIndexIsBuiltAgain) {
     // A writer dropped a trigger: changes may have gone unlogged.
     db.exec(u"DROP TRIGGER lexora_changes_Lisan_update"_s);
     db.exec(u"UPDATE Lisan SET tarjome = 'معروف' WHERE vag = 'بحر'"_s);
-    EXPECT_TRUE(index.needsBuild(u"Lisan"_s, false));
+    EXPECT_TRUE(index->needsBuild(u"Lisan"_s, false));
     EXPECT_EQ(found(u"معروف"_s), (QStringList{u"بحر"_s, u"كتب"_s, u"موه"_s}));
-    EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
+    EXPECT_FALSE(index->needsBuild(u"Lisan"_s, false));
 
     // An index made for another file beside this one: its log's stamps differ.
     TempDatabase other({}, {}, {{u"غيث"_s, u"المطر معروف"_s}});
     {
         Database c;
         c.open(other.path());
-        FullTextIndex i(c);
-        ASSERT_TRUE(i.build(u"Lisan"_s, false));
+        const std::unique_ptr<FullTextIndex> i = FullTextIndex::open(c);
+        ASSERT_TRUE(i->build(u"Lisan"_s, false));
     }
     connection.close();
-    QFile::remove(FullTextIndex::indexPathFor(db.path()));
-    ASSERT_TRUE(QFile::copy(FullTextIndex::indexPathFor(other.path()),
-                            FullTextIndex::indexPathFor(db.path())));
+    QFile::remove(SqliteFullTextIndex::indexPathFor(db.path()));
+    ASSERT_TRUE(QFile::copy(SqliteFullTextIndex::indexPathFor(other.path()),
+                            SqliteFullTextIndex::indexPathFor(db.path())));
     connection.open(db.path());
-    FullTextIndex fresh(connection);
-    EXPECT_TRUE(fresh.needsBuild(u"Lisan"_s, false));
-    ASSERT_TRUE(fresh.build(u"Lisan"_s, false));
-    EXPECT_EQ(fresh.searchIds(u"Lisan"_s, u"المطر"_s, false).size(), 0u);
+    const std::unique_ptr<FullTextIndex> fresh = FullTextIndex::open(connection);
+    EXPECT_TRUE(fresh->needsBuild(u"Lisan"_s, false));
+    ASSERT_TRUE(fresh->build(u"Lisan"_s, false));
+    EXPECT_EQ(fresh->searchIds(u"Lisan"_s, u"المطر"_s, false).size(), 0u);
 
     // A missing index file is simply built.
     connection.close();
-    QFile::remove(FullTextIndex::indexPathFor(db.path()));
+    QFile::remove(SqliteFullTextIndex::indexPathFor(db.path()));
     connection.open(db.path());
-    FullTextIndex again(connection);
-    EXPECT_TRUE(again.needsBuild(u"Lisan"_s, false));
+    const std::unique_ptr<FullTextIndex> again = FullTextIndex::open(connection);
+    EXPECT_TRUE(again->needsBuild(u"Lisan"_s, false));
 }
 
 TEST_F(FullText, FollowsItsConnectionToAnotherFile) {
@@ -180,15 +184,15 @@ TEST_F(FullText, FollowsItsConnectionToAnotherFile) {
     connection.close();
     connection.open(other.path());
     EXPECT_EQ(found(u"معروف"_s), (QStringList{u"غيث"_s}));
-    EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(other.path())));
+    EXPECT_TRUE(QFileInfo::exists(SqliteFullTextIndex::indexPathFor(other.path())));
 }
 
 TEST_F(FullText, ACancelledBuildLeavesNothing) {
     int calls = 0;
-    EXPECT_FALSE(index.build(u"Lisan"_s, false, [&](qint64, qint64) { return ++calls < 1; }));
+    EXPECT_FALSE(index->build(u"Lisan"_s, false, [&](qint64, qint64) { return ++calls < 1; }));
     EXPECT_GT(calls, 0);
-    EXPECT_TRUE(index.needsBuild(u"Lisan"_s, false));
-    EXPECT_THROW(index.searchIds(u"Lisan"_s, u"معروف"_s, false), Error);
+    EXPECT_TRUE(index->needsBuild(u"Lisan"_s, false));
+    EXPECT_THROW(index->searchIds(u"Lisan"_s, u"معروف"_s, false), Error);
     EXPECT_EQ(found(u"معروف"_s).size(), 2);
 }
 
@@ -233,10 +237,10 @@ TEST(FullTextReadOnly, BuildsInATemporaryFileAndAnswersAsAFreshBuild) {
         if (withLog) {
             Database c;
             c.open(db.path());
-            FullTextIndex index(c);
-            ASSERT_TRUE(index.build(u"Lisan"_s, false));
+            const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+            ASSERT_TRUE(index->build(u"Lisan"_s, false));
             c.close();
-            QFile::remove(FullTextIndex::indexPathFor(db.path()));
+            QFile::remove(SqliteFullTextIndex::indexPathFor(db.path()));
             db.exec(u"UPDATE Lisan SET tarjome = 'معروف' WHERE vag = 'بحر'"_s);
         }
         const std::vector<qint64> expected = freshIds(db, u"معروف"_s);
@@ -245,13 +249,13 @@ TEST(FullTextReadOnly, BuildsInATemporaryFileAndAnswersAsAFreshBuild) {
             Database c;
             c.open(db.path());
             ASSERT_TRUE(c.isReadOnly());
-            FullTextIndex index(c);
-            EXPECT_TRUE(index.temporary());
-            EXPECT_EQ(searched(index, u"معروف"_s), expected);
-            EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
-            EXPECT_EQ(searched(index, u"معروف"_s), expected);
-            EXPECT_FALSE(QFileInfo::exists(FullTextIndex::indexPathFor(db.path())));
-            EXPECT_EQ(index.fileSize(), 0);
+            const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+            EXPECT_TRUE(index->temporary());
+            EXPECT_EQ(searched(*index, u"معروف"_s), expected);
+            EXPECT_FALSE(index->needsBuild(u"Lisan"_s, false));
+            EXPECT_EQ(searched(*index, u"معروف"_s), expected);
+            EXPECT_FALSE(QFileInfo::exists(SqliteFullTextIndex::indexPathFor(db.path())));
+            EXPECT_EQ(index->fileSize(), 0);
         });
     }
 }
@@ -259,12 +263,12 @@ TEST(FullTextReadOnly, BuildsInATemporaryFileAndAnswersAsAFreshBuild) {
 TEST(FullTextTemporary, ATemporaryIndexSeesTheSavesOfItsOwnConnection) {
     TempDatabase db({}, {}, lisan());
     // Something that is no file where the index would go.
-    ASSERT_TRUE(QDir().mkdir(FullTextIndex::indexPathFor(db.path())));
+    ASSERT_TRUE(QDir().mkdir(SqliteFullTextIndex::indexPathFor(db.path())));
     DictionaryStore store;
     store.open(db.path());
-    FullTextIndex index(store.ADOConnection1);
-    EXPECT_TRUE(index.temporary());
-    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(store.ADOConnection1);
+    EXPECT_TRUE(index->temporary());
+    EXPECT_EQ(searched(*index, u"الماء"_s), freshIds(db, u"الماء"_s));
     TableDataset& t = store.ADOTable5;
     ASSERT_TRUE(t.locate(u"zvag", u"قلم"));
     t.edit();
@@ -272,7 +276,7 @@ TEST(FullTextTemporary, ATemporaryIndexSeesTheSavesOfItsOwnConnection) {
     t.post();
     const std::vector<qint64> expected = freshIds(db, u"الماء"_s);
     ASSERT_EQ(expected.size(), 2u);
-    EXPECT_EQ(searched(index, u"الماء"_s), expected);
+    EXPECT_EQ(searched(*index, u"الماء"_s), expected);
 }
 
 TEST(FullTextNames, EachNameOfTheFileKeepsItsOwnIndexTrue) {
@@ -283,9 +287,10 @@ TEST(FullTextNames, EachNameOfTheFileKeepsItsOwnIndexTrue) {
     Database byPath, byLink;
     byPath.open(db.path());
     byLink.open(link);
-    FullTextIndex first(byPath), second(byLink);
-    EXPECT_EQ(searched(first, u"الماء"_s), freshIds(db, u"الماء"_s));
-    EXPECT_EQ(searched(second, u"الماء"_s), freshIds(db, u"الماء"_s));
+    const std::unique_ptr<FullTextIndex> first = FullTextIndex::open(byPath);
+    const std::unique_ptr<FullTextIndex> second = FullTextIndex::open(byLink);
+    EXPECT_EQ(searched(*first, u"الماء"_s), freshIds(db, u"الماء"_s));
+    EXPECT_EQ(searched(*second, u"الماء"_s), freshIds(db, u"الماء"_s));
     // Changes taken in through one name stay in the log for the other.
     const QString writes[] = {
         u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s,
@@ -297,12 +302,12 @@ TEST(FullTextNames, EachNameOfTheFileKeepsItsOwnIndexTrue) {
     for (const QString& sql : writes) {
         db.exec(sql);
         const std::vector<qint64> expected = freshIds(db, u"الماء"_s);
-        FullTextIndex& one = round++ % 2 ? second : first;
-        FullTextIndex& other = &one == &first ? second : first;
+        FullTextIndex& one = round++ % 2 ? *second : *first;
+        FullTextIndex& other = &one == first.get() ? *second : *first;
         EXPECT_EQ(searched(one, u"الماء"_s), expected) << sql.toStdString();
         EXPECT_EQ(searched(other, u"الماء"_s), expected) << sql.toStdString();
     }
-    EXPECT_TRUE(QFileInfo::exists(FullTextIndex::indexPathFor(link)));
+    EXPECT_TRUE(QFileInfo::exists(SqliteFullTextIndex::indexPathFor(link)));
 }
 
 TEST(FullTextNames, TheIndexOfANameThatLooksLikeAUriIsBesideIt) {
@@ -312,10 +317,10 @@ TEST(FullTextNames, TheIndexOfANameThatLooksLikeAUriIsBesideIt) {
     ASSERT_TRUE(QFile::copy(db.path(), odd));
     Database c;
     c.open(odd);
-    FullTextIndex index(c);
-    EXPECT_EQ(searched(index, u"معروف"_s), freshIds(db, u"معروف"_s));
-    EXPECT_FALSE(index.temporary());
-    EXPECT_TRUE(QFileInfo(FullTextIndex::indexPathFor(odd)).isFile());
+    const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+    EXPECT_EQ(searched(*index, u"معروف"_s), freshIds(db, u"معروف"_s));
+    EXPECT_FALSE(index->temporary());
+    EXPECT_TRUE(QFileInfo(SqliteFullTextIndex::indexPathFor(odd)).isFile());
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files),
               (QStringList{u"file:odd?name#1.mdb"_s, u"file:odd?name#1.mdb-shm"_s,
                            u"file:odd?name#1.mdb-wal"_s, u"file:odd?name#1.mdb.fulltext"_s}));
@@ -332,12 +337,12 @@ TEST(FullTextHistory, AnOlderCopyRestoredAndWrittenToIsNotTakenForTheIndexedOne)
         {
             Database c;
             c.open(db.path());
-            FullTextIndex index(c);
-            EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+            const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+            EXPECT_EQ(searched(*index, u"الماء"_s), freshIds(db, u"الماء"_s));
             db.exec(u"VACUUM INTO '"_s + old + u"'"_s);
             db.exec(u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s);
             db.exec(u"UPDATE Lisan SET tarjome = 'النار' WHERE vag = 'موه'"_s);
-            EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+            EXPECT_EQ(searched(*index, u"الماء"_s), freshIds(db, u"الماء"_s));
         }
         for (const char* suffix : {"", "-wal", "-shm"})
             QFile::remove(db.path() + QLatin1String(suffix));
@@ -351,9 +356,9 @@ TEST(FullTextHistory, AnOlderCopyRestoredAndWrittenToIsNotTakenForTheIndexedOne)
             db.exec(restoredWrites[i]);
         Database c;
         c.open(db.path());
-        FullTextIndex index(c);
+        const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
         for (const QString& text : {u"الماء"_s, u"العذب"_s, u"الجديد"_s})
-            EXPECT_EQ(searched(index, text), freshIds(db, text)) << text.toStdString();
+            EXPECT_EQ(searched(*index, text), freshIds(db, text)) << text.toStdString();
     }
 }
 
@@ -361,20 +366,20 @@ TEST(FullTextHistory, TheLogKeepsItsNewestEntriesAndAnIndexBehindThemIsBuiltAgai
     TempDatabase db({}, {}, lisan());
     Database c;
     c.open(db.path());
-    FullTextIndex index(c);
-    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+    EXPECT_EQ(searched(*index, u"الماء"_s), freshIds(db, u"الماء"_s));
     db.exec(u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s);
     // Another program logs more than the log keeps (as many writes to
     // other dictionaries would).
     db.exec(
         u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
         "INSERT INTO lexora_changes (tbl, id, stamp) SELECT 'ar2fa', i, randomblob(8) FROM n"_s.arg(
-            FullTextIndex::kLogEntries));
+            SqliteFullTextIndex::kLogEntries));
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM lexora_changes"_s),
-              QString::number(FullTextIndex::kLogEntries));
-    EXPECT_TRUE(index.needsBuild(u"Lisan"_s, false));
-    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
-    EXPECT_EQ(searched(index, u"الماء"_s).size(), 2u);
+              QString::number(SqliteFullTextIndex::kLogEntries));
+    EXPECT_TRUE(index->needsBuild(u"Lisan"_s, false));
+    EXPECT_EQ(searched(*index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    EXPECT_EQ(searched(*index, u"الماء"_s).size(), 2u);
 }
 
 TEST(FullTextHistory, AnOlderLogWithoutStampsIsBroughtUpToDateInPlace) {
@@ -387,11 +392,11 @@ TEST(FullTextHistory, AnOlderLogWithoutStampsIsBroughtUpToDateInPlace) {
             "BEGIN INSERT INTO lexora_changes (tbl, id) VALUES ('Lisan', OLD.id); END"_s);
     Database c;
     c.open(db.path());
-    FullTextIndex index(c);
-    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+    EXPECT_EQ(searched(*index, u"الماء"_s), freshIds(db, u"الماء"_s));
     db.exec(u"UPDATE Lisan SET tarjome = 'الماء العذب' WHERE vag = 'قلم'"_s);
-    EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
-    EXPECT_EQ(searched(index, u"الماء"_s), freshIds(db, u"الماء"_s));
+    EXPECT_FALSE(index->needsBuild(u"Lisan"_s, false));
+    EXPECT_EQ(searched(*index, u"الماء"_s), freshIds(db, u"الماء"_s));
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM lexora_changes WHERE stamp IS NULL"_s), u"0"_s);
 }
 
@@ -404,7 +409,7 @@ TempDatabase::Entries manyEntries() {
 
 TEST(FullTextDamage, ADamagedIndexFileIsDroppedAndBuiltAgain) {
     TempDatabase db({}, {}, manyEntries());
-    const QString file = FullTextIndex::indexPathFor(db.path());
+    const QString file = SqliteFullTextIndex::indexPathFor(db.path());
     const QString texts[] = {u"الماء1"_s, u"النهر"_s, u"الجبل49"_s, u"السماء3 "_s};
     std::vector<std::vector<qint64>> expected;
     for (const QString& t : texts)
@@ -412,9 +417,9 @@ TEST(FullTextDamage, ADamagedIndexFileIsDroppedAndBuiltAgain) {
     {
         Database c;
         c.open(db.path());
-        FullTextIndex index(c);
-        EXPECT_EQ(searched(index, texts[0]), expected[0]);
-        ASSERT_FALSE(index.temporary());
+        const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+        EXPECT_EQ(searched(*index, texts[0]), expected[0]);
+        ASSERT_FALSE(index->temporary());
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -447,27 +452,27 @@ TEST(FullTextDamage, ADamagedIndexFileIsDroppedAndBuiltAgain) {
         f.close();
         Database c;
         c.open(db.path());
-        FullTextIndex index(c);
+        const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
         for (size_t i = 0; i < std::size(texts); ++i)
-            EXPECT_EQ(searched(index, texts[i]), expected[i]);
+            EXPECT_EQ(searched(*index, texts[i]), expected[i]);
         // Built again, it stays: the next search needs no build.
-        EXPECT_FALSE(index.needsBuild(u"Lisan"_s, false));
+        EXPECT_FALSE(index->needsBuild(u"Lisan"_s, false));
     }
 }
 
 TEST(FullTextDamage, AnIndexFileOfAnotherLayoutIsBuiltAgain) {
     TempDatabase db({}, {}, lisan());
-    const QString file = FullTextIndex::indexPathFor(db.path());
+    const QString file = SqliteFullTextIndex::indexPathFor(db.path());
     // A database without page checksums where the index goes: its first
     // page fails the check, so it is no index of ours whatever it holds.
     TempDatabase other({}, {}, lisan());
     ASSERT_TRUE(QFile::copy(other.path(), file));
     Database c;
     c.open(db.path());
-    FullTextIndex index(c);
-    EXPECT_TRUE(index.needsBuild(u"Lisan"_s, false));
-    EXPECT_EQ(searched(index, u"معروف"_s), freshIds(db, u"معروف"_s));
-    EXPECT_FALSE(index.temporary());
+    const std::unique_ptr<FullTextIndex> index = FullTextIndex::open(c);
+    EXPECT_TRUE(index->needsBuild(u"Lisan"_s, false));
+    EXPECT_EQ(searched(*index, u"معروف"_s), freshIds(db, u"معروف"_s));
+    EXPECT_FALSE(index->temporary());
 }
 
 } // namespace
