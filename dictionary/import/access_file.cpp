@@ -1,5 +1,7 @@
 #include "dictionary/import/access_file.h"
 
+#include "dictionary/store/plain/file_checks.h"
+
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
@@ -84,9 +86,9 @@ MdbColumn* columnAt(MdbTableDef* t, unsigned i) {
 } // namespace
 
 bool isAccessFile(const QString& path) {
-    const QByteArray head = fileHead(path, 19);
-    return head.size() == 19 &&
-           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+    const QByteArray head = fileHead(path, qsizetype(plain::kHeaderBytes));
+    return plain::classifyHeader(std::string_view(head.constData(), size_t(head.size()))).kind ==
+           plain::FileHeader::Kind::Access;
 }
 
 qsizetype checkConverted(const QString& converted, const QByteArray& raw, bool jet3,
