@@ -160,8 +160,17 @@ Error readOnlyError(const QString& path, int engineCode) {
 }
 
 void Database::requireWritable() const {
-    if (readOnly_)
+    if (!readOnly_)
+        return;
+    if (!engine_->isServer())
         throw readOnlyError(path_, engine_->readOnlyCode());
+    QString why = engine_->refusalReason({});
+    why[0] = why[0].toUpper();
+    throw Error(why + u'.', engine_->readOnlyCode());
+}
+
+QString Database::displayName() const {
+    return engine_ && engine_->isOpen() ? engine_->displayName() : QDir::toNativeSeparators(path_);
 }
 
 void Database::close() {

@@ -99,7 +99,12 @@ public:
     bool isReadOnly() const { return readOnly_; }
     // Raises readOnlyError when the database was opened read-only.
     void requireWritable() const;
+    // Where the database was opened: a file's path, or a server's connection
+    // string (which may hold a password: show displayName() instead).
     const QString& path() const { return path_; }
+    // The database as a user is shown it (Engine::displayName).
+    QString displayName() const;
+    bool isServer() const { return isOpen() && engine_->isServer(); }
 
     // Why the engine refused to write an entry, from its message and the
     // connection's last error, in words for the user.

@@ -30,6 +30,11 @@ enum class TableSql {
     SetTranslation, // tarjome ?2 in the row whose id is ?1
     SelectKeys,     // id, vag and zvag of every row with a headword
     SetKey,         // zvag ?2 in the row whose id is ?1
+    // id, vag, zvag, tarjome[, flaq, cat]: a copied row keeps its id.
+    InsertRowWithId,
+    // After rows were given their ids: what makes the ids the table gives
+    // next come after them (empty when the engine needs nothing).
+    AfterIdsGiven,
 };
 
 // The shape a table has in the database, as far as the store needs it.
@@ -95,6 +100,11 @@ public:
     virtual QString refusalReason(const QString& engineMessage) const = 0;
     // The error a write meets on a read-only database, as the engine codes it.
     virtual int readOnlyCode() const = 0;
+    // The database as a user is shown it: a file's path, a server's host and
+    // database name (never a password).
+    virtual QString displayName() const = 0;
+    // Whether the database is on a server rather than in a file.
+    virtual bool isServer() const { return false; }
 
     // ---- The dialect ----------------------------------------------------------
     virtual QByteArray tableSql(TableSql which, const QString& table, bool bilingual,
@@ -132,6 +142,13 @@ public:
     // ---- Change detection -----------------------------------------------------
     // A number that changes whenever another connection commits.
     virtual qint64 changeStamp() = 0;
+    // A socket that becomes readable when another connection may have
+    // committed, for an engine that is told of commits (-1: none; ask
+    // changeStamp now and then). It may change when the engine reconnects.
+    virtual int changeSignalSocket() const { return -1; }
+    // Reads what arrived on that socket without waiting: true when another
+    // connection said it committed.
+    virtual bool takeChangeSignals() { return false; }
 
     // ---- Full-text search -----------------------------------------------------
     // The full-text index this engine keeps for the dictionary that `db` is
@@ -141,7 +158,9 @@ public:
     virtual std::unique_ptr<FullTextIndex> openFullText(Database& db) = 0;
 };
 
-// The engine a database at `where` needs: SQLite for a file.
+// The engine a database at `where` needs: PostgreSQL for a server's
+// connection string (a postgresql:// URI or libpq's key=value form), SQLite
+// for a file.
 std::unique_ptr<Engine> engineFor(const QString& where);
 
 } // namespace lexora

@@ -48,7 +48,7 @@ void bringKeysUpToDate(Database& db) {
     if (version > kFoldingVersion)
         throw Error(lexora::tr("%1 was keyed by a newer version of Lexora (key folding %2; "
                                "this version knows %3). Open it with that version.")
-                        .arg(QDir::toNativeSeparators(db.path()))
+                        .arg(db.displayName())
                         .arg(version)
                         .arg(kFoldingVersion));
     if (version == kFoldingVersion || db.isReadOnly())

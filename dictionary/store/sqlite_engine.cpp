@@ -357,6 +357,10 @@ int SqliteEngine::readOnlyCode() const {
     return SQLITE_READONLY;
 }
 
+QString SqliteEngine::displayName() const {
+    return QDir::toNativeSeparators(path_);
+}
+
 // ---- The dialect ----------------------------------------------------------------
 
 QByteArray SqliteEngine::tableSql(TableSql which, const QString& table, bool bilingual,
@@ -400,6 +404,12 @@ QByteArray SqliteEngine::tableSql(TableSql which, const QString& table, bool bil
         return "SELECT id, vag, zvag FROM " + t + " WHERE vag IS NOT NULL";
     case TableSql::SetKey:
         return "UPDATE " + t + " SET zvag=?2 WHERE id=?1";
+    case TableSql::InsertRowWithId:
+        return bilingual ? "INSERT INTO " + t +
+                               " (id, vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+                         : "INSERT INTO " + t + " (id, vag, zvag, tarjome) VALUES (?1, ?2, ?3, ?4)";
+    case TableSql::AfterIdsGiven:
+        return {}; // an INTEGER PRIMARY KEY goes on from the largest id
     }
     return {};
 }
@@ -514,8 +524,5 @@ std::unique_ptr<FullTextIndex> SqliteEngine::openFullText(Database& db) {
     return std::make_unique<SqliteFullTextIndex>(db);
 }
 
-std::unique_ptr<Engine> engineFor(const QString&) {
-    return std::make_unique<SqliteEngine>();
-}
 
 } // namespace lexora

@@ -28,6 +28,7 @@ public:
     void exec(const char* sql) override;
     QString refusalReason(const QString& engineMessage) const override;
     int readOnlyCode() const override;
+    QString displayName() const override;
 
     QByteArray tableSql(TableSql which, const QString& table, bool bilingual,
                         bool deferred) const override;

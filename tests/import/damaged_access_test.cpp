@@ -129,7 +129,10 @@ TEST(AccessReader, ALimitOrACancelEndsTheReaderWithAClearError) {
         ADD_FAILURE() << "a 16 MiB reader read the file";
 #endif
     } catch (const AccessReadError& e) {
-        EXPECT_TRUE(e.message().startsWith(u"the file looks damaged: "_s))
+        // So little memory may run out first inside the Access library,
+        // which says only that its list of tables cannot be read.
+        EXPECT_TRUE(e.message().startsWith(u"the file looks damaged: "_s) ||
+                    e.message().endsWith(u"the list of tables cannot be read."_s))
             << e.message().toStdString();
     }
 

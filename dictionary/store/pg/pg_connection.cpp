@@ -265,6 +265,16 @@ QByteArray Result::utf8(int row, int column) const {
                       PQgetlength(result_.get(), row, column));
 }
 
+QByteArrayView Result::view(int row, int column) const {
+    if (isNull(row, column))
+        return {};
+    return {PQgetvalue(result_.get(), row, column), PQgetlength(result_.get(), row, column)};
+}
+
+unsigned Result::typeOf(int column) const {
+    return PQftype(result_.get(), column);
+}
+
 QString Result::text(int row, int column) const {
     if (isNull(row, column))
         return {};
@@ -407,6 +417,10 @@ QString Connection::user() const {
     return QString::fromUtf8(PQuser(conn_.get()));
 }
 
+int Connection::backendPid() const {
+    return PQbackendPID(conn_.get());
+}
+
 int Connection::serverVersion() const {
     return PQserverVersion(conn_.get());
 }
@@ -417,6 +431,15 @@ Result Connection::exec(const char* sql, std::initializer_list<Value> params) {
 
 Result Connection::exec(const char* sql, const std::vector<Value>& params) {
     return run(sql, nullptr, params);
+}
+
+void Connection::execScript(const char* sql) {
+    const bool inTransactionBefore = inTransaction();
+    PGresult* result = PQexec(conn_.get(), sql);
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
+        fail(result, false, inTransactionBefore);
+    PQclear(result);
 }
 
 void Connection::prepare(const QByteArray& name, const QByteArray& sql) {

@@ -9,6 +9,7 @@
 #include "dictionary/lexora_error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -99,6 +100,11 @@ public:
     // SQL NULL reads as a null QString.
     QString text(int row, int column) const;
     QByteArray utf8(int row, int column) const;
+    // The value's bytes inside the result, valid while it lives; a null
+    // view for NULL, a non-null empty one for an empty value.
+    QByteArrayView view(int row, int column) const;
+    // The server's type of the column (its OID, as pg_type numbers it).
+    unsigned typeOf(int column) const;
     // Throw when the value is not an integer or a boolean.
     qint64 integer(int row, int column) const;
     bool boolean(int row, int column) const;
@@ -137,11 +143,17 @@ public:
     // "host/database" as connected (see describe()).
     const QString& description() const { return description_; }
     QString user() const;
+    // The server process serving this connection (a notification's sender).
+    int backendPid() const;
     int serverVersion() const;
 
     // Runs one statement; its $1, $2, … are `params`. Throws PgError.
     Result exec(const char* sql, std::initializer_list<Value> params = {});
     Result exec(const char* sql, const std::vector<Value>& params);
+
+    // Runs statements that take no parameters, one or more separated by
+    // semicolons, as one script. Throws PgError.
+    void execScript(const char* sql);
 
     // A named statement, prepared on first use in each session (again after
     // a reconnect).
