@@ -158,6 +158,17 @@ public:
     virtual std::unique_ptr<FullTextIndex> openFullText(Database& db) = 0;
 };
 
+// The statements on a table as both engines write them, with ?N parameters:
+// `nullSafeEquals` is the dialect's comparison that takes Null as equal to
+// Null ("IS", "IS NOT DISTINCT FROM"); an insert ends with `insertSuffix`.
+// AfterIdsGiven is every engine's own and gives nothing here.
+struct SqlDialect {
+    const char* nullSafeEquals;
+    const char* insertSuffix;
+};
+QByteArray commonTableSql(TableSql which, const QString& table, bool bilingual, bool deferred,
+                          const SqlDialect& dialect);
+
 // The engine a database at `where` needs: PostgreSQL for a server's
 // connection string (a postgresql:// URI or libpq's key=value form), SQLite
 // for a file.

@@ -88,16 +88,14 @@ END $$;
                " (id bigserial PRIMARY KEY,"
                " vag text CONSTRAINT headword_length CHECK (char_length(vag) <= 255),"
                " zvag text COLLATE \"C\", tarjome text" +
-               (info.bilingual ? QByteArray(", flaq integer, cat integer") : QByteArray()) +
-               ");\n";
+               (info.bilingual ? QByteArray(", flaq integer, cat integer") : QByteArray()) + ");\n";
         sql += "CREATE INDEX " + quoted(name + QStringLiteral("_zvag")) + " ON " + t +
                " (zvag, id);\n";
         sql += "CREATE TRIGGER " + quoted(name + QStringLiteral("_changed")) +
                " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + t +
                " FOR EACH STATEMENT EXECUTE FUNCTION lexora_changed();\n";
         sql += "CREATE TRIGGER " + quoted(name + QStringLiteral("_log_insert_delete")) +
-               " AFTER INSERT OR DELETE ON " + t +
-               " FOR EACH ROW EXECUTE FUNCTION lexora_log();\n";
+               " AFTER INSERT OR DELETE ON " + t + " FOR EACH ROW EXECUTE FUNCTION lexora_log();\n";
         sql += "CREATE TRIGGER " + quoted(name + QStringLiteral("_log_update")) +
                " AFTER UPDATE OF id, tarjome ON " + t +
                " FOR EACH ROW WHEN (OLD.id <> NEW.id OR OLD.tarjome IS DISTINCT FROM "
@@ -369,62 +367,18 @@ int PgEngine::readOnlyCode() const {
 
 QByteArray PgEngine::tableSql(TableSql which, const QString& table, bool bilingual,
                               bool deferred) const {
-    const QByteArray t = quoted(table);
-    // Null equals Null in an "unchanged" check.
-    const auto same = [](const char* column, int parameter) {
-        return QByteArray(column) + " IS NOT DISTINCT FROM $" + QByteArray::number(parameter);
-    };
-    switch (which) {
-    case TableSql::SelectRows:
-        if (deferred)
-            return "SELECT id, vag, zvag FROM " + t;
-        return bilingual ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + t
-                         : "SELECT id, vag, zvag, tarjome FROM " + t;
-    case TableSql::CountRows:
-        return "SELECT count(*) FROM " + t;
-    case TableSql::SelectTranslation:
-        return "SELECT tarjome FROM " + t + " WHERE id=$1";
-    case TableSql::InsertRow:
-        return bilingual ? "INSERT INTO " + t +
-                               " (vag, zvag, tarjome, flaq, cat) VALUES ($1, $2, $3, $4, $5) "
-                               "RETURNING id"
-                         : "INSERT INTO " + t +
-                               " (vag, zvag, tarjome) VALUES ($1, $2, $3) RETURNING id";
-    case TableSql::UpdateRowIfUnchanged:
-        return bilingual ? "UPDATE " + t +
-                               " SET vag=$1, zvag=$2, tarjome=$3, flaq=$4, cat=$5 WHERE id=$6 AND " +
-                               same("vag", 7) + " AND " + same("zvag", 8) + " AND " +
-                               same("tarjome", 9) + " AND " + same("flaq", 10) + " AND " +
-                               same("cat", 11)
-                         : "UPDATE " + t + " SET vag=$1, zvag=$2, tarjome=$3 WHERE id=$4 AND " +
-                               same("vag", 5) + " AND " + same("zvag", 6) + " AND " +
-                               same("tarjome", 7);
-    case TableSql::DeleteRowIfUnchanged:
-        return "DELETE FROM " + t + " WHERE id=$1 AND " + same("vag", 2) + " AND " +
-               same("zvag", 3) + " AND " + same("tarjome", 4) +
-               (bilingual ? " AND " + same("flaq", 5) + " AND " + same("cat", 6) : QByteArray());
-    case TableSql::DeleteAllRows:
-        return "DELETE FROM " + t;
-    case TableSql::FirstWithKey:
-        return "SELECT id, tarjome FROM " + t + " WHERE zvag = $1 ORDER BY id LIMIT 1";
-    case TableSql::SetTranslation:
-        return "UPDATE " + t + " SET tarjome = $2 WHERE id = $1";
-    case TableSql::SelectKeys:
-        return "SELECT id, vag, zvag FROM " + t + " WHERE vag IS NOT NULL";
-    case TableSql::SetKey:
-        return "UPDATE " + t + " SET zvag=$2 WHERE id=$1";
-    case TableSql::InsertRowWithId:
-        return bilingual ? "INSERT INTO " + t +
-                               " (id, vag, zvag, tarjome, flaq, cat) VALUES ($1, $2, $3, $4, $5, "
-                               "$6)"
-                         : "INSERT INTO " + t +
-                               " (id, vag, zvag, tarjome) VALUES ($1, $2, $3, $4)";
-    case TableSql::AfterIdsGiven:
+    if (which == TableSql::AfterIdsGiven) {
         // The next id the table gives is past every id a copy brought.
+        const QByteArray t = quoted(table);
         return "SELECT setval(pg_get_serial_sequence('" + t +
                "', 'id'), coalesce((SELECT max(id) FROM " + t + "), 0) + 1, false)";
     }
-    return {};
+    // An insert gives its id through RETURNING; Null equals Null in the
+    // optimistic checks.
+    return serverSql(
+        commonTableSql(which, table, bilingual, deferred,
+                       {.nullSafeEquals = "IS NOT DISTINCT FROM", .insertSuffix = " RETURNING id"})
+            .constData());
 }
 
 QByteArray PgEngine::firstRowsSql(const QString& table, bool bilingual, bool deferred,

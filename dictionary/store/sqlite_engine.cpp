@@ -365,53 +365,10 @@ QString SqliteEngine::displayName() const {
 
 QByteArray SqliteEngine::tableSql(TableSql which, const QString& table, bool bilingual,
                                   bool deferred) const {
-    const QByteArray t = '"' + table.toUtf8() + '"';
-    switch (which) {
-    case TableSql::SelectRows:
-        if (deferred)
-            return "SELECT id, vag, zvag FROM " + t;
-        return bilingual ? "SELECT id, vag, zvag, tarjome, flaq, cat FROM " + t
-                         : "SELECT id, vag, zvag, tarjome FROM " + t;
-    case TableSql::CountRows:
-        return "SELECT count(*) FROM " + t;
-    case TableSql::SelectTranslation:
-        return "SELECT tarjome FROM " + t + " WHERE id=?1";
-    case TableSql::InsertRow:
-        return bilingual ? "INSERT INTO " + t +
-                               " (vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5)"
-                         : "INSERT INTO " + t + " (vag, zvag, tarjome) VALUES (?1, ?2, ?3)";
-    case TableSql::UpdateRowIfUnchanged:
-        return bilingual
-                   ? "UPDATE " + t +
-                         " SET vag=?1, zvag=?2, tarjome=?3, flaq=?4, cat=?5 WHERE id=?6 AND vag "
-                         "IS ?7 AND zvag IS ?8 AND tarjome IS ?9 AND flaq IS ?10 AND cat IS ?11"
-                   : "UPDATE " + t +
-                         " SET vag=?1, zvag=?2, tarjome=?3 WHERE id=?4 AND vag IS ?5 AND zvag IS "
-                         "?6 AND tarjome IS ?7";
-    case TableSql::DeleteRowIfUnchanged:
-        return bilingual ? "DELETE FROM " + t +
-                               " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4 AND "
-                               "flaq IS ?5 AND cat IS ?6"
-                         : "DELETE FROM " + t +
-                               " WHERE id=?1 AND vag IS ?2 AND zvag IS ?3 AND tarjome IS ?4";
-    case TableSql::DeleteAllRows:
-        return "DELETE FROM " + t;
-    case TableSql::FirstWithKey:
-        return "SELECT id, tarjome FROM " + t + " WHERE zvag = ?1 ORDER BY id LIMIT 1";
-    case TableSql::SetTranslation:
-        return "UPDATE " + t + " SET tarjome = ?2 WHERE id = ?1";
-    case TableSql::SelectKeys:
-        return "SELECT id, vag, zvag FROM " + t + " WHERE vag IS NOT NULL";
-    case TableSql::SetKey:
-        return "UPDATE " + t + " SET zvag=?2 WHERE id=?1";
-    case TableSql::InsertRowWithId:
-        return bilingual ? "INSERT INTO " + t +
-                               " (id, vag, zvag, tarjome, flaq, cat) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-                         : "INSERT INTO " + t + " (id, vag, zvag, tarjome) VALUES (?1, ?2, ?3, ?4)";
-    case TableSql::AfterIdsGiven:
-        return {}; // an INTEGER PRIMARY KEY goes on from the largest id
-    }
-    return {};
+    // An INTEGER PRIMARY KEY goes on from the largest id: nothing to do after
+    // ids were given.
+    return commonTableSql(which, table, bilingual, deferred,
+                          {.nullSafeEquals = "IS", .insertSuffix = ""});
 }
 
 QByteArray SqliteEngine::firstRowsSql(const QString& table, bool bilingual, bool deferred,
@@ -523,6 +480,5 @@ std::unique_ptr<FullTextIndex> SqliteEngine::openFullText(Database& db) {
     // dictionary through `db`, so it follows `db` when that is opened again.
     return std::make_unique<SqliteFullTextIndex>(db);
 }
-
 
 } // namespace lexora
