@@ -90,13 +90,13 @@ private:
 
 class PgFullText : public ::testing::Test {
 protected:
-    PgFullText() : file({}, {}, entries()) {
+    PgFullText() {
         database =
             QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                 .toLower();
         pgCluster().createDatabase(database);
         schema::create(where());
-        // The same rows in the same order: the same ids.
+        // The same rows in the same order, in one statement: the same ids.
         QString sql = u"INSERT INTO \"Lisan\" (vag, zvag, tarjome) VALUES "_s;
         bool first = true;
         for (const TempDatabase::Entry& e : entries()) {
@@ -105,7 +105,7 @@ protected:
                    PgCluster::quoteLiteral(e.translation) + u")"_s;
             first = false;
         }
-        pgCluster().exec(sql, database);
+        both(sql);
         connection.open(where());
         index = FullTextIndex::open(connection);
     }
