@@ -23,6 +23,13 @@ constexpr int kInsertRows = 500;
 // quicker.
 constexpr qint64 kCatchUpLimit = 1000;
 
+// The storage of the dictionary table named by a statement's parameter.
+// TRUNCATE deletes rows without a row trigger, so without a log entry, and
+// gives the table new storage: an index made from other storage is stale.
+QByteArray sourceOf(int parameter) {
+    return "pg_relation_filenode(to_regclass($" + QByteArray::number(parameter) + "))::bigint";
+}
+
 // The server's codes this index answers rather than reports.
 const QString kNoRights = QStringLiteral("42501");    // insufficient_privilege
 const QString kNoTable = QStringLiteral("42P01");     // undefined_table
@@ -208,14 +215,17 @@ bool PgFullTextIndex::stale(const QString& table, bool loose) {
              .boolean(0, 0))
         return true;
     const pg::Result state =
-        c.exec("SELECT s.folding, s.upto < coalesce((SELECT upto FROM lexora_fulltext_state "
-               "WHERE tbl = ''), 0), (SELECT count(*) FROM lexora_changes WHERE tbl = $1 AND seq > "
-               "s.upto) "
-               "FROM lexora_fulltext_state s WHERE s.tbl = $1 AND s.loose = $2",
-               {table, loose});
-    if (state.rows() == 0 || state.integer(0, 0) != kFoldingVersion || state.boolean(0, 1))
+        c.exec(("SELECT s.folding, s.upto < coalesce((SELECT upto FROM lexora_fulltext_state "
+                "WHERE tbl = ''), 0), s.source IS DISTINCT FROM " +
+                sourceOf(3) +
+                ", (SELECT count(*) FROM lexora_changes WHERE tbl = $1 AND seq > s.upto) "
+                "FROM lexora_fulltext_state s WHERE s.tbl = $1 AND s.loose = $2")
+                   .constData(),
+               {table, loose, QString::fromUtf8(quoted(table))});
+    if (state.rows() == 0 || state.integer(0, 0) != kFoldingVersion || state.boolean(0, 1) ||
+        state.boolean(0, 2))
         return true;
-    const qint64 pending = state.integer(0, 2);
+    const qint64 pending = state.integer(0, 3);
     if (pending <= kCatchUpLimit)
         return false;
     const qint64 rows = c.exec(("SELECT count(*) FROM " + quoted(table)).constData()).integer(0, 0);
@@ -256,9 +266,11 @@ bool PgFullTextIndex::catchUp(const QString& table, bool loose) {
     const qint64 head = settledHead();
     pg::Transaction tx(c);
     c.advisoryXactLock(kIndexLock);
-    const pg::Result state = c.exec(
-        "SELECT upto FROM lexora_fulltext_state WHERE tbl = $1 AND loose = $2", {table, loose});
-    if (state.rows() == 0)
+    const pg::Result state = c.exec(("SELECT upto, source IS DISTINCT FROM " + sourceOf(3) +
+                                     " FROM lexora_fulltext_state WHERE tbl = $1 AND loose = $2")
+                                        .constData(),
+                                    {table, loose, QString::fromUtf8(quoted(table))});
+    if (state.rows() == 0 || state.boolean(0, 1))
         return false;
     const qint64 upto = state.integer(0, 0);
     if (upto >= head)
@@ -337,9 +349,9 @@ bool PgFullTextIndex::buildShared(const QString& table, bool loose, const Progre
     c.advisoryXactLock(kIndexLock);
     if (c.exec("SELECT to_regclass('lexora_fulltext_state') IS NULL").boolean(0, 0)) {
         c.execScript("CREATE TABLE lexora_fulltext_state (tbl text NOT NULL, loose boolean NOT "
-                     "NULL, upto bigint NOT NULL, folding bigint NOT NULL, "
+                     "NULL, upto bigint NOT NULL, folding bigint NOT NULL, source bigint, "
                      "PRIMARY KEY (tbl, loose));"
-                     "INSERT INTO lexora_fulltext_state VALUES ('', false, 0, 0)");
+                     "INSERT INTO lexora_fulltext_state VALUES ('', false, 0, 0, NULL)");
     }
     const QByteArray ft = qualified(table, loose);
     c.execScript(("DROP TABLE IF EXISTS " + ft + "; CREATE TABLE " + ft +
@@ -347,10 +359,15 @@ bool PgFullTextIndex::buildShared(const QString& table, bool loose, const Progre
                      .constData());
     if (!load(table, loose, ft, progress))
         return false;
-    c.exec("INSERT INTO lexora_fulltext_state (tbl, loose, upto, folding) VALUES ($1, $2, $3, $4) "
-           "ON CONFLICT (tbl, loose) DO UPDATE SET upto = EXCLUDED.upto, "
-           "folding = EXCLUDED.folding",
-           {table, loose, head, qint64(kFoldingVersion)});
+    // The table's storage as the rows were read (they hold its lock until
+    // the commit): a TRUNCATE, which logs no rows, gives it another.
+    c.exec(("INSERT INTO lexora_fulltext_state (tbl, loose, upto, folding, source) "
+            "VALUES ($1, $2, $3, $4, " +
+            sourceOf(5) +
+            ") ON CONFLICT (tbl, loose) DO UPDATE SET upto = EXCLUDED.upto, "
+            "folding = EXCLUDED.folding, source = EXCLUDED.source")
+               .constData(),
+           {table, loose, head, qint64(kFoldingVersion), QString::fromUtf8(quoted(table))});
     c.execScript(("ANALYZE " + ft).constData());
     tx.commit();
     trimLog(head);

@@ -32,11 +32,13 @@ class Connection;
 // commits, so a position is only taken while holding the log in SHARE mode,
 // which waits for every writer that has logged to finish: nothing at or
 // below it can appear later. Before a search the index takes in the entries
-// past its position, re-reading those rows. The log keeps its newest
-// kLogEntries entries; an index whose position was trimmed away is built
-// again (a marker row of the state table, tbl '', records how far the log was
-// trimmed). Builds and catch-ups of all indexes follow one another under one
-// advisory lock (kIndexLock).
+// past its position, re-reading those rows. A TRUNCATE logs nothing but
+// gives the dictionary table new storage; the state records the storage the
+// rows were read from, and an index of other storage is built again. The
+// log keeps its newest kLogEntries entries; an index whose position was
+// trimmed away is built again (a marker row of the state table, tbl '',
+// records how far the log was trimmed). Builds and catch-ups of all indexes
+// follow one another under one advisory lock (kIndexLock).
 //
 // A session's own index. A role that may not keep the shared index (it may
 // not write, may not create tables, or may not lock or trim the log) builds

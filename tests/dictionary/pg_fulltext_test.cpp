@@ -285,6 +285,14 @@ TEST_F(PgFullText, AStaleOrDroppedIndexIsBuiltAgainAndACancelledBuildLeavesTheOl
     both(u"UPDATE \"Lisan\" SET tarjome = tarjome || ' ماء'"_s);
     EXPECT_TRUE(index->needsBuild(kTable, false));
     EXPECT_EQ(expectFreshAnswers(*index), 2);
+
+    // A TRUNCATE logs no rows, and gives the table new storage.
+    file.exec(u"DELETE FROM \"Lisan\" WHERE id > 3"_s);
+    pgCluster().exec(u"CREATE TEMP TABLE kept AS SELECT * FROM \"Lisan\" WHERE id <= 3;"
+                     "TRUNCATE \"Lisan\"; INSERT INTO \"Lisan\" SELECT * FROM kept"_s,
+                     database);
+    EXPECT_TRUE(index->needsBuild(kTable, false));
+    EXPECT_EQ(expectFreshAnswers(*index), 2);
 }
 
 TEST_F(PgFullText, ARoleThatMayNotKeepTheSharedIndexBuildsItsOwn) {
