@@ -53,9 +53,9 @@ TEST_F(PgStore, InitMakesTheSchemaOnceAndOnlyInAnEmptyDatabase) {
     pgCluster().exec(u"CREATE TABLE invoices (n integer)"_s, other);
     const QString why = errorOf([&] { schema::create(pgCluster().uri(other)); });
     EXPECT_THAT(why.toStdString(), ::testing::HasSubstr("invoices"));
-    EXPECT_EQ(pgCluster().queryText(u"SELECT count(*) FROM pg_tables WHERE schemaname='public'"_s,
-                                    other),
-              u"1"_s);
+    EXPECT_EQ(
+        pgCluster().queryText(u"SELECT count(*) FROM pg_tables WHERE schemaname='public'"_s, other),
+        u"1"_s);
 }
 
 TEST_F(PgStore, APostAndItsSynchronisationAreSavedAndSeenByAnotherConnection) {
