@@ -207,7 +207,12 @@ private:
         params_[size_t(index) - 1] = std::move(value);
     }
     void execute() {
-        result_ = engine_.connection().execPrepared(name_, params_);
+        try {
+            result_ = engine_.connection().execPrepared(name_, params_);
+        } catch (const pg::PgError&) {
+            engine_.endFailedTransaction();
+            throw;
+        }
         executed_ = true;
         row_ = -1;
     }
@@ -345,7 +350,21 @@ std::unique_ptr<Engine::Cursor> PgEngine::prepare(const char* sql) {
 }
 
 void PgEngine::exec(const char* sql) {
-    connection().execScript(serverSql(sql).constData());
+    try {
+        connection().execScript(serverSql(sql).constData());
+    } catch (const pg::PgError&) {
+        endFailedTransaction();
+        throw;
+    }
+}
+
+void PgEngine::endFailedTransaction() noexcept {
+    // The server refuses every later statement of a transaction a statement
+    // failed in, and turns its commit into a rollback: it is rolled back at
+    // once, so that the store sees the save given up (as when SQLite rolls a
+    // transaction back itself) and its next reads run.
+    if (connection_ && !connection_->isLost() && connection_->inTransaction())
+        rollback();
 }
 
 QString PgEngine::refusalReason(const QString& why) const {

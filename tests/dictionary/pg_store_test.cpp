@@ -38,6 +38,19 @@ protected:
     }
     QString where() const { return pgCluster().uri(database); }
     QString query(const QString& sql) const { return pgCluster().queryText(sql, database); }
+    // A store on the database made afresh, the synchronisation bound.
+    void openSynchronised(DictionaryStore& store, ReverseSync& sync) const {
+        store.open(where());
+        sync.setPump([] {});
+        sync.attach(store.ADOTable2, store.ADOTable3);
+    }
+    // A translation of `words` words, each its own headword in fa2ar.
+    static QString manyWords(int words) {
+        QStringList list;
+        for (int i = 0; i < words; ++i)
+            list << u"واژه"_s + QString::number(i);
+        return list.join(u"، "_s);
+    }
 
     QString database;
 };
@@ -53,9 +66,9 @@ TEST_F(PgStore, InitMakesTheSchemaOnceAndOnlyInAnEmptyDatabase) {
     pgCluster().exec(u"CREATE TABLE invoices (n integer)"_s, other);
     const QString why = errorOf([&] { schema::create(pgCluster().uri(other)); });
     EXPECT_THAT(why.toStdString(), ::testing::HasSubstr("invoices"));
-    EXPECT_EQ(pgCluster().queryText(u"SELECT count(*) FROM pg_tables WHERE schemaname='public'"_s,
-                                    other),
-              u"1"_s);
+    EXPECT_EQ(
+        pgCluster().queryText(u"SELECT count(*) FROM pg_tables WHERE schemaname='public'"_s, other),
+        u"1"_s);
 }
 
 TEST_F(PgStore, APostAndItsSynchronisationAreSavedAndSeenByAnotherConnection) {
@@ -77,6 +90,39 @@ TEST_F(PgStore, APostAndItsSynchronisationAreSavedAndSeenByAnotherConnection) {
     EXPECT_EQ(store.ADOTable3.rowCount(), 3);
     // Its own saves are not another's.
     EXPECT_FALSE(other.database().catchUpWithOtherWriters());
+}
+
+// A save is one server transaction: another connection sees nothing of it
+// while it runs, and a statement the server refuses half-way through the
+// synchronisation takes the post and every word before it back with it.
+TEST_F(PgStore, ASaveIsOneServerTransactionAllOrNothing) {
+    schema::create(where());
+    pgCluster().exec(uR"(CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION 'no % here', NEW.vag;
+END $$;
+CREATE TRIGGER refuse BEFORE INSERT ON fa2ar FOR EACH ROW WHEN (NEW.vag = 'واژه3')
+  EXECUTE FUNCTION refuse();)"_s,
+                     database);
+    DictionaryStore store;
+    ReverseSync sync;
+    openSynchronised(store, sync);
+    QStringList seen;
+    sync.setPump([&] { seen << query(u"SELECT count(*) FROM fa2ar"_s); });
+    const QString message = errorOf([&] { saveEntry(store.ADOTable2, u"كلمة"_s, manyWords(6)); });
+    EXPECT_THAT(message.toStdString(), ::testing::HasSubstr("no واژه3 here"));
+    EXPECT_THAT(message.toStdString(), ::testing::EndsWith("nothing of it was saved."));
+    EXPECT_EQ(seen, QStringList(seen.size(), u"0"_s));
+    EXPECT_GE(seen.size(), 3);
+    EXPECT_EQ(query(u"SELECT count(*) FROM ar2fa"_s), u"0"_s);
+    EXPECT_EQ(query(u"SELECT count(*) FROM fa2ar"_s), u"0"_s);
+    EXPECT_EQ(store.ADOTable2.rowCount(), 0);
+    EXPECT_EQ(store.ADOTable3.rowCount(), 0);
+
+    // The next save on the same connection begins afresh.
+    store.ADOTable2.cancel();
+    saveEntry(store.ADOTable2, u"كلمة"_s, manyWords(3));
+    EXPECT_EQ(query(u"SELECT count(*) FROM fa2ar"_s), u"3"_s);
 }
 
 } // namespace
