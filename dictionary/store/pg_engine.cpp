@@ -377,7 +377,12 @@ QString PgEngine::refusalReason(const QString& why) const {
             .arg(description_);
     if (why.contains(QLatin1String("headword_length")))
         return lexora::tr("the database refuses a headword longer than 255 characters");
-    return lexora::tr("the database refused the entry: %1").arg(why);
+    // The server's own words, without the connection's sentence around them
+    // that names the server again.
+    const QString refused =
+        QStringLiteral("The PostgreSQL server %1 refused the statement: ").arg(description_);
+    return lexora::tr("the database refused the entry: %1")
+        .arg(why.startsWith(refused) ? why.mid(refused.size()) : why);
 }
 
 int PgEngine::readOnlyCode() const {

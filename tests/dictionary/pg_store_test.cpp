@@ -110,7 +110,9 @@ CREATE TRIGGER refuse BEFORE INSERT ON fa2ar FOR EACH ROW WHEN (NEW.vag = 'وا�
     QStringList seen;
     sync.setPump([&] { seen << query(u"SELECT count(*) FROM fa2ar"_s); });
     const QString message = errorOf([&] { saveEntry(store.ADOTable2, u"كلمة"_s, manyWords(6)); });
-    EXPECT_THAT(message.toStdString(), ::testing::HasSubstr("no واژه3 here"));
+    // The server's words, said once.
+    EXPECT_THAT(message.toStdString(),
+                ::testing::HasSubstr("(fa2ar: the database refused the entry: no واژه3 here.)"));
     EXPECT_THAT(message.toStdString(), ::testing::EndsWith("nothing of it was saved."));
     EXPECT_EQ(seen, QStringList(seen.size(), u"0"_s));
     EXPECT_GE(seen.size(), 3);
