@@ -38,6 +38,7 @@ QByteArray quoted(const QString& table) {
 
 // The schema of a new database. The tables keep the file's columns; zvag is
 // compared byte by byte (the "C" collation), as memory and SQLite order it.
+// A category is any 64-bit number, as a file's integer and memory's are.
 // Both trigger functions run with their owner's rights, so a role that may
 // write the dictionaries needs no rights on the bookkeeping tables.
 QByteArray schemaSql(qint64 keyVersion) {
@@ -88,7 +89,7 @@ END $$;
                " (id bigserial PRIMARY KEY,"
                " vag text CONSTRAINT headword_length CHECK (char_length(vag) <= 255),"
                " zvag text COLLATE \"C\", tarjome text" +
-               (info.bilingual ? QByteArray(", flaq integer, cat integer") : QByteArray()) +
+               (info.bilingual ? QByteArray(", flaq integer, cat bigint") : QByteArray()) +
                ");\n";
         sql += "CREATE INDEX " + quoted(name + QStringLiteral("_zvag")) + " ON " + t +
                " (zvag, id);\n";

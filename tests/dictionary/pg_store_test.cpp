@@ -127,4 +127,19 @@ CREATE TRIGGER refuse BEFORE INSERT ON fa2ar FOR EACH ROW WHEN (NEW.vag = 'وا�
     EXPECT_EQ(query(u"SELECT count(*) FROM fa2ar"_s), u"3"_s);
 }
 
+// A category is any 64-bit number, as in a file: one beyond 32 bits is
+// saved and read back whole.
+TEST_F(PgStore, ACategoryBeyond32BitsIsKept) {
+    schema::create(where());
+    {
+        DictionaryStore store;
+        store.open(where());
+        store.ADOTable3.insertEntry(Row::entry(u"نامه"_s, u"رسالة"_s, true, -5000000000));
+    }
+    EXPECT_EQ(query(u"SELECT cat FROM fa2ar"_s), u"-5000000000"_s);
+    DictionaryStore again;
+    again.open(where());
+    EXPECT_EQ(again.ADOTable3.rowAt(0).number(Column::Cat), -5000000000);
+}
+
 } // namespace
