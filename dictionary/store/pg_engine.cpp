@@ -38,6 +38,7 @@ QByteArray quoted(const QString& table) {
 
 // The schema of a new database. The tables keep the file's columns; zvag is
 // compared byte by byte (the "C" collation), as memory and SQLite order it.
+// A category is any 64-bit number, as a file's integer and memory's are.
 // Both trigger functions run with their owner's rights, so a role that may
 // write the dictionaries needs no rights on the bookkeeping tables.
 QByteArray schemaSql(qint64 keyVersion) {
@@ -88,7 +89,7 @@ END $$;
                " (id bigserial PRIMARY KEY,"
                " vag text CONSTRAINT headword_length CHECK (char_length(vag) <= 255),"
                " zvag text COLLATE \"C\", tarjome text" +
-               (info.bilingual ? QByteArray(", flaq integer, cat integer") : QByteArray()) + ");\n";
+               (info.bilingual ? QByteArray(", flaq integer, cat bigint") : QByteArray()) + ");\n";
         sql += "CREATE INDEX " + quoted(name + QStringLiteral("_zvag")) + " ON " + t +
                " (zvag, id);\n";
         sql += "CREATE TRIGGER " + quoted(name + QStringLiteral("_changed")) +
@@ -205,7 +206,12 @@ private:
         params_[size_t(index) - 1] = std::move(value);
     }
     void execute() {
-        result_ = engine_.connection().execPrepared(name_, params_);
+        try {
+            result_ = engine_.connection().execPrepared(name_, params_);
+        } catch (const pg::PgError&) {
+            engine_.endFailedTransaction();
+            throw;
+        }
         executed_ = true;
         row_ = -1;
     }
@@ -343,7 +349,21 @@ std::unique_ptr<Engine::Cursor> PgEngine::prepare(const char* sql) {
 }
 
 void PgEngine::exec(const char* sql) {
-    connection().execScript(serverSql(sql).constData());
+    try {
+        connection().execScript(serverSql(sql).constData());
+    } catch (const pg::PgError&) {
+        endFailedTransaction();
+        throw;
+    }
+}
+
+void PgEngine::endFailedTransaction() noexcept {
+    // The server refuses every later statement of a transaction a statement
+    // failed in, and turns its commit into a rollback: it is rolled back at
+    // once, so that the store sees the save given up (as when SQLite rolls a
+    // transaction back itself) and its next reads run.
+    if (connection_ && !connection_->isLost() && connection_->inTransaction())
+        rollback();
 }
 
 QString PgEngine::refusalReason(const QString& why) const {
@@ -356,7 +376,12 @@ QString PgEngine::refusalReason(const QString& why) const {
             .arg(description_);
     if (why.contains(QLatin1String("headword_length")))
         return lexora::tr("the database refuses a headword longer than 255 characters");
-    return lexora::tr("the database refused the entry: %1").arg(why);
+    // The server's own words, without the connection's sentence around them
+    // that names the server again.
+    const QString refused =
+        QStringLiteral("The PostgreSQL server %1 refused the statement: ").arg(description_);
+    return lexora::tr("the database refused the entry: %1")
+        .arg(why.startsWith(refused) ? why.mid(refused.size()) : why);
 }
 
 int PgEngine::readOnlyCode() const {

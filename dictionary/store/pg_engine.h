@@ -85,6 +85,10 @@ public:
     // left as it is.
     static QByteArray serverSql(const char* sql);
 
+    // After a statement failed: ends the transaction it was part of, which
+    // the server takes no further statement of.
+    void endFailedTransaction() noexcept;
+
 private:
     QByteArray statementName(const QByteArray& sql);
     qint64 readStamp();

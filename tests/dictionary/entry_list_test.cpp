@@ -122,17 +122,32 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
     db.exec(u"UPDATE ar2fa SET zvag = NULL WHERE id % 97 = 0"_s);
     DictionaryStore store;
     store.open(db.path());
+    // lexora-cli's reader reads files only.
+    const bool readerToo = !TempDatabase::onServer();
     Database file;
     file.open(db.path());
-    EntryReader reader(file, u"ar2fa"_s);
+    std::optional<EntryReader> reader;
+    if (readerToo)
+        reader.emplace(file, u"ar2fa"_s);
 
+    // The filter's LIKE is SQLite's: ASCII letters match either case. On a
+    // server the same rows are ILIKE's (the other letters have no case here).
     sqlite3* sql = nullptr;
-    ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &sql), SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(sql, "SELECT vag FROM ar2fa WHERE zvag LIKE ?1 ORDER BY zvag, id",
-                                 -1, &st, nullptr),
-              SQLITE_OK);
+    if (!TempDatabase::onServer()) {
+        ASSERT_EQ(sqlite3_open(db.path().toUtf8().constData(), &sql), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(sql,
+                                     "SELECT vag FROM ar2fa WHERE zvag LIKE ?1 ORDER BY zvag, id",
+                                     -1, &st, nullptr),
+                  SQLITE_OK);
+    }
     auto sqlRows = [&](const QString& pattern) {
+        if (TempDatabase::onServer()) {
+            QString literal = pattern;
+            literal.replace(u"'"_s, u"''"_s);
+            return db.queryRows(u"SELECT vag FROM ar2fa WHERE zvag ILIKE '"_s + literal +
+                                u"' ORDER BY zvag, id"_s);
+        }
         sqlite3_reset(st);
         sqlite3_bind_text16(st, 1, pattern.utf16(), int(pattern.size() * 2), SQLITE_TRANSIENT);
         QStringList rows;
@@ -163,8 +178,10 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
             for (int r = 0; r < store.ADOQuery1.displayCount(); ++r)
                 got << store.ADOQuery1.rowAt(r).text(Column::Vag);
             ASSERT_EQ(got, expected) << "pattern " << pattern.toStdString();
+            if (!readerToo)
+                continue;
             QStringList read;
-            reader.forEachMatch(LikePattern(pattern), [&](QByteArrayView vag, QByteArrayView) {
+            reader->forEachMatch(LikePattern(pattern), [&](QByteArrayView vag, QByteArrayView) {
                 read << QString::fromUtf8(vag);
             });
             ASSERT_EQ(read, expected) << "read from the file, pattern " << pattern.toStdString();
@@ -178,6 +195,7 @@ TEST(FilterQuery, KeepsExactlyTheRowsAndOrderOfTheSql) {
 // deletes and changes entries while the reader is half-way through them
 // neither drops them from its answer nor mixes in their new texts.
 TEST(FilterQuery, ReadsOneStateOfTheFileWhileAnotherProgramWrites) {
+    LEXORA_SKIP_ON_SERVER("lexora-cli's entry reader reads files only");
     TempDatabase db({{u"کتاب"_s, u"الف"_s}, {u"کتابت"_s, u"ب"_s}, {u"کتابی"_s, u"پ"_s}});
     Database file;
     file.open(db.path());

@@ -94,7 +94,8 @@ TEST(LooseFilter, ResultsStayInKeyOrderAndTheKeysFollowEveryWrite) {
     // zvag order, not loose-key order; zvag itself untouched.
     EXPECT_EQ(headwords(store.ADOQuery1), headwords(store.ADOTable2));
     EXPECT_EQ(
-        db.queryText(u"SELECT group_concat(zvag, '|') FROM (SELECT zvag FROM ar2fa ORDER BY id)"_s),
+        db.queryText(
+            u"SELECT group_concat(zvag, '|') FROM (SELECT zvag FROM ar2fa ORDER BY id) AS r"_s),
         u"مدرسه|مَدْرَسَةٌ|مدرسة"_s);
     EXPECT_EQ(entry_list::looseMatchCount(store.tables(), DictionaryKind::ar2fa, u"مدرسه"_s), 3);
 

@@ -19,15 +19,27 @@ protected:
                   const TempDatabase::Entries& fa2ar = {{u"نامه"_s, u"رسالة"_s}})
         : db(ar2fa, fa2ar) {
         // Every write to the two tables, in order, as another program sees it.
-        db.exec(
-            u"CREATE TABLE log (n INTEGER PRIMARY KEY, what TEXT);"
-            "CREATE TRIGGER a_ins AFTER INSERT ON ar2fa BEGIN INSERT INTO log(what) VALUES "
-            "('ar2fa+' || new.vag); END;"
-            "CREATE TRIGGER a_upd AFTER UPDATE ON ar2fa BEGIN INSERT INTO log(what) VALUES "
-            "('ar2fa=' || new.vag); END;"
-            "CREATE TRIGGER f_ins AFTER INSERT ON fa2ar BEGIN INSERT INTO log(what) VALUES "
-            "('fa2ar+' || new.vag); END;"
-            "CREATE TRIGGER f_upd AFTER UPDATE ON fa2ar BEGIN INSERT INTO log(what) VALUES ('fa2ar=' || new.vag); END;"_s);
+        if (TempDatabase::onServer())
+            db.exec(uR"(CREATE TABLE log (n bigserial PRIMARY KEY, what text);
+CREATE FUNCTION log_write() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO log(what) VALUES (TG_TABLE_NAME || TG_ARGV[0] || NEW.vag);
+  RETURN NULL;
+END $$;
+CREATE TRIGGER a_ins AFTER INSERT ON ar2fa FOR EACH ROW EXECUTE FUNCTION log_write('+');
+CREATE TRIGGER a_upd AFTER UPDATE ON ar2fa FOR EACH ROW EXECUTE FUNCTION log_write('=');
+CREATE TRIGGER f_ins AFTER INSERT ON fa2ar FOR EACH ROW EXECUTE FUNCTION log_write('+');
+CREATE TRIGGER f_upd AFTER UPDATE ON fa2ar FOR EACH ROW EXECUTE FUNCTION log_write('=');)"_s);
+        else
+            db.exec(
+                u"CREATE TABLE log (n INTEGER PRIMARY KEY, what TEXT);"
+                "CREATE TRIGGER a_ins AFTER INSERT ON ar2fa BEGIN INSERT INTO log(what) VALUES "
+                "('ar2fa+' || new.vag); END;"
+                "CREATE TRIGGER a_upd AFTER UPDATE ON ar2fa BEGIN INSERT INTO log(what) VALUES "
+                "('ar2fa=' || new.vag); END;"
+                "CREATE TRIGGER f_ins AFTER INSERT ON fa2ar BEGIN INSERT INTO log(what) VALUES "
+                "('fa2ar+' || new.vag); END;"
+                "CREATE TRIGGER f_upd AFTER UPDATE ON fa2ar BEGIN INSERT INTO log(what) VALUES ('fa2ar=' || new.vag); END;"_s);
         store.open(db.path());
         sync.setPump([this] {
             ++pumps;
@@ -219,6 +231,8 @@ TEST_F(Sync, TheFollowUpEditFindsTheAppendedEntryAfterThePumpMovedTheTable) {
 }
 
 TEST_F(Sync, AFailureKeepsEarlierWritesAndClearsTheFlag) {
+    // A server ends the whole transaction at an error: the case below.
+    LEXORA_SKIP_ON_SERVER("a server has no error that undoes only its own statement");
     db.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON fa2ar WHEN new.vag='بد' "
             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;"_s);
     EXPECT_THROW(postAr(u"سيء"_s, u"خوب، بد، زشت"_s), Error);
@@ -236,18 +250,27 @@ TEST_F(Sync, AFailureKeepsEarlierWritesAndClearsTheFlag) {
 // says only that nothing was saved - not that the entry was saved and the
 // words before carried over - and the file and memory hold none of it.
 TEST_F(Sync, AFailureTheEngineRolledBackIsToldAsOneTrueMessage) {
-    db.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON fa2ar WHEN new.vag='بد' "
-            "BEGIN SELECT RAISE(ROLLBACK, 'refused by test'); END;"_s);
+    if (TempDatabase::onServer())
+        db.exec(uR"(CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  RAISE EXCEPTION 'refused by test';
+END $$;
+CREATE TRIGGER refuse BEFORE INSERT ON fa2ar FOR EACH ROW WHEN (NEW.vag = 'بد')
+  EXECUTE FUNCTION refuse();)"_s);
+    else
+        db.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON fa2ar WHEN new.vag='بد' "
+                "BEGIN SELECT RAISE(ROLLBACK, 'refused by test'); END;"_s);
     QString message;
     try {
         postAr(u"سيء"_s, u"خوب، بد، زشت"_s);
     } catch (const Error& e) {
         message = e.message();
     }
-    EXPECT_EQ(message, u"The entry “سيء” was not saved in ar2fa: fa2ar could not be kept in step "
-                       "with it, as the entry “بد” was refused (fa2ar: the database refused the "
-                       "entry: refused by test.). The database gave up the save after an error; "
-                       "nothing of it was saved."_s);
+    EXPECT_EQ(message.toStdString(),
+              "The entry “سيء” was not saved in ar2fa: fa2ar could not be kept in step "
+              "with it, as the entry “بد” was refused (fa2ar: the database refused the "
+              "entry: refused by test.). The database gave up the save after an error; "
+              "nothing of it was saved.");
     EXPECT_EQ(db.queryText(u"SELECT count(*) FROM ar2fa"_s), u"0"_s);
     EXPECT_EQ(db.queryRows(u"SELECT vag FROM fa2ar"_s), QStringList{u"نامه"_s});
     EXPECT_EQ(store.ADOTable2.rowCount(), 0);

@@ -138,7 +138,9 @@ TEST_F(KillAndTwoWriters, AKilledSaveLeavesTheStateBeforeOrAfterIt) {
         const qint64 at = QRandomGenerator::global()->bounded(fullUs + fullUs / 5);
         run(db, at);
         SCOPED_TRACE(at);
-        EXPECT_EQ(db.queryText(u"PRAGMA integrity_check"_s), u"ok"_s);
+        if (!TempDatabase::onServer()) {
+            EXPECT_EQ(db.queryText(u"PRAGMA integrity_check"_s), u"ok"_s);
+        }
         const QStringList now = contents(db);
         EXPECT_TRUE(now == before || now == after);
         old += now == before;
@@ -176,6 +178,7 @@ TEST_F(KillAndTwoWriters, TwoProgramsSavingAtOnceCreateNoHeadwordTwice) {
 // kept - nor the delete the user made in one of its pauses, which joined it.
 // The message says both, and the file and the lists are as before the save.
 TEST(SaveFailure, ACommitThatFailsUndoesADeleteMadeInAPauseAndSaysSo) {
+    LEXORA_SKIP_ON_SERVER("a full disk under the file is a file's matter");
     LEXORA_FULL_DISK(disk, 1024);
     TempDatabase source({{u"قلم"_s, u"خودکار"_s}}, {{u"نامه"_s, u"رسالة"_s}});
     const QString path = disk.path(u"Lexora.mdb"_s);

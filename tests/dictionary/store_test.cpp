@@ -53,6 +53,7 @@ TEST_F(Store, OpensEveryTableInKeyOrderOnItsFirstRow) {
 }
 
 TEST(StoreOpen, ReportsEachBrokenFileClearly) {
+    LEXORA_SKIP_ON_SERVER("damaged and foreign files are a file's matter");
     TempDatabase db;
     DictionaryStore store;
     EXPECT_TRUE(
@@ -91,25 +92,39 @@ TEST(StoreOpen, StopsAtAMissingTableOrIndexWithTheEarlierTablesOpen) {
     EXPECT_EQ(errorOf([&] { third.open(db.path()); }), "The table fa2ar has no column cat.");
 }
 
+// The version of the key folding as the database records it: SQLite's
+// user_version, a row of the meta table on a server.
+QString foldingOf(const TempDatabase& db) {
+    return db.queryText(TempDatabase::onServer()
+                            ? u"SELECT value FROM lexora_meta WHERE key='folding'"_s
+                            : u"PRAGMA user_version"_s);
+}
+void setFolding(const TempDatabase& db, qint64 version) {
+    db.exec((TempDatabase::onServer() ? u"UPDATE lexora_meta SET value=%1 WHERE key='folding'"_s
+                                      : u"PRAGMA user_version=%1"_s)
+                .arg(version));
+}
+
 TEST(StoreOpen, KeysMadeByAnotherFoldingAreMadeAgainOrTheFileRefused) {
     // A file from before the folding was versioned: its keys are not trusted.
     TempDatabase db({{u"كتاب"_s, u"x"_s}}, {}, {{u"پیکان"_s, u"y"_s}});
-    db.exec(u"UPDATE ar2fa SET zvag='stale'; UPDATE Lisan SET zvag=vag; PRAGMA user_version=0"_s);
+    db.exec(u"UPDATE ar2fa SET zvag='stale'; UPDATE Lisan SET zvag=vag"_s);
+    setFolding(db, 0);
     {
         DictionaryStore store;
         store.open(db.path());
         EXPECT_EQ(store.ADOTable2.text(u"zvag"_s), myzip(u"كتاب"));
         EXPECT_EQ(store.ADOTable5.text(u"zvag"_s), myzip(u"پیکان"));
     }
-    EXPECT_EQ(db.queryText(u"PRAGMA user_version"_s), QString::number(kFoldingVersion));
+    EXPECT_EQ(foldingOf(db), QString::number(kFoldingVersion));
     EXPECT_EQ(db.queryText(u"SELECT zvag FROM Lisan"_s), myzip(u"پیکان"));
 
     // A newer program's keys would be misread: refused, the file untouched.
-    db.exec(u"PRAGMA user_version=%1"_s.arg(kFoldingVersion + 1));
+    setFolding(db, kFoldingVersion + 1);
     DictionaryStore newer;
     EXPECT_TRUE(errorOf([&] { newer.open(db.path()); }).contains("newer version of Lexora"));
     EXPECT_FALSE(newer.ADOConnection1.isOpen());
-    EXPECT_EQ(db.queryText(u"PRAGMA user_version"_s), QString::number(kFoldingVersion + 1));
+    EXPECT_EQ(foldingOf(db), QString::number(kFoldingVersion + 1));
 }
 
 // Reading only the first rows is a head start: a start that cannot read them
@@ -278,6 +293,7 @@ TEST(StoreOpen, EveryOperationOnAClosedDatasetSaysSo) {
 }
 
 TEST(StoreTexts, ComeBackCodePointForCodePoint) {
+    LEXORA_SKIP_ON_SERVER("only a file stores a NUL or bytes that are not UTF-8 as text");
     const QString mixed = u"كَتَبَ\u200Cمی‌روم 𝔸😀 ab 漢字 \u0000x"_s;
     TempDatabase db({{mixed, mixed}});
     // Text the engine holds but that is not UTF-8: shown as replacement characters.
@@ -354,7 +370,7 @@ TEST(StoreTexts, NullAndEmptyStayApartAndASharedTextChangesAlone) {
         EXPECT_EQ(after.number(Column::Cat), e.cat) << r.id();
     }
     EXPECT_EQ(db.queryText(u"SELECT group_concat(vag || '=' || ifnull(zvag, 'NULL'), ' ') FROM "
-                           "(SELECT * FROM ar2fa ORDER BY id)"_s),
+                           "(SELECT * FROM ar2fa ORDER BY id) AS r"_s),
               u"x1=k x2=NULL x3= x5000000000="_s);
 }
 
@@ -399,7 +415,8 @@ TEST_F(Store, TypedWritesGiveTheirValuesAndLeaveNothingBehindWhenRefused) {
     TableDataset& t = store.ADOTable3;
     t.insertEntry(Row::entry(u"کتاب"_s, u"كتاب"_s, false, 1));
     EXPECT_EQ(t.text(u"vag"_s), u"کتاب"_s);
-    EXPECT_EQ(db.queryText("SELECT vag||'|'||zvag||'|'||tarjome||'|'||flaq||'|'||cat||'|'||(id>0) "
+    EXPECT_EQ(db.queryText("SELECT vag||'|'||zvag||'|'||tarjome||'|'||flaq||'|'||cat||'|'||"
+                           "CASE WHEN id>0 THEN 1 END "
                            "FROM fa2ar WHERE tarjome='كتاب'"),
               u"کتاب|كتاب|كتاب|0|1|1"_s);
     // Marks not given are left to the database.
@@ -726,6 +743,7 @@ QString rowAsStored(const TempDatabase& db, const lexora::testing::OddRow& r,
 // Every such entry saves and deletes; what the edit left alone keeps the
 // file's own bytes and types.
 TEST(StoreOddRows, EachIsEditedAndDeletedAndWhatTheEditLeftAloneStaysAsStored) {
+    LEXORA_SKIP_ON_SERVER("only a file holds values of another type than the column's");
     for (const lexora::testing::OddRow& r : lexora::testing::kOddRows) {
         SCOPED_TRACE(r.name);
         TempDatabase db;
@@ -753,6 +771,7 @@ TEST(StoreOddRows, EachIsEditedAndDeletedAndWhatTheEditLeftAloneStaysAsStored) {
 // writes over it as the message promised. A delete reads the row when it
 // begins, and so removes the changed row.
 TEST(StoreOddRows, AChangeThatLooksTheSameInMemoryIsRefusedOnceThenSavedOver) {
+    LEXORA_SKIP_ON_SERVER("only a file holds values of another type than the column's");
     for (const lexora::testing::OddRow& r : lexora::testing::kOddRows) {
         SCOPED_TRACE(r.name);
         TempDatabase db;
@@ -783,6 +802,7 @@ TEST(StoreOddRows, AChangeThatLooksTheSameInMemoryIsRefusedOnceThenSavedOver) {
 // A definition kept in the file and stored as a blob stays one, bytes and
 // type, through edits of its headword, and the edits after them still name it.
 TEST(StoreOddRows, ADefinitionLeftAloneKeepsItsTypeThroughEdits) {
+    LEXORA_SKIP_ON_SERVER("only a file stores a definition as a blob");
     TempDatabase db;
     db.exec(u"INSERT INTO Sihah (vag, zvag, tarjome) VALUES ('ك', 'ك', x'41ff42')"_s);
     DictionaryStore store;

@@ -74,7 +74,14 @@ TEST(TableRefresh, AReplacedTableIsTakenInWithOneReset) {
         CountingListener counts;
         RowStore& rows = store.tables().table(u"ar2fa"_s);
         rows.addListener(&counts);
-        db.exec(u"BEGIN; DELETE FROM ar2fa; "_s + fillSql(u"n"_s, c.newRows, true) + u" COMMIT;"_s);
+        // A server's table gives its ids from a sequence: started again, as
+        // a file gives them.
+        const QString idsAgain = TempDatabase::onServer()
+                                     ? u"SELECT setval(pg_get_serial_sequence('ar2fa', 'id'), 1, "
+                                       "false); "_s
+                                     : QString();
+        db.exec(u"BEGIN; DELETE FROM ar2fa; "_s + idsAgain + fillSql(u"n"_s, c.newRows, true) +
+                u" COMMIT;"_s);
         EXPECT_TRUE(store.tables().catchUpWithOtherWriters());
         rows.removeListener(&counts);
 

@@ -6,9 +6,14 @@
 #include "dictionary/store/utf8.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdexcept>
+
+#ifdef LEXORA_POSTGRES
+#include "dictionary/store/pg/pg_connection.h"
+#endif
 
 namespace lexora::testing {
 
@@ -44,11 +49,123 @@ void fill(sqlite3* db, const char* table, const TempDatabase::Entries& entries) 
     sqlite3_finalize(st);
 }
 
+DatabaseServer* server = nullptr;
+
+#ifdef LEXORA_POSTGRES
+
+int serverDatabases = 0;
+
+// What the tests' checks ask of SQLite, defined on the server alike.
+constexpr char kSqliteFunctions[] = R"sql(
+CREATE FUNCTION quote(v anyelement) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN 'NULL'
+              WHEN pg_typeof(v) IN ('text'::regtype, 'character varying'::regtype)
+                THEN quote_literal(v::text)
+              ELSE v::text END $$;
+CREATE FUNCTION typeof(v anyelement) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN v IS NULL THEN 'null'
+              WHEN pg_typeof(v) IN ('smallint'::regtype, 'integer'::regtype, 'bigint'::regtype,
+                                    'boolean'::regtype) THEN 'integer'
+              WHEN pg_typeof(v) IN ('real'::regtype, 'double precision'::regtype,
+                                    'numeric'::regtype) THEN 'real'
+              WHEN pg_typeof(v) = 'bytea'::regtype THEN 'blob'
+              ELSE 'text' END $$;
+CREATE FUNCTION ifnull(v anyelement, otherwise text) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT coalesce(v::text, otherwise) $$;
+CREATE FUNCTION lexora_test_concat(sofar text, v text, sep text) RETURNS text LANGUAGE sql
+  IMMUTABLE AS $$ SELECT CASE WHEN v IS NULL THEN sofar WHEN sofar IS NULL THEN v
+                              ELSE sofar || sep || v END $$;
+CREATE FUNCTION lexora_test_concat(sofar text, v text) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT lexora_test_concat(sofar, v, ',') $$;
+CREATE AGGREGATE group_concat(text, text) (SFUNC = lexora_test_concat, STYPE = text);
+CREATE AGGREGATE group_concat(text) (SFUNC = lexora_test_concat, STYPE = text);
+CREATE FUNCTION printf(format text, n bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT regexp_replace(format, '%0\d+d',
+                        lpad(n::text, substring(format FROM '%0(\d+)d')::int, '0')) $$;
+CREATE FUNCTION lexora_test_cat(a integer, b integer) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT a::text || b::text $$;
+CREATE OPERATOR || (LEFTARG = integer, RIGHTARG = integer, FUNCTION = lexora_test_cat);
+CREATE FUNCTION lexora_test_cat(a integer, b bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT a::text || b::text $$;
+CREATE OPERATOR || (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = lexora_test_cat);
+)sql";
+
+// SQLite's SQL of the tests as the server reads it: the tables whose names
+// have capitals (and their indexes and triggers) are quoted, outside string
+// literals.
+QByteArray serverForm(const QString& sql) {
+    static const QRegularExpression mixedCase(QStringLiteral(R"(\b((?:Lisan|Sihah)\w*)\b)"));
+    QString out;
+    qsizetype from = 0;
+    while (from < sql.size()) {
+        const qsizetype quote = sql.indexOf(u'\'', from);
+        const qsizetype end = quote < 0 ? sql.size() : quote;
+        QString plain = sql.mid(from, end - from);
+        plain.replace(mixedCase, QStringLiteral("\"\\1\""));
+        out += plain;
+        if (quote < 0)
+            break;
+        qsizetype close = sql.indexOf(u'\'', quote + 1);
+        while (close >= 0 && close + 1 < sql.size() && sql[close + 1] == u'\'')
+            close = sql.indexOf(u'\'', close + 2);
+        const qsizetype stop = close < 0 ? sql.size() : close + 1;
+        out += sql.mid(quote, stop - quote);
+        from = stop;
+    }
+    return out.toUtf8();
+}
+
+#endif
+
 } // namespace
+
+struct TempDatabase::ServerLink {
+#ifdef LEXORA_POSTGRES
+    explicit ServerLink(const QString& where) : connection(where) {}
+    pg::Connection& live() {
+        if (connection.isLost())
+            connection.reconnect();
+        return connection;
+    }
+    pg::Connection connection;
+#endif
+};
+
+void TempDatabase::useServer(DatabaseServer* s) {
+    server = s;
+}
+
+bool TempDatabase::onServer() {
+    return server != nullptr;
+}
 
 TempDatabase::TempDatabase(const Entries& ar2fa, const Entries& fa2ar, const Entries& lisan,
                            const Entries& sihah) {
     QDir(dir_.path()).mkpath(QStringLiteral("data"));
+    if (server) {
+#ifdef LEXORA_POSTGRES
+        serverName_ = QStringLiteral("lexora_test_%1").arg(++serverDatabases);
+        path_ = server->create(serverName_);
+        schema::create(path_);
+        server_ = std::make_unique<ServerLink>(path_);
+        pg::Connection& c = server_->connection;
+        c.execScript(kSqliteFunctions);
+        const std::pair<const char*, const Entries*> tables[] = {
+            {"ar2fa", &ar2fa}, {"fa2ar", &fa2ar}, {"\"Lisan\"", &lisan}, {"\"Sihah\"", &sihah}};
+        pg::Transaction tx(c);
+        for (const auto& [table, entries] : tables) {
+            const QByteArray sql =
+                QByteArray("INSERT INTO ") + table + " (vag, zvag, tarjome) VALUES ($1, $2, $3)";
+            for (const auto& e : *entries)
+                c.exec(sql.constData(),
+                       {e.headword, myzip(trimControls(e.headword)), e.translation});
+        }
+        tx.commit();
+        return;
+#else
+        throw std::runtime_error("this build has no PostgreSQL engine");
+#endif
+    }
     path_ = dir_.path() + QStringLiteral("/data/Lexora.mdb");
     schema::create(path_);
     Connection c(path_);
@@ -58,7 +175,20 @@ TempDatabase::TempDatabase(const Entries& ar2fa, const Entries& fa2ar, const Ent
     fill(c.db, "Sihah", sihah);
 }
 
+TempDatabase::~TempDatabase() {
+    if (server_) {
+        server_.reset();
+        server->drop(serverName_);
+    }
+}
+
 void TempDatabase::exec(const QString& sql) const {
+#ifdef LEXORA_POSTGRES
+    if (server_) {
+        server_->live().execScript(serverForm(sql).constData());
+        return;
+    }
+#endif
     Connection c(path_);
     char* msg = nullptr;
     if (sqlite3_exec(c.db, sql.toUtf8().constData(), nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -74,6 +204,27 @@ QString TempDatabase::queryText(const QString& sql) const {
 }
 
 QStringList TempDatabase::queryRows(const QString& sql) const {
+#ifdef LEXORA_POSTGRES
+    if (server_) {
+        const pg::Result r = server_->live().exec(serverForm(sql).constData());
+        QStringList out;
+        for (int row = 0; row < r.rows(); ++row) {
+            QStringList cols;
+            for (int col = 0; col < r.columns(); ++col) {
+                // A truth value reads as SQLite gives it, 1 or 0.
+                constexpr unsigned kBool = 16;
+                if (r.isNull(row, col))
+                    cols << QStringLiteral("NULL");
+                else if (r.typeOf(col) == kBool)
+                    cols << QString::number(r.boolean(row, col) ? 1 : 0);
+                else
+                    cols << r.text(row, col);
+            }
+            out << cols.join(u'|');
+        }
+        return out;
+    }
+#endif
     Connection c(path_);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(c.db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
