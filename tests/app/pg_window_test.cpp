@@ -4,6 +4,7 @@
 #include "app/main_form.h"
 #include "cli/cli.h"
 #include "dictionary/import/access_reader.h"
+#include "platform/data_controls.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/images.h"
