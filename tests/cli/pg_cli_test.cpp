@@ -394,3 +394,27 @@ TEST_F(PgCli, LexoraDbChoosesTheDatabaseAndDbWins) {
                   onServer);
     }
 }
+
+// The rights the README's team set-up grants are the ones each kind of user
+// needs: editors save, with the synchronisation, and readers only read.
+TEST_F(PgCli, TheReadmesGrantsLetEditorsSaveAndReadersRead) {
+    const QString name = newDatabase(u"team"_s);
+    ASSERT_EQ(runCli({u"--db"_s, uri(name), u"init"_s}).status, 0);
+    pgCluster().createRole(u"team_editor"_s);
+    pgCluster().createRole(u"team_reader"_s);
+    pgCluster().exec(
+        u"GRANT SELECT ON ALL TABLES IN SCHEMA public TO team_editor, team_reader;"
+        " GRANT INSERT, UPDATE, DELETE ON ar2fa, fa2ar, \"Lisan\", \"Sihah\" TO team_editor;"
+        " GRANT USAGE ON SEQUENCE ar2fa_id_seq, fa2ar_id_seq, \"Lisan_id_seq\", \"Sihah_id_seq\""
+        " TO team_editor"_s,
+        name);
+    const QString editor = pgCluster().uri(name, u"team_editor"_s);
+    const QString reader = pgCluster().uri(name, u"team_reader"_s);
+
+    const auto saved = runCli({u"--db"_s, editor, u"post"_s, u"ar2fa"_s, u"بيت"_s, u"خانه"_s});
+    EXPECT_EQ(saved.status, 0) << s(saved.err);
+    EXPECT_EQ(runCli({u"--db"_s, reader, u"list"_s, u"fa2ar"_s}).out, u"خانه\tبيت\n"_s);
+    const auto refused = runCli({u"--db"_s, reader, u"post"_s, u"Lisan"_s, u"علم"_s, u"x"_s});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(s(refused.err), HasSubstr("may only be read"));
+}
