@@ -7,6 +7,7 @@
 
 #include "dictionary/import/access_reader.h"
 #include "dictionary/program_paths.h"
+#include "dictionary/store/plain/server_address.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
@@ -16,6 +17,10 @@
 
 #include "app/about/about.h"
 #include "app/settings/settings_file.h"
+
+#ifdef LEXORA_POSTGRES
+#include "dictionary/store/pg/pg_connection.h"
+#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,9 +44,16 @@ bool answeredOption(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--help") == 0) {
             const QString program = lexora::programFolder();
             const lexora::UserFiles files = lexora::userFiles(program);
-            std::printf("Usage: lexora [--help] [--version] [--lookup WORD | --lookup-selection]\n"
+            std::printf("Usage: lexora [--help] [--version] [--db FILE|URL]\n"
+                        "              [--lookup WORD | --lookup-selection]\n"
                         "A dictionary of Arabic and Persian: Arabic-Persian, Persian-Arabic,\n"
                         "Lisan al-Arab and al-Sihah.\n\n"
+                        "  --db FILE|URL        open FILE, or the dictionary shared on a\n"
+                        "                       PostgreSQL server (a postgresql:// URL or\n"
+                        "                       \"host=... dbname=...\"), instead of the\n"
+                        "                       database below; without --db the environment\n"
+                        "                       variable LEXORA_DB names it. Keep a server's\n"
+                        "                       password in ~/.pgpass\n"
                         "  --lookup WORD        look WORD up in the running window (which comes\n"
                         "                       to the front), or in a new one\n"
                         "  --lookup-selection   the same for the selected text (the clipboard's\n"
@@ -63,6 +75,40 @@ struct LookupRequest {
     QString word;
     bool given() const { return selection || !word.isEmpty(); }
 };
+
+// The database --db names (the last one given), or LEXORA_DB when there is
+// no --db; nothing when neither names one.
+struct DatabaseChoice {
+    QString where;
+    bool onCommandLine = false;
+};
+
+DatabaseChoice databaseChoice(int argc, char* argv[]) {
+    DatabaseChoice choice;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--db") == 0 && i + 1 < argc) {
+            choice = {QString::fromLocal8Bit(argv[++i]), true};
+        } else if (std::strncmp(argv[i], "--db=", 5) == 0) {
+            choice = {QString::fromLocal8Bit(argv[i] + 5), true};
+        }
+    }
+    if (!choice.onCommandLine)
+        choice.where = qEnvironmentVariable("LEXORA_DB");
+    return choice;
+}
+
+// What a connection string with a password written into it must hear; empty
+// for any other database.
+QString passwordWarningFor(const DatabaseChoice& choice) {
+#ifdef LEXORA_POSTGRES
+    if (choice.onCommandLine && lexora::plain::isServerAddress(choice.where.toStdString()) &&
+        lexora::pg::holdsPassword(choice.where))
+        return lexora::pg::passwordWarning() + u'.';
+#else
+    Q_UNUSED(choice);
+#endif
+    return {};
+}
 
 LookupRequest lookupRequest(int argc, char* argv[]) {
     LookupRequest r;
@@ -90,7 +136,13 @@ int main(int argc, char* argv[]) {
     if (!lookup.word.isEmpty() && channel::send(socket, lookup.word))
         return 0;
     const QString program = lexora::programFolder();
-    const lexora::UserFiles files = lexora::userFiles(program);
+    lexora::UserFiles files = lexora::userFiles(program);
+    const DatabaseChoice database = databaseChoice(argc, argv);
+    if (!database.where.isEmpty())
+        files.database = database.where;
+    const QString passwordWarning = passwordWarningFor(database);
+    if (!passwordWarning.isEmpty())
+        std::fprintf(stderr, "lexora: %s\n", passwordWarning.toLocal8Bit().constData());
 
     QApplication app(argc, argv);
     // The desktop entry's name: what a Wayland compositor finds the icon by.
@@ -112,6 +164,9 @@ int main(int argc, char* argv[]) {
         program, lexora::platform::runningProgramPath(), files, nullptr,
         lexora::app::TMainForm::kFirstPageRows);
     form->show();
+    // Once, where the user looks: the window goes on all the same.
+    if (!passwordWarning.isEmpty())
+        form->StatusPanels[0]->setText(passwordWarning);
     std::unique_ptr<TAboutBox> about;
     form->makeAboutBox = [&about, &form]() -> QDialog* {
         about = std::make_unique<TAboutBox>(

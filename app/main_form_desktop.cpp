@@ -18,7 +18,6 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,9 +187,8 @@ void TMainForm::noteReadOnlyDictionary() {
     if (readOnlyNoted_ || !store.ADOConnection1.isOpen() || !store.ADOConnection1.isReadOnly())
         return;
     readOnlyNoted_ = true;
-    platform::Dialogs::information(this,
-                                   texts::kReadOnlyNote.of(FarsiUi).toString().arg(
-                                       QDir::toNativeSeparators(store.ADOConnection1.path())));
+    platform::Dialogs::information(
+        this, texts::kReadOnlyNote.of(FarsiUi).toString().arg(store.ADOConnection1.displayName()));
 }
 
 void TMainForm::refuseEditOnReadOnly() {
@@ -198,8 +196,8 @@ void TMainForm::refuseEditOnReadOnly() {
         return;
     N12->setChecked(false);
     applyEditModeSettings(false);
-    throw Error(texts::kReadOnlyEdit.of(FarsiUi).toString().arg(
-        QDir::toNativeSeparators(store.ADOConnection1.path())));
+    throw Error(
+        texts::kReadOnlyEdit.of(FarsiUi).toString().arg(store.ADOConnection1.displayName()));
 }
 
 bool TMainForm::showMenuHintOfDisabledItem(QObject* watched, QEvent* e) {

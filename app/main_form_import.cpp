@@ -90,8 +90,7 @@ void TMainForm::ImportDictionaryExecute() {
 void TMainForm::importFile(const QString& file) {
     const Database& db = store.ADOConnection1;
     if (db.isOpen() && db.isReadOnly())
-        throw Error(
-            texts::kImportReadOnly.of(FarsiUi).toString().arg(QDir::toNativeSeparators(db.path())));
+        throw Error(texts::kImportReadOnly.of(FarsiUi).toString().arg(db.displayName()));
     if (!ImportDictionary->isEnabled())
         return;
     ImportDialog dialog(FarsiUi, MojamType, this);

@@ -48,7 +48,12 @@ void TMainForm::N10Click() {
 void TMainForm::ShowMsgs() {
     const bool fa = FarsiUi;
     const QString title = texts::kWindowTitle.of(fa).toString();
-    setWindowTitle(title + VersionSuffix);
+    // A dictionary shared on a server is named in the caption, so that a
+    // user with more than one knows which this window edits.
+    const QString shared = store.ADOConnection1.isServer()
+                               ? QStringLiteral(" \u2014 ") + store.ADOConnection1.displayName()
+                               : QString();
+    setWindowTitle(title + VersionSuffix + shared);
     // Message boxes carry the application title; the window caption does
     // not get Qt's display name appended.
     platform::setApplicationTitle(title);

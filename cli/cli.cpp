@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "cli/copy_command.h"
 #include "cli/fulltext_command.h"
 #include "cli/lookup_command.h"
 #include "cli/progress_bar.h"
@@ -20,9 +21,14 @@
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
 #include "dictionary/store/entry_reader.h"
+#include "dictionary/store/plain/server_address.h"
 #include "dictionary/store/schema.h"
 #include "dictionary/word_lookup.h"
 #include "dictionary/word_splitter.h"
+
+#ifdef LEXORA_POSTGRES
+#include "dictionary/store/pg/pg_connection.h"
+#endif
 
 #include <QFile>
 #include <QHash>
@@ -33,7 +39,7 @@ namespace lexora::cli {
 namespace {
 
 const char kUsage[] =
-    "Usage: lexora-cli [--db FILE] [--loose] COMMAND ...\n"
+    "Usage: lexora-cli [--db FILE|URL] [--loose] COMMAND ...\n"
     "Look-ups and edits on a Lexora dictionary database. DICT is ar2fa, fa2ar,\n"
     "Lisan or Sihah. Options may stand anywhere; after -- nothing is an option.\n"
     "--loose makes filter and search ignore Arabic marks, tatweel and zero-width\n"
@@ -101,7 +107,18 @@ const char kUsage[] =
     "  roots WORD                        the roots an Arabic word may come from,\n"
     "                                    likeliest first, at most 10 (exit status\n"
     "                                    1 when there is none)\n"
-    "  --db FILE                         work on FILE instead of the database below\n"
+    "  init                              make a new, empty dictionary database: the\n"
+    "                                    file --db names, or the tables in the empty\n"
+    "                                    server database --db names\n"
+    "  copy SRC DST                      copy all four dictionaries, every entry with\n"
+    "                                    its id, from SRC into DST, each a file or a\n"
+    "                                    server's connection string; DST is a new\n"
+    "                                    file or an empty database. All or nothing\n"
+    "  --db FILE|URL                     work on FILE, or on the dictionary on a\n"
+    "                                    PostgreSQL server (a postgresql:// URL or\n"
+    "                                    \"host=... dbname=...\"), instead of the\n"
+    "                                    database below; without --db, the\n"
+    "                                    environment variable LEXORA_DB names it\n"
     "  --help                            this text\n"
     "  --version                         the program's version\n"
     "\n"
@@ -113,8 +130,10 @@ const char kUsage[] =
     "are, it is first converted into Lexora's own format; the Access file is kept\n"
     "beside it as NAME.access-original.\n"
     "\n"
-    "A database this user may not write (a read-only file, folder or mount) is\n"
-    "read as usual; post and import then fail with exit status 2.\n";
+    "A database this user may not write (a read-only file, folder or mount, or a\n"
+    "server role that may only read) is read as usual; post and import then fail\n"
+    "with exit status 2. Keep a server's password in ~/.pgpass, not in the\n"
+    "connection string.\n";
 
 // Where the database is, as this copy of the program finds it.
 QString filesText() {
@@ -134,6 +153,23 @@ QString filesText() {
 struct UsageError {
     QString message;
 };
+
+bool isServer(const QString& where) {
+    return plain::isServerAddress(where.toStdString());
+}
+
+// A password written into a connection string on the command line is seen
+// by every user of the computer: the run goes on, with a word on keeping it
+// elsewhere.
+void warnOfPassword(const QString& where, const Output& io) {
+#ifdef LEXORA_POSTGRES
+    if (isServer(where) && pg::holdsPassword(where))
+        io.err(("lexora-cli: " + pg::passwordWarning() + QStringLiteral(".\n")).toUtf8());
+#else
+    Q_UNUSED(where);
+    Q_UNUSED(io);
+#endif
+}
 
 void line(const Output& io, const QString& text) {
     io.out((text + u'\n').toUtf8());
@@ -184,7 +220,7 @@ DictionaryKind dictionaryKindOf(const QString& name) {
 void needArgs(const QStringList& args, int n, const char* usage) {
     if (args.size() != n)
         throw UsageError{
-            QStringLiteral("usage: lexora-cli [--db FILE] %1").arg(QLatin1String(usage))};
+            QStringLiteral("usage: lexora-cli [--db FILE|URL] %1").arg(QLatin1String(usage))};
 }
 
 // Saves as a post from the whole list does: the first entry in list order
@@ -223,7 +259,7 @@ void reportUnconverted(const Output& io, qint64 count, const QStringList& places
 // run finds the converted file.
 QString prepareDatabase(const QString& given, const Output& io) {
     const QString path = given.isEmpty() ? defaultDatabasePath() : given;
-    if (!import::isAccessFile(path))
+    if (isServer(path) || !import::isAccessFile(path))
         return path;
     ProgressBar bar(io, QStringLiteral("converting the Access dictionary"));
     const import::AccessConversion c = import::convertAccessDatabase(path, bar.callback());
@@ -261,7 +297,8 @@ ParsedArgs parseArgs(const QStringList& args, const QStringList& flags, const QS
             p.values.insert(a, args[++i]);
         } else if (a.startsWith(QLatin1String("--"))) {
             throw UsageError{
-                QStringLiteral("unknown option \u201C%1\u201D; usage: lexora-cli [--db FILE] %2")
+                QStringLiteral(
+                    "unknown option \u201C%1\u201D; usage: lexora-cli [--db FILE|URL] %2")
                     .arg(a, QLatin1String(usage))};
         } else {
             p.positional << a;
@@ -377,7 +414,7 @@ int importAccessCommand(const QStringList& args, const QString& dbPath, const Ou
     for (const QString& o : {table, headword, translation, into})
         if (!a.values.contains(o))
             throw UsageError{
-                QStringLiteral("import-access needs %1; usage: lexora-cli [--db FILE] %2")
+                QStringLiteral("import-access needs %1; usage: lexora-cli [--db FILE|URL] %2")
                     .arg(o, QLatin1String(kUsageLine))};
     dictionaryKindOf(a.values[into]);
     int page = 0;
@@ -406,6 +443,7 @@ int run(const QStringList& argsIn, const Output& io) {
         // The options every command shares may stand anywhere; "--" ends
         // them, so a headword that starts with two hyphens can still be given.
         QString dbPath;
+        bool dbGiven = false;
         bool help = false;
         bool version = false;
         bool loose = false;
@@ -418,10 +456,13 @@ int run(const QStringList& argsIn, const Output& io) {
             }
             if (a == QLatin1String("--db")) {
                 if (i + 1 >= args.size())
-                    throw UsageError{QStringLiteral("--db needs a file name")};
+                    throw UsageError{
+                        QStringLiteral("--db needs a file name or a server's connection string")};
                 dbPath = args[++i];
+                dbGiven = true;
             } else if (a.startsWith(QLatin1String("--db="))) {
                 dbPath = a.mid(5);
+                dbGiven = true;
             } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
                 help = true;
             } else if (a == QLatin1String("--loose")) {
@@ -433,6 +474,10 @@ int run(const QStringList& argsIn, const Output& io) {
             }
         }
         args = rest;
+        if (dbGiven)
+            warnOfPassword(dbPath, io);
+        else
+            dbPath = qEnvironmentVariable("LEXORA_DB");
         if (help) {
             io.out(QByteArray(kUsage) + filesText().toUtf8());
             return 0;
@@ -461,6 +506,21 @@ int run(const QStringList& argsIn, const Output& io) {
             for (const QString& w : splitTranslation(args[0]))
                 line(io, escapeField(w));
             return 0;
+        }
+        if (command == QLatin1String("init")) {
+            needArgs(args, 0, "init");
+            if (dbPath.isEmpty())
+                throw UsageError{QStringLiteral(
+                    "init needs the database to make: lexora-cli --db FILE|URL init")};
+            return initCommand(dbPath, io);
+        }
+        if (command == QLatin1String("copy")) {
+            needArgs(args, 2, "copy SRC DST");
+            for (const QString& where : args)
+                warnOfPassword(where, io);
+            return copyCommand(
+                args[0], args[1], [&io](const QString& file) { return prepareDatabase(file, io); },
+                io);
         }
         if (command == QLatin1String("import"))
             return importCommand(args, dbPath, io);
@@ -499,7 +559,7 @@ int run(const QStringList& argsIn, const Output& io) {
                                  .arg(command)};
         if (args.isEmpty())
             throw UsageError{
-                QStringLiteral("usage: lexora-cli [--db FILE] %1 DICT ...").arg(command)};
+                QStringLiteral("usage: lexora-cli [--db FILE|URL] %1 DICT ...").arg(command)};
         const DictionaryKind kind = dictionaryKindOf(args[0]);
         if (command == QLatin1String("list"))
             needArgs(args, 1, "list DICT");

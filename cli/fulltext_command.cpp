@@ -17,7 +17,7 @@ int grepCommand(const QStringList& args, const std::function<QString()>& databas
         return 2;
     };
     if (args.size() != 2)
-        return usage(QStringLiteral("usage: lexora-cli [--db FILE] [--loose] grep DICT TEXT"));
+        return usage(QStringLiteral("usage: lexora-cli [--db FILE|URL] [--loose] grep DICT TEXT"));
     const QString dict = args[0];
     if (!kindOfTable(dict))
         return usage(QStringLiteral("unknown dictionary \u201C%1\u201D (use ar2fa, fa2ar, Lisan "

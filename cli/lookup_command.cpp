@@ -55,7 +55,7 @@ int lookupCommand(const QStringList& given, const std::function<QString()>& data
         return 2;
     };
     if (args.size() != 2)
-        return usage(QStringLiteral("usage: lexora-cli [--db FILE] lookup DICT WORD [--why]"));
+        return usage(QStringLiteral("usage: lexora-cli [--db FILE|URL] lookup DICT WORD [--why]"));
     const std::optional<DictionaryKind> kind = kindOfTable(args[0]);
     if (!kind)
         return usage(QStringLiteral("unknown dictionary \u201C%1\u201D (use ar2fa, fa2ar, Lisan "

@@ -6,11 +6,13 @@
 #include "dictionary/plain_text.h"
 #include "dictionary/store/plain/default_place.h"
 #include "dictionary/store/plain/reader.h"
+#include "dictionary/store/plain/server_address.h"
 #include "dictionary/store/plain/utf.h"
 #include "dictionary/word_keys.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -207,6 +209,13 @@ std::optional<int> quickLookup(int argc, char** argv) {
         return std::nullopt;
     const std::optional<DictionaryKind> kind = plain::kindOfTable(rest[1]);
     if (!kind)
+        return std::nullopt;
+    // LEXORA_DB names the database when --db does not, as in the full program.
+    if (!database)
+        if (const char* fromEnvironment = std::getenv("LEXORA_DB"))
+            database = std::string(fromEnvironment);
+    // A server's dictionary is read by the full program, with its engine.
+    if (database && plain::isServerAddress(*database))
         return std::nullopt;
     if (!database || database->empty())
         database = defaultDatabase();

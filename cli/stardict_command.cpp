@@ -24,7 +24,7 @@ QString unknownDictionary(const QString& name) {
 int exportStarDictCommand(const QStringList& args, const std::function<QString()>& database,
                           const Output& io) {
     static const QString kUsage =
-        QStringLiteral("usage: lexora-cli [--db FILE] export-stardict DICT DIR");
+        QStringLiteral("usage: lexora-cli [--db FILE|URL] export-stardict DICT DIR");
     for (const QString& a : args)
         if (a.startsWith(QLatin1String("--")))
             return usage(io, QStringLiteral("unknown option \u201C%1\u201D; %2").arg(a, kUsage));

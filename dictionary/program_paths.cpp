@@ -3,6 +3,7 @@
 #include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/plain/default_place.h"
+#include "dictionary/store/plain/server_address.h"
 #include "dictionary/translate.h"
 
 #include <QDir>
@@ -66,7 +67,9 @@ UserFiles userFiles(const QString& programFolder) {
 }
 
 void provideUserDatabase(const UserFiles& files, const QString& programFolder) {
-    if (files.besideProgram || QFileInfo::exists(files.database))
+    // A dictionary on a server is never a copy of the shipped file.
+    if (files.besideProgram || plain::isServerAddress(files.database.toStdString()) ||
+        QFileInfo::exists(files.database))
         return;
     const QString shipped =
         resolveIgnoringCase(programFolder, QString::fromLatin1(plain::kDatabaseName));

@@ -7,6 +7,10 @@
 #include "dictionary/store/utf8.h"
 #include "dictionary/translate.h"
 
+#ifdef LEXORA_POSTGRES
+#include "dictionary/store/pg/pg_connection.h"
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,7 +174,14 @@ void Database::requireWritable() const {
 }
 
 QString Database::displayName() const {
-    return engine_ && engine_->isOpen() ? engine_->displayName() : QDir::toNativeSeparators(path_);
+    if (engine_ && engine_->isOpen())
+        return engine_->displayName();
+#ifdef LEXORA_POSTGRES
+    // Closed, a server is still named without its connection string.
+    if (pg::isServerAddress(path_))
+        return pg::describe(path_);
+#endif
+    return QDir::toNativeSeparators(path_);
 }
 
 void Database::close() {

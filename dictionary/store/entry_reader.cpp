@@ -5,6 +5,7 @@
 #include "dictionary/store/database.h"
 #include "dictionary/store/file_trouble.h"
 #include "dictionary/store/plain/reader.h"
+#include "dictionary/store/schema.h"
 #include "dictionary/store/utf8.h"
 #include "dictionary/word_lookup.h"
 
@@ -71,10 +72,18 @@ EntryReader::EntryReader(Database& db, const QString& table) {
         throw Error(
             QString::fromStdString(plain::unknownDictionary(table.toStdString(), &translated)));
     reads_ = std::make_unique<Reads>(db, *kind);
-    const std::string problem = plain::tableProblem(reads_->connection, *kind, &translated);
-    if (!problem.empty())
-        throw Error(QString::fromStdString(problem));
-    fileOrderIsListOrder_ = plain::keyState(reads_->connection).utf8;
+    if (db.isServer()) {
+        // The file checks ask SQLite's catalogue; a server's tables are
+        // checked through its engine, and it keeps text as UTF-8 with keys
+        // compared byte by byte, the list's order.
+        schema::checkTable(db, table);
+        fileOrderIsListOrder_ = true;
+    } else {
+        const std::string problem = plain::tableProblem(reads_->connection, *kind, &translated);
+        if (!problem.empty())
+            throw Error(QString::fromStdString(problem));
+        fileOrderIsListOrder_ = plain::keyState(reads_->connection).utf8;
+    }
     reads_->snapshot.emplace(reads_->connection);
 }
 

@@ -138,17 +138,18 @@ TEST_F(CliImport, UsageErrorsSayWhatIsWrong) {
     };
     const std::vector<Case> cases = {
         {{u"import"_s, u"ar2fa"_s},
-         u"usage: lexora-cli [--db FILE] import [--header] [--replace] [--sync] [--merge] "
+         u"usage: lexora-cli [--db FILE|URL] import [--header] [--replace] [--sync] [--merge] "
          "[--force] DICT FILE"_s},
         {{u"import"_s, u"--frobnicate"_s, u"ar2fa"_s, u"f"_s},
          u"unknown option \u201C--frobnicate\u201D"_s},
         {{u"import-dsl"_s, u"--header"_s, u"ar2fa"_s, u"f.dsl"_s},
          u"unknown option \u201C--header\u201D"_s},
         {{u"import-openiti"_s, u"Sihah"_s, u"-"_s}, u"import-openiti reads a file"_s},
-        {{u"export-dsl"_s, u"Sihah"_s}, u"usage: lexora-cli [--db FILE] export-dsl DICT FILE"_s},
+        {{u"export-dsl"_s, u"Sihah"_s},
+         u"usage: lexora-cli [--db FILE|URL] export-dsl DICT FILE"_s},
         {{u"import"_s, u"en2fa"_s, u"f"_s}, u"unknown dictionary \u201Cen2fa\u201D"_s},
         {{u"import"_s, u"ar2fa"_s, u"/no/such/file"_s}, u"cannot read /no/such/file"_s},
-        {{u"export"_s}, u"usage: lexora-cli [--db FILE] export DICT [FILE]"_s},
+        {{u"export"_s}, u"usage: lexora-cli [--db FILE|URL] export DICT [FILE]"_s},
         {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s},
          u"import-access needs --headword"_s},
         {{u"import-access"_s, u"x.mdb"_s, u"--table"_s, u"T"_s, u"--headword"_s, u"a"_s,

@@ -1,6 +1,7 @@
 #include "dictionary/store/pg/pg_connection.h"
 
 #include "dictionary/translate.h"
+#include "dictionary/store/plain/server_address.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -157,19 +158,9 @@ void ignoreNotice(void*, const char*) {}
 } // namespace
 
 bool isServerAddress(QStringView text) {
-    const QStringView trimmed = text.trimmed();
-    if (isUri(trimmed))
-        return true;
-    static const QRegularExpression firstKey(QStringLiteral(R"(^([A-Za-z_]+)\s*=)"));
-    const QRegularExpressionMatch match = firstKey.match(trimmed.toString());
-    if (!match.hasMatch())
-        return false;
-    const QByteArray key = match.captured(1).toLatin1();
-    Options defaults(PQconndefaults());
-    for (const PQconninfoOption* o = defaults.get(); o && o->keyword; ++o)
-        if (key == o->keyword)
-            return true;
-    return false;
+    // The quick path's check, so that both programs take the same strings
+    // for a server; a test holds its keywords to libpq's.
+    return plain::isServerAddress(text.toUtf8().toStdString());
 }
 
 bool holdsPassword(QStringView connectionString) {
