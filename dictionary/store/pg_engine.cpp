@@ -466,8 +466,18 @@ void PgEngine::setKeyVersion(qint64 version) {
 // ---- Locking --------------------------------------------------------------------
 
 void PgEngine::beginWrite() {
-    pg::Connection& c = connection();
-    c.begin();
+    pg::Connection* connected = nullptr;
+    try {
+        connected = &connection();
+        connected->begin();
+    } catch (const pg::PgError& e) {
+        // The server is away and the save never began: the caller keeps
+        // what it meant to write, for a save once the server is back.
+        if (e.connectionLost())
+            throw Error(lexora::tr("%1; nothing was saved.").arg(e.message()));
+        throw;
+    }
+    pg::Connection& c = *connected;
     try {
         const qint64 stamp =
             c.exec("SELECT lexora_begin_save($1::bigint)", {kSaveLock}).integer(0, 0);
