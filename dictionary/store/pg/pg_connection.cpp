@@ -1,5 +1,7 @@
 #include "dictionary/store/pg/pg_connection.h"
 
+#include "dictionary/translate.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -102,7 +104,7 @@ QStringList writtenPasswords(QStringView text) {
 // Host, port and database as "host[:port]/database".
 QString describeParts(QString host, const QString& port, const QString& database) {
     if (host.isEmpty())
-        host = QStringLiteral("the local server");
+        host = lexora::tr("the local server");
     else if (host.contains(u':') && !host.contains(u'/') && !host.contains(u','))
         host = u'[' + host + u']';
     QString text = host;
@@ -193,7 +195,7 @@ QString describe(QStringView connectionString) {
     if (isConnectionString(trimmed)) {
         const Options options = parse(trimmed.toUtf8(), nullptr);
         if (!options)
-            return QStringLiteral("the server the connection string names");
+            return lexora::tr("the server the connection string names");
         for (const auto& [keyword, value] :
              {std::pair{"host", &host}, {"port", &port}, {"dbname", &database}}) {
             const QString given = option(options, keyword);
@@ -333,9 +335,9 @@ Connection::Connection(const QString& connectionString, int connectTimeoutSecond
                 static const QRegularExpression quoted(u"\"[^\"]*\""_s);
                 reason.replace(quoted, u"\"…\""_s);
             }
-            throw PgError(scrub(QStringLiteral("The PostgreSQL connection string is not valid: %1")
-                                    .arg(reason)),
-                          {}, false);
+            throw PgError(
+                scrub(lexora::tr("The PostgreSQL connection string is not valid: %1").arg(reason)),
+                {}, false);
         }
         const QString password = option(options, "password");
         if (!password.isEmpty() && !secrets_.contains(password))
@@ -370,7 +372,7 @@ Connection::Connection(const QString& connectionString, int connectTimeoutSecond
     values.push_back(nullptr);
     conn_.reset(PQconnectdbParams(keywords.data(), values.data(), 1));
     if (!conn_)
-        throw PgError(QStringLiteral("Cannot connect to the PostgreSQL server %1: out of memory")
+        throw PgError(lexora::tr("Cannot connect to the PostgreSQL server %1: out of memory")
                           .arg(description_),
                       {}, true);
     if (PQstatus(conn_.get()) != CONNECTION_OK)
@@ -386,7 +388,7 @@ void Connection::failToConnect() {
         description_ =
             describeParts(QString::fromUtf8(host), QString::fromUtf8(PQport(conn_.get())),
                           QString::fromUtf8(PQdb(conn_.get())));
-    throw PgError(scrub(QStringLiteral("Cannot connect to the PostgreSQL server %1: %2")
+    throw PgError(scrub(lexora::tr("Cannot connect to the PostgreSQL server %1: %2")
                             .arg(description_, reasonOf(PQerrorMessage(conn_.get())))),
                   {}, true);
 }
@@ -401,8 +403,8 @@ void Connection::afterConnect() {
     if (PQclientEncoding(conn) != pg_char_to_encoding("UTF8") &&
         PQsetClientEncoding(conn, "UTF8") != 0)
         throw PgError(
-            QStringLiteral("The PostgreSQL server %1 does not accept UTF-8 text").arg(description_),
-            {}, false);
+            lexora::tr("The PostgreSQL server %1 does not accept UTF-8 text").arg(description_), {},
+            false);
     preparedNow_.clear();
     const QSet<QString> channels = channels_;
     for (const QString& channel : channels)
@@ -498,14 +500,14 @@ void Connection::fail(pg_result* result, bool committing, bool inTransactionBefo
             reason = reasonOf(PQerrorMessage(conn_.get())).section(sentenceEnd, 0, 0);
         QString message;
         if (committing)
-            message = QStringLiteral("The connection to the PostgreSQL server %1 broke while "
-                                     "committing (%2); whether the server saved the transaction "
-                                     "is not known");
+            message = lexora::tr("The connection to the PostgreSQL server %1 broke while "
+                                 "committing (%2); whether the server saved the transaction "
+                                 "is not known");
         else if (inTransactionBefore)
-            message = QStringLiteral("The connection to the PostgreSQL server %1 was lost (%2); "
-                                     "nothing of the open transaction was saved");
+            message = lexora::tr("The connection to the PostgreSQL server %1 was lost (%2); "
+                                 "nothing of the open transaction was saved");
         else
-            message = QStringLiteral("The connection to the PostgreSQL server %1 was lost (%2)");
+            message = lexora::tr("The connection to the PostgreSQL server %1 was lost (%2)");
         throw PgError(scrub(message.arg(description_, reason)), sqlState, true);
     }
     if (reason.isEmpty())
@@ -515,13 +517,13 @@ void Connection::fail(pg_result* result, bool committing, bool inTransactionBefo
         reason += QStringLiteral(" (%1)").arg(detail);
     QString message;
     if (sqlState == u"42501")
-        message = QStringLiteral("The PostgreSQL server %1 does not allow the user %2 this: %3")
+        message = lexora::tr("The PostgreSQL server %1 does not allow the user %2 this: %3")
                       .arg(description_, user(), reason);
     else if (sqlState == u"25006")
         message =
-            QStringLiteral("The PostgreSQL database %1 is read-only: %2").arg(description_, reason);
+            lexora::tr("The PostgreSQL database %1 is read-only: %2").arg(description_, reason);
     else
-        message = QStringLiteral("The PostgreSQL server %1 refused the statement: %2")
+        message = lexora::tr("The PostgreSQL server %1 refused the statement: %2")
                       .arg(description_, reason);
     throw PgError(scrub(message), sqlState, false);
 }
@@ -537,9 +539,9 @@ void Connection::commit() {
     // The server answers COMMIT of a failed transaction with ROLLBACK and no
     // error.
     if (result.commandTag() == "ROLLBACK")
-        throw PgError(QStringLiteral("The PostgreSQL server %1 rolled the transaction back "
-                                     "because a statement in it had failed; nothing of it was "
-                                     "saved")
+        throw PgError(lexora::tr("The PostgreSQL server %1 rolled the transaction back "
+                                 "because a statement in it had failed; nothing of it was "
+                                 "saved")
                           .arg(description_),
                       QStringLiteral("25P02"), false);
 }
@@ -606,8 +608,8 @@ int Connection::socket() const {
 
 std::vector<Notification> Connection::drainNotifications() {
     if (!PQconsumeInput(conn_.get()) || isLost())
-        throw PgError(scrub(QStringLiteral("The connection to the PostgreSQL server %1 was lost "
-                                           "(%2)")
+        throw PgError(scrub(lexora::tr("The connection to the PostgreSQL server %1 was lost "
+                                       "(%2)")
                                 .arg(description_, reasonOf(PQerrorMessage(conn_.get())))),
                       {}, true);
     std::vector<Notification> notifications;
