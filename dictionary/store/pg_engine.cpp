@@ -473,8 +473,12 @@ void PgEngine::beginWrite() {
     } catch (const pg::PgError& e) {
         // The server is away and the save never began: the caller keeps
         // what it meant to write, for a save once the server is back.
-        if (e.connectionLost())
-            throw Error(lexora::tr("%1; nothing was saved.").arg(e.message()));
+        if (e.connectionLost()) {
+            const QString why = e.message();
+            throw Error(why.endsWith(u'.') || why.endsWith(u'?')
+                            ? why + u' ' + lexora::tr("Nothing was saved.")
+                            : lexora::tr("%1; nothing was saved.").arg(why));
+        }
         throw;
     }
     pg::Connection& c = *connected;
