@@ -29,6 +29,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QSocketNotifier;
+class QTimer;
 class QToolBar;
 class QWidget;
 
@@ -344,6 +346,31 @@ private:
     // is being edited, whose save checks for itself.
     void catchUpWithOtherPrograms();
     bool savePendingEdits();
+    // ---- Other users' saves on a server (main_form_lifecycle.cpp) ----
+    // Whether an entry is being edited or inserted in any list.
+    bool editingAnEntry() const;
+    // Watches the connection's change signal (Database::changeSignalSocket)
+    // with a notifier for its socket, made again when the socket changes;
+    // after a reconnect, what was committed meanwhile is taken in.
+    void watchChangeSignals();
+    // The socket is readable: another user may have saved, or the server
+    // went away.
+    void changeSignalled();
+    // A catch-up nobody asked for (a server's signal, the window's
+    // activation). On a server a failure is noted in the status bar, not in
+    // a box that would come back with every activation while the server is
+    // away.
+    void catchUpInBackground();
+    // Panel 0 says why other users' saves do not show.
+    void noteConnectionTrouble(const QString& why);
+    QSocketNotifier* changeNotifier_ = nullptr;
+    int watchedSocket_ = -1;
+    // Other programs' commits that wait for the edit or the save to end.
+    bool changesWaiting_ = false;
+    // Looks for a socket changed by a reconnect that any action may make,
+    // and tries a catch-up held back by a running save.
+    QTimer* changeWatch_ = nullptr;
+    QString connectionNote_; // what catchUpInBackground last wrote into panel 0
     void readSettings();
     void writeSettings();
 

@@ -271,6 +271,20 @@ void TMainForm::connectHandlers() {
     sync.setPump([] { QCoreApplication::processEvents(); });
     sync.attach(store.ADOTable2, store.ADOTable3);
     store.ADOQuery1.onAfterPost = [this](Dataset& list) { noteFilteredSave(list); };
+    // Other programs' commits held back by an edit are taken in once it
+    // ends; queued, so that a post's save has ended (or is pumping, and
+    // the catch-up looks again after it).
+    for (Dataset* d :
+         {static_cast<Dataset*>(&store.ADOTable2), static_cast<Dataset*>(&store.ADOTable3),
+          static_cast<Dataset*>(&store.ADOTable5), static_cast<Dataset*>(&store.ADOTable6),
+          static_cast<Dataset*>(&store.ADOQuery1)})
+        connect(d, &Dataset::stateChanged, this,
+                guarded(this,
+                        [this] {
+                            if (changesWaiting_)
+                                catchUpInBackground();
+                        }),
+                Qt::QueuedConnection);
 
     // The window's key preview sees every key before the focused control;
     // the same filter gives the two boxes their enter handlers and the
@@ -489,7 +503,7 @@ bool TMainForm::event(QEvent* e) {
     // Back from another program, which may have written to the file. The
     // start's own activation has nothing to take in yet.
     if (e->type() == QEvent::WindowActivate && firstPaintSeen_)
-        platform::guarded(this, [this] { catchUpWithOtherPrograms(); })();
+        platform::guarded(this, [this] { catchUpInBackground(); })();
     return QMainWindow::event(e);
 }
 

@@ -15,6 +15,7 @@
 #include "dictionary/import/access_conversion.h"
 #include "dictionary/import/access_file.h"
 #include "dictionary/lexora_error.h"
+#include "dictionary/translate.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -31,11 +32,15 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <iterator>
 
 namespace lexora::app {
 
 TMainForm* MainForm = nullptr;
+
+using platform::guarded;
 
 namespace {
 
@@ -105,6 +110,9 @@ TMainForm::~TMainForm() {
     fullTextResults_.reset();
     fullText_.reset();
     sync.detach(store.ADOTable2, store.ADOTable3);
+    // The connection's socket closes with the store: nothing may watch it.
+    delete changeNotifier_;
+    changeNotifier_ = nullptr;
     store.close();
     if (MainForm == this)
         MainForm = nullptr;
@@ -146,6 +154,7 @@ void TMainForm::FormCreate() {
     // first, perhaps from its first rows only; the others open after the
     // list is painted, or when first switched to.
     store.openFirst(database, first, firstRows_);
+    watchChangeSignals();
 
     readSettings();
     chng_MojamType(MojamType);
@@ -301,16 +310,134 @@ void TMainForm::completePartialTable(DictionaryKind kind, std::unique_ptr<RowSto
         writeCount();
 }
 
-void TMainForm::catchUpWithOtherPrograms() {
-    if (!store.ADOConnection1.isOpen())
-        return;
+bool TMainForm::editingAnEntry() const {
     const Dataset* const views[] = {&store.ADOTable2, &store.ADOTable3, &store.ADOTable5,
                                     &store.ADOTable6, &store.ADOQuery1};
     for (const Dataset* d : views)
         if (d->active() && d->state() != Dataset::State::Browse)
-            return;
+            return true;
+    return false;
+}
+
+void TMainForm::catchUpWithOtherPrograms() {
+    if (!store.ADOConnection1.isOpen())
+        return;
+    // A refresh may not run under an entry being edited: one that changes
+    // many rows resets the list, which closes the grid's cell editor, and
+    // the next key then opens a new one over the whole headword and types
+    // over it; the edited row re-keyed by another user moves and closes it
+    // too. So other programs' commits wait for the edit to end (post or
+    // cancel; a post takes them in as its save begins anyway), and for a
+    // running save, which holds the write lock and takes no refresh.
+    if (editingAnEntry()) {
+        changesWaiting_ = true;
+        return;
+    }
+    if (store.database().writing()) {
+        // The save ends with no signal of its own: look again shortly.
+        changesWaiting_ = true;
+        QTimer::singleShot(50, this, guarded(this, [this] {
+                               if (changesWaiting_)
+                                   catchUpInBackground();
+                           }));
+        return;
+    }
+    changesWaiting_ = false;
     if (store.database().catchUpWithOtherWriters())
         writeCount();
+}
+
+void TMainForm::catchUpInBackground() {
+    // A file's trouble is the user's to read in a box, as it always is.
+    if (!store.database().isServer()) {
+        catchUpWithOtherPrograms();
+        return;
+    }
+    // On a server, a check the user did not ask for says why it failed in
+    // the status bar: a box would come back with every activation while
+    // the server is away.
+    try {
+        catchUpWithOtherPrograms();
+    } catch (const Error& e) {
+        changesWaiting_ = true;
+        noteConnectionTrouble(e.message());
+        return;
+    }
+    // Held back by an edit: nothing was asked of the server.
+    if (changesWaiting_)
+        return;
+    if (!connectionNote_.isEmpty() && StatusPanels[0]->text() == connectionNote_)
+        setStatus(0, QString());
+    connectionNote_.clear();
+    watchChangeSignals();
+}
+
+void TMainForm::noteConnectionTrouble(const QString& why) {
+    QString text = why;
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    connectionNote_ =
+        text + u' ' + lexora::tr("Other users' saves show here again once the server answers.");
+    setStatus(0, connectionNote_);
+}
+
+void TMainForm::watchChangeSignals() {
+    Database& db = store.database();
+    if (!changeWatch_ && db.isServer()) {
+        // The socket changes whenever an action reconnects (a look-up, a
+        // save); the check is a comparison of two numbers, no round trip.
+        changeWatch_ = new QTimer(this);
+        changeWatch_->setInterval(1000);
+        connect(changeWatch_, &QTimer::timeout, this,
+                guarded(this, [this] { watchChangeSignals(); }));
+        changeWatch_->start();
+    }
+    const int socket = db.changeSignalSocket();
+    if (socket == watchedSocket_ && (!changeNotifier_ || changeNotifier_->isEnabled()))
+        return;
+    if (changeNotifier_) {
+        // It may be the one whose signal is being handled.
+        changeNotifier_->setEnabled(false);
+        changeNotifier_->deleteLater();
+        changeNotifier_ = nullptr;
+    }
+    const bool reconnected = watchedSocket_ >= 0 || changesWaiting_;
+    watchedSocket_ = socket;
+    if (socket < 0) {
+        // Lost where no signal told why (a statement found it so).
+        if (db.isServer() && connectionNote_.isEmpty())
+            noteConnectionTrouble(lexora::tr("The connection to the PostgreSQL server %1 was lost")
+                                      .arg(db.displayName()));
+        changesWaiting_ = changesWaiting_ || db.isServer();
+        return;
+    }
+    changeNotifier_ = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
+    connect(changeNotifier_, &QSocketNotifier::activated, this,
+            guarded(this, [this] { changeSignalled(); }));
+    // What others committed while the connection was away sent no signal.
+    if (reconnected) {
+        changesWaiting_ = true;
+        catchUpInBackground();
+    }
+}
+
+void TMainForm::changeSignalled() {
+    try {
+        if (store.database().takeChangeSignals())
+            changesWaiting_ = true;
+    } catch (const Error& e) {
+        // The server went away. The next action the user takes connects
+        // again (a connect to a host that does not answer would hold the
+        // window for its timeout, so none is tried unasked); until then the
+        // window shows what it has, and says why it shows nothing newer.
+        changesWaiting_ = true;
+        noteConnectionTrouble(e.message());
+        watchChangeSignals();
+        return;
+    }
+    watchChangeSignals();
+    if (changesWaiting_)
+        catchUpInBackground();
 }
 
 void TMainForm::FormDestroy() {

@@ -155,6 +155,15 @@ public:
     // listeners were last told (PRAGMA data_version, a cheap check), tells
     // them and returns true.
     bool catchUpWithOtherWriters();
+    // The socket that becomes readable when another connection may have
+    // committed (Engine::changeSignalSocket): -1 for a file, whose commits
+    // are found by asking, and while a server's connection is lost. It
+    // changes when the engine reconnects, so watch it afresh then.
+    int changeSignalSocket() const { return isOpen() ? engine_->changeSignalSocket() : -1; }
+    // Reads what arrived on that socket without waiting: true when another
+    // connection said it committed (catchUpWithOtherWriters then takes it
+    // in). Raises when the connection to the server was lost.
+    bool takeChangeSignals() { return isOpen() && engine_->takeChangeSignals(); }
     // Rows read by another connection to the same file joined this one's:
     // they may be older than what the listeners were last told, so the next
     // check tells them whatever the version says.

@@ -445,8 +445,22 @@ void PgEngine::setKeyVersion(qint64 version) {
 // ---- Locking --------------------------------------------------------------------
 
 void PgEngine::beginWrite() {
-    pg::Connection& c = connection();
-    c.begin();
+    pg::Connection* connected = nullptr;
+    try {
+        connected = &connection();
+        connected->begin();
+    } catch (const pg::PgError& e) {
+        // The server is away and the save never began: the caller keeps
+        // what it meant to write, for a save once the server is back.
+        if (e.connectionLost()) {
+            const QString why = e.message();
+            throw Error(why.endsWith(u'.') || why.endsWith(u'?')
+                            ? why + u' ' + lexora::tr("Nothing was saved.")
+                            : lexora::tr("%1; nothing was saved.").arg(why));
+        }
+        throw;
+    }
+    pg::Connection& c = *connected;
     try {
         const qint64 stamp =
             c.exec("SELECT lexora_begin_save($1::bigint)", {kSaveLock}).integer(0, 0);
