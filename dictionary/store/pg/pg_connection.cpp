@@ -1,7 +1,7 @@
 #include "dictionary/store/pg/pg_connection.h"
 
-#include "dictionary/translate.h"
 #include "dictionary/store/plain/server_address.h"
+#include "dictionary/translate.h"
 
 #include <QRegularExpression>
 #include <QUrl>
