@@ -437,6 +437,12 @@ void Dataset::post() {
     if (state_ == State::Browse && !editLostTo_.isEmpty())
         throw Error(std::exchange(editLostTo_, QString()));
     checkEditing();
+    // What was typed, for a save of which nothing is kept (a commit that
+    // failed, a server that went away): the edit is then begun again with
+    // it, so that Post can be tried again.
+    const State editing = state_;
+    const Row typed = buffer_;
+    const qint64 editedId = state_ == State::Edit ? store_->id(editRow_) : 0;
     // The post and everything its after-post handler writes - the
     // synchronisation, and posts other handlers make in its pauses - are
     // one transaction, committed once.
@@ -446,10 +452,52 @@ void Dataset::post() {
     } catch (const Error& e) {
         // What was written before the failure stays: it is committed, then
         // the failure is reported.
-        save.endAfter(e);
+        try {
+            save.endAfter(e);
+        } catch (const Error&) {
+            resumeEdit(editing, typed, editedId);
+            throw;
+        }
         throw;
     }
-    save.end();
+    try {
+        save.end();
+    } catch (const Error&) {
+        resumeEdit(editing, typed, editedId);
+        throw;
+    }
+}
+
+void Dataset::resumeEdit(State editing, const Row& typed, qint64 editedId) noexcept {
+    // Still editing: the save failed before the row was written.
+    if (state_ != State::Browse || !active())
+        return;
+    try {
+        int pos = -1;
+        if (editing == State::Edit)
+            for (int i = 0; i < rowCount() && pos < 0; ++i)
+                if (idAt(i) == editedId)
+                    pos = i;
+        if (pos >= 0) {
+            moveTo(pos);
+            edit();
+        } else {
+            append(); // a new entry, or one deleted meanwhile
+        }
+        EntryChange values{.vag = typed.text(Column::Vag), .tarjome = typed.text(Column::Tarjome)};
+        if (store_->bilingual()) {
+            values.flaq = typed.isNull(Column::Flaq)
+                              ? std::nullopt
+                              : std::optional<bool>(typed.number(Column::Flaq) != 0);
+            values.cat = typed.isNull(Column::Cat)
+                             ? std::nullopt
+                             : std::optional<qint64>(typed.number(Column::Cat));
+        }
+        change(values);
+    } catch (const Error&) {
+        // The list cannot be edited now; the message already says nothing
+        // was saved.
+    }
 }
 
 void Dataset::postInSave() {

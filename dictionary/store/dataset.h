@@ -162,6 +162,8 @@ private:
     void editedRowGone(bool foreign);
     [[noreturn]] void refuseColumn(QStringView name) const;
     void postInSave();
+    // Begins the edit of a save that was rolled back again, with its values.
+    void resumeEdit(State editing, const Row& typed, qint64 editedId) noexcept;
     // Posts the typed write begun on the row slot; cancels it when the store
     // refuses it.
     void postTyped(uint32_t slot);

@@ -321,13 +321,19 @@ TEST_F(PgStore, AServerStoppedMidSaveLosesNothingAndTheNextPostSaves) {
                 ::testing::AllOf(::testing::HasSubstr("connection to the PostgreSQL server"),
                                  ::testing::EndsWith("nothing of it was saved.")));
 
+    // The edit is the user's still, to be posted again.
+    TableDataset& t = store.ADOTable2;
+    EXPECT_EQ(t.state(), Dataset::State::Insert);
+    EXPECT_EQ(t.text(u"vag"), u"كتاب"_s);
+    EXPECT_EQ(t.text(u"tarjome"), u"دفتر، نامه"_s);
+
     pgCluster().startServer();
     EXPECT_EQ(query(u"SELECT count(*) FROM ar2fa WHERE vag = 'كتاب'"_s), u"0"_s);
     EXPECT_EQ(query(u"SELECT tarjome FROM fa2ar"_s), u"رسالة"_s);
     EXPECT_TRUE(store.database().catchUpWithOtherWriters());
-    EXPECT_EQ(shown(store.ADOTable2) + " / " + shown(store.ADOTable3), before);
+    EXPECT_EQ(shown(store.ADOTable3), before.substr(before.find(" / ") + 3));
 
-    EXPECT_EQ(errorOf([&] { saveEntry(store.ADOTable2, u"كتاب"_s, u"دفتر، نامه"_s); }), QString());
+    EXPECT_EQ(errorOf([&] { t.post(); }), QString());
     EXPECT_EQ(query(u"SELECT count(*) FROM ar2fa WHERE vag = 'كتاب'"_s), u"1"_s);
     EXPECT_EQ(query(u"SELECT count(*) FROM fa2ar WHERE vag = 'دفتر'"_s), u"1"_s);
     EXPECT_EQ(query(u"SELECT tarjome FROM fa2ar WHERE vag = 'نامه'"_s), u"رسالة , كتاب"_s);

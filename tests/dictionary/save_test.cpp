@@ -215,6 +215,18 @@ TEST(SaveFailure, ACommitThatFailsUndoesADeleteMadeInAPauseAndSaysSo) {
     ASSERT_EQ(store.ADOTable2.rowCount(), 1);
     EXPECT_EQ(store.ADOTable2.rowAt(0).text(Column::Vag), u"قلم"_s);
     EXPECT_EQ(store.ADOTable3.rowCount(), 1);
+
+    // The entry typed is being inserted still, to be saved once there is room.
+    TableDataset& t = store.ADOTable2;
+    ASSERT_EQ(t.state(), Dataset::State::Insert);
+    EXPECT_EQ(t.text(u"vag"), u"كتاب"_s);
+    EXPECT_EQ(t.text(u"tarjome"), u"کتاب، دفتر"_s);
+    sync.setPump([] {});
+    t.post();
+    EXPECT_EQ(columnIn(path, "SELECT vag FROM ar2fa ORDER BY vag"),
+              (QStringList{u"قلم"_s, u"كتاب"_s}));
+    EXPECT_EQ(columnIn(path, "SELECT vag FROM fa2ar ORDER BY vag"),
+              (QStringList{u"دفتر"_s, u"نامه"_s, u"کتاب"_s}));
 }
 
 } // namespace
