@@ -519,5 +519,133 @@
         <source>The full-text index of %1 cannot be kept in step with the database: its change log is missing.</source>
         <translation>لا يمكن أن يبقى فهرس البحث في ترجمات %1 موافقًا لقاعدة البيانات: سجل التغييرات مفقود.</translation>
     </message>
+    <message>
+        <source>Other users&apos; saves show here again once the server answers.</source>
+        <translation>تظهر هنا ما يحفظه المستخدمون الآخرون من جديد حين يجيب الخادم.</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 was lost</source>
+        <translation>فُقد الاتصال بخادم PostgreSQL ‏%1</translation>
+    </message>
+    <message>
+        <source>This build of Lexora has no PostgreSQL engine; %1 cannot be opened.</source>
+        <translation>هذه النسخة من Lexora بلا محرك PostgreSQL؛ لا يمكن فتح %1.</translation>
+    </message>
+    <message>
+        <source>the local server</source>
+        <translation>الخادم المحلي</translation>
+    </message>
+    <message>
+        <source>The connection string holds a password, which other users of this computer can see in the list of running programs and which stays in the shell&apos;s history. Keep the password in ~/.pgpass instead (a line host:port:database:user:password, in a file only you may read) and leave it out of the connection string</source>
+        <translation>سلسلة الاتصال تحمل كلمة مرور يراها مستخدمو هذا الحاسوب الآخرون في قائمة البرامج الجارية وتبقى في سجل الصدفة. احفظ كلمة المرور في ‎~/.pgpass‎ بدلاً من ذلك (سطر host:port:database:user:password، في ملف لا يقرؤه غيرك) واحذفها من سلسلة الاتصال</translation>
+    </message>
+    <message>
+        <source>the server the connection string names</source>
+        <translation>الخادم الذي تسمّيه سلسلة الاتصال</translation>
+    </message>
+    <message>
+        <source>The text holds a NUL character (at %1), which the PostgreSQL server cannot store</source>
+        <translation>النص يحوي المحرف NUL (في الموضع %1) ولا يستطيع خادم PostgreSQL حفظه</translation>
+    </message>
+    <message>
+        <source>The text holds half of a surrogate pair (at %1), which is not a character</source>
+        <translation>النص يحوي نصف زوج بديل (في الموضع %1)، وهو ليس محرفاً</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL connection string is not valid: %1</source>
+        <translation>سلسلة الاتصال بـPostgreSQL غير صحيحة: %1</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the PostgreSQL server %1: out of memory</source>
+        <translation>تعذّر الاتصال بخادم PostgreSQL ‏%1: نفدت الذاكرة</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the PostgreSQL server %1: %2</source>
+        <translation>تعذّر الاتصال بخادم PostgreSQL ‏%1: %2</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 does not accept UTF-8 text</source>
+        <translation>خادم PostgreSQL ‏%1 لا يقبل نصوص UTF-8</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 broke while committing (%2); whether the server saved the transaction is not known</source>
+        <translation>انقطع الاتصال بخادم PostgreSQL ‏%1 أثناء الإثبات (%2)؛ لا يُعرف أحفظ الخادم المعاملة أم لا</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 was lost (%2); nothing of the open transaction was saved</source>
+        <translation>فُقد الاتصال بخادم PostgreSQL ‏%1 (%2)؛ لم يُحفظ شيء من المعاملة المفتوحة</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 was lost (%2)</source>
+        <translation>فُقد الاتصال بخادم PostgreSQL ‏%1 (%2)</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 does not allow the user %2 this: %3</source>
+        <translation>خادم PostgreSQL ‏%1 لا يسمح للمستخدم %2 بهذا: %3</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 is read-only: %2</source>
+        <translation>قاعدة بيانات PostgreSQL ‏%1 للقراءة فقط: %2</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 refused the statement: %2</source>
+        <translation>رفض خادم PostgreSQL ‏%1 الأمر: %2</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 rolled the transaction back because a statement in it had failed; nothing of it was saved</source>
+        <translation>تراجع خادم PostgreSQL ‏%1 عن المعاملة لأن أحد أوامرها فشل؛ لم يُحفظ منها شيء</translation>
+    </message>
+    <message>
+        <source>Cannot listen to %1 on %2: %3</source>
+        <translation>تعذّر الاستماع إلى %1 على %2: %3</translation>
+    </message>
+    <message>
+        <source>The text holds a NUL character, which the PostgreSQL server cannot store.</source>
+        <translation>النص يحوي المحرف NUL ولا يستطيع خادم PostgreSQL حفظه.</translation>
+    </message>
+    <message>
+        <source>The value is not text (its bytes are not UTF-8), and the PostgreSQL server keeps the dictionaries as text.</source>
+        <translation>القيمة ليست نصاً (بايتاتها ليست UTF-8)، وخادم PostgreSQL يحفظ المعاجم نصوصاً.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 holds no Lexora dictionary. Make one in it with: lexora-cli init --db CONNECTION</source>
+        <translation>قاعدة بيانات PostgreSQL ‏%1 لا تحوي معجم Lexora. أنشئه فيها بالأمر: lexora-cli init --db CONNECTION</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 already holds a Lexora dictionary; nothing was changed.</source>
+        <translation>قاعدة بيانات PostgreSQL ‏%1 تحوي معجم Lexora من قبل؛ لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 holds other tables (%2). Lexora makes its tables only in an empty database; nothing was changed.</source>
+        <translation>قاعدة بيانات PostgreSQL ‏%1 تحوي جداول أخرى (%2). لا ينشئ Lexora جداوله إلا في قاعدة بيانات فارغة؛ لم يتغير شيء.</translation>
+    </message>
+    <message>
+        <source>the PostgreSQL database %1 may only be read by this user; nothing was saved</source>
+        <translation>لا يملك هذا المستخدم إلا قراءة قاعدة بيانات PostgreSQL ‏%1؛ لم يُحفظ شيء</translation>
+    </message>
+    <message>
+        <source>the connection to the PostgreSQL server %1 was lost; nothing was saved</source>
+        <translation>فُقد الاتصال بخادم PostgreSQL ‏%1؛ لم يُحفظ شيء</translation>
+    </message>
+    <message>
+        <source>Nothing was saved.</source>
+        <translation>لم يُحفظ شيء.</translation>
+    </message>
+    <message>
+        <source>%1; nothing was saved.</source>
+        <translation>%1؛ لم يُحفظ شيء.</translation>
+    </message>
+    <message>
+        <source>Another user&apos;s save on %1 has held the dictionaries for 10 seconds; nothing was saved. Try again.</source>
+        <translation>حفظُ مستخدم آخر على %1 يمسك المعاجم منذ ١٠ ثوانٍ؛ لم يُحفظ شيء. حاول مرة أخرى.</translation>
+    </message>
+    <message>
+        <source>The database was opened again on a file; open its full-text index again.</source>
+        <translation>فُتحت قاعدة البيانات من جديد على ملف؛ افتح فهرس البحث في ترجماتها من جديد.</translation>
+    </message>
+    <message>
+        <source>Another user&apos;s change on %1 has held the dictionaries for 10 seconds; the full-text index could not take it in. Try again.</source>
+        <translation>تغييرُ مستخدم آخر على %1 يمسك المعاجم منذ ١٠ ثوانٍ؛ لم يستطع فهرس البحث في الترجمات أن يأخذه. حاول مرة أخرى.</translation>
+    </message>
 </context>
 </TS>

@@ -517,7 +517,135 @@
     </message>
     <message>
         <source>The full-text index of %1 cannot be kept in step with the database: its change log is missing.</source>
-        <translation>فهرست جستجو در ترجمه‌های %1 را نمی‌توان با پایگاه داده هماهنگ نگه داشت: دفتر تغییرات آن نیست.</translation>
+        <translation>فهرست جستجو در ترجمه‌های %1 را نمی‌توان با بانک اطلاعات هماهنگ نگه داشت: دفتر تغییرات آن نیست.</translation>
+    </message>
+    <message>
+        <source>Other users&apos; saves show here again once the server answers.</source>
+        <translation>ذخیره‌های کاربران دیگر وقتی سرور پاسخ دهد دوباره اینجا دیده می‌شوند.</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 was lost</source>
+        <translation>اتصال به سرور PostgreSQL ‏%1 از دست رفت</translation>
+    </message>
+    <message>
+        <source>This build of Lexora has no PostgreSQL engine; %1 cannot be opened.</source>
+        <translation>این نسخهٔ ساخته‌شدهٔ Lexora موتور PostgreSQL ندارد؛ %1 باز نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>the local server</source>
+        <translation>سرور محلی</translation>
+    </message>
+    <message>
+        <source>The connection string holds a password, which other users of this computer can see in the list of running programs and which stays in the shell&apos;s history. Keep the password in ~/.pgpass instead (a line host:port:database:user:password, in a file only you may read) and leave it out of the connection string</source>
+        <translation>رشتهٔ اتصال گذرواژه دارد؛ کاربران دیگر این رایانه آن را در فهرست برنامه‌های در حال اجرا می‌بینند و در تاریخچهٔ پوسته می‌ماند. گذرواژه را به جای آن در ‎~/.pgpass‎ نگه دارید (یک سطر host:port:database:user:password، در پرونده‌ای که فقط خودتان بتوانید بخوانید) و آن را از رشتهٔ اتصال بردارید</translation>
+    </message>
+    <message>
+        <source>the server the connection string names</source>
+        <translation>سروری که رشتهٔ اتصال نام می‌برد</translation>
+    </message>
+    <message>
+        <source>The text holds a NUL character (at %1), which the PostgreSQL server cannot store</source>
+        <translation>متن نویسهٔ NUL دارد (در جای %1) که سرور PostgreSQL نمی‌تواند نگه دارد</translation>
+    </message>
+    <message>
+        <source>The text holds half of a surrogate pair (at %1), which is not a character</source>
+        <translation>متن نیمی از یک جفت جانشین دارد (در جای %1) که نویسه نیست</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL connection string is not valid: %1</source>
+        <translation>رشتهٔ اتصال PostgreSQL درست نیست: %1</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the PostgreSQL server %1: out of memory</source>
+        <translation>اتصال به سرور PostgreSQL ‏%1 ممکن نشد: حافظه کافی نیست</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the PostgreSQL server %1: %2</source>
+        <translation>اتصال به سرور PostgreSQL ‏%1 ممکن نشد: %2</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 does not accept UTF-8 text</source>
+        <translation>سرور PostgreSQL ‏%1 متن UTF-8 نمی‌پذیرد</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 broke while committing (%2); whether the server saved the transaction is not known</source>
+        <translation>اتصال به سرور PostgreSQL ‏%1 هنگام ثبت قطع شد (%2)؛ معلوم نیست سرور تراکنش را ذخیره کرده است یا نه</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 was lost (%2); nothing of the open transaction was saved</source>
+        <translation>اتصال به سرور PostgreSQL ‏%1 از دست رفت (%2)؛ چیزی از تراکنش باز ذخیره نشد</translation>
+    </message>
+    <message>
+        <source>The connection to the PostgreSQL server %1 was lost (%2)</source>
+        <translation>اتصال به سرور PostgreSQL ‏%1 از دست رفت (%2)</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 does not allow the user %2 this: %3</source>
+        <translation>سرور PostgreSQL ‏%1 این کار را به کاربر %2 اجازه نمی‌دهد: %3</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 is read-only: %2</source>
+        <translation>بانک اطلاعات PostgreSQL ‏%1 فقط خواندنی است: %2</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 refused the statement: %2</source>
+        <translation>سرور PostgreSQL ‏%1 دستور را نپذیرفت: %2</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL server %1 rolled the transaction back because a statement in it had failed; nothing of it was saved</source>
+        <translation>سرور PostgreSQL ‏%1 تراکنش را برگرداند چون یکی از دستورهایش شکست خورده بود؛ چیزی از آن ذخیره نشد</translation>
+    </message>
+    <message>
+        <source>Cannot listen to %1 on %2: %3</source>
+        <translation>گوش دادن به %1 روی %2 ممکن نشد: %3</translation>
+    </message>
+    <message>
+        <source>The text holds a NUL character, which the PostgreSQL server cannot store.</source>
+        <translation>متن نویسهٔ NUL دارد که سرور PostgreSQL نمی‌تواند نگه دارد.</translation>
+    </message>
+    <message>
+        <source>The value is not text (its bytes are not UTF-8), and the PostgreSQL server keeps the dictionaries as text.</source>
+        <translation>مقدار متن نیست (بایت‌هایش UTF-8 نیستند) و سرور PostgreSQL فرهنگ‌ها را به صورت متن نگه می‌دارد.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 holds no Lexora dictionary. Make one in it with: lexora-cli init --db CONNECTION</source>
+        <translation>بانک اطلاعات PostgreSQL ‏%1 فرهنگ Lexora ندارد. با این فرمان در آن بسازید: lexora-cli init --db CONNECTION</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 already holds a Lexora dictionary; nothing was changed.</source>
+        <translation>بانک اطلاعات PostgreSQL ‏%1 از پیش فرهنگ Lexora دارد؛ چیزی تغییر نکرد.</translation>
+    </message>
+    <message>
+        <source>The PostgreSQL database %1 holds other tables (%2). Lexora makes its tables only in an empty database; nothing was changed.</source>
+        <translation>بانک اطلاعات PostgreSQL ‏%1 جدول‌های دیگری دارد (%2). Lexora جدول‌هایش را فقط در بانک اطلاعات خالی می‌سازد؛ چیزی تغییر نکرد.</translation>
+    </message>
+    <message>
+        <source>the PostgreSQL database %1 may only be read by this user; nothing was saved</source>
+        <translation>این کاربر بانک اطلاعات PostgreSQL ‏%1 را فقط می‌تواند بخواند؛ چیزی ذخیره نشد</translation>
+    </message>
+    <message>
+        <source>the connection to the PostgreSQL server %1 was lost; nothing was saved</source>
+        <translation>اتصال به سرور PostgreSQL ‏%1 از دست رفت؛ چیزی ذخیره نشد</translation>
+    </message>
+    <message>
+        <source>Nothing was saved.</source>
+        <translation>چیزی ذخیره نشد.</translation>
+    </message>
+    <message>
+        <source>%1; nothing was saved.</source>
+        <translation>%1؛ چیزی ذخیره نشد.</translation>
+    </message>
+    <message>
+        <source>Another user&apos;s save on %1 has held the dictionaries for 10 seconds; nothing was saved. Try again.</source>
+        <translation>ذخیرهٔ کاربر دیگری روی %1 فرهنگ‌ها را ۱۰ ثانیه در دست داشته است؛ چیزی ذخیره نشد. دوباره بکوشید.</translation>
+    </message>
+    <message>
+        <source>The database was opened again on a file; open its full-text index again.</source>
+        <translation>بانک اطلاعات دوباره روی یک پرونده باز شد؛ فهرست جستجو در ترجمه‌هایش را دوباره باز کنید.</translation>
+    </message>
+    <message>
+        <source>Another user&apos;s change on %1 has held the dictionaries for 10 seconds; the full-text index could not take it in. Try again.</source>
+        <translation>تغییر کاربر دیگری روی %1 فرهنگ‌ها را ۱۰ ثانیه در دست داشته است؛ فهرست جستجو در ترجمه‌ها نتوانست آن را بگیرد. دوباره بکوشید.</translation>
     </message>
 </context>
 </TS>
