@@ -5,6 +5,9 @@
 #include "dictionary/plain_like.h"
 #include "dictionary/plain_text.h"
 #include "dictionary/store/plain/default_place.h"
+#ifdef LEXORA_QUICK_SERVER
+#include "dictionary/store/plain/pg_reader.h"
+#endif
 #include "dictionary/store/plain/reader.h"
 #include "dictionary/store/plain/server_address.h"
 #include "dictionary/store/plain/utf.h"
@@ -168,6 +171,34 @@ std::optional<int> lookup(Reads& reads, DictionaryKind kind, std::string_view wo
     return lines.finish(0);
 }
 
+// list, filter or search (rest: the command, the dictionary, its text) over
+// either connection.
+template <class Db>
+std::optional<int> listFilterOrSearch(Db& c, DictionaryKind kind,
+                                      const std::vector<std::string_view>& rest, Lines& lines) {
+    plain::TableReads<Db> reads(c, kind);
+    const auto print = [&lines](std::string_view vag, std::string_view tarjome) {
+        return lines.add(vag, tarjome);
+    };
+    if (rest[0] == "search") {
+        const std::string key = plain::utf8(plain::foldedText(plain::utf16(rest[2])));
+        // The search box moves only on a match.
+        if (!reads.firstWithPrefix(key, print))
+            return 1;
+        return lines.finish(0);
+    }
+    const std::optional<std::u16string> typedKey =
+        rest[0] == "filter" ? plain::filterKey(plain::utf16(rest[2]), false) : std::nullopt;
+    if (typedKey) {
+        const plain::LikeMatcher<char> matcher(plain::utf8(plain::containingPattern(*typedKey)));
+        const plain::Snapshot<Db> snapshot(c);
+        reads.forEachWhereKey([&](std::string_view key) { return matcher.matches(key); }, print);
+    } else {
+        reads.forEach(print);
+    }
+    return lines.finish(0);
+}
+
 } // namespace
 
 std::optional<int> quickLookup(int argc, char** argv) {
@@ -214,9 +245,27 @@ std::optional<int> quickLookup(int argc, char** argv) {
     if (!database)
         if (const char* fromEnvironment = std::getenv("LEXORA_DB"))
             database = std::string(fromEnvironment);
-    // A server's dictionary is read by the full program, with its engine.
-    if (database && plain::isServerAddress(*database))
+    if (database && plain::isServerAddress(*database)) {
+#ifdef LEXORA_QUICK_SERVER
+        // list, filter and search on a server read it straight through
+        // libpq; a look-up, and any trouble, go to the full program.
+        if (isLookup)
+            return std::nullopt;
+        Lines lines;
+        try {
+            plain::PgReadConnection c(*database);
+            return listFilterOrSearch(c, *kind, rest, lines);
+        } catch (const plain::Failure& f) {
+            if (!lines.wroteAny())
+                return std::nullopt;
+            // Named without its connection string, which may hold a password.
+            Lines::say(partialReadFailure("the database on the PostgreSQL server", f.what()));
+            return 2;
+        }
+#else
         return std::nullopt;
+#endif
+    }
     if (!database || database->empty())
         database = defaultDatabase();
     if (!database || !plain::fileAndFolderWritable(*database))
@@ -227,33 +276,12 @@ std::optional<int> quickLookup(int argc, char** argv) {
         Connection c(*database);
         if (!plainlyInOrder(c, *kind))
             return std::nullopt;
-        Reads reads(c, *kind);
-        const auto print = [&lines](std::string_view vag, std::string_view tarjome) {
-            return lines.add(vag, tarjome);
-        };
-        if (isSearch) {
-            const std::string key = plain::utf8(plain::foldedText(plain::utf16(rest[2])));
-            // The search box moves only on a match.
-            if (!reads.firstWithPrefix(key, print))
-                return 1;
-            return lines.finish(0);
-        }
         if (isLookup) {
+            Reads reads(c, *kind);
             const plain::Snapshot<Connection> snapshot(c);
             return lookup(reads, *kind, rest[2], why, lines);
         }
-        const std::optional<std::u16string> typedKey =
-            isFilter ? plain::filterKey(plain::utf16(rest[2]), false) : std::nullopt;
-        if (typedKey) {
-            const plain::LikeMatcher<char> matcher(
-                plain::utf8(plain::containingPattern(*typedKey)));
-            const plain::Snapshot<Connection> snapshot(c);
-            reads.forEachWhereKey([&](std::string_view key) { return matcher.matches(key); },
-                                  print);
-        } else {
-            reads.forEach(print);
-        }
-        return lines.finish(0);
+        return listFilterOrSearch(c, *kind, rest, lines);
     } catch (const plain::Failure& f) {
         // The engine failed part-way (a disk that fails to read, say). Before
         // any line went out the full program takes the call and names the

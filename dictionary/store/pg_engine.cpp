@@ -6,6 +6,7 @@
 #include "dictionary/store/fulltext_index.h"
 #include "dictionary/store/pg/pg_connection.h"
 #include "dictionary/store/pg_fulltext.h"
+#include "dictionary/store/plain/server_sql.h"
 #include "dictionary/translate.h"
 
 #include <optional>
@@ -91,7 +92,7 @@ END $$;
                " zvag text COLLATE \"C\", tarjome text" +
                (info.bilingual ? QByteArray(", flaq integer, cat bigint") : QByteArray()) + ");\n";
         sql += "CREATE INDEX " + quoted(name + QStringLiteral("_zvag")) + " ON " + t +
-               " (zvag, id);\n";
+               " (zvag NULLS FIRST, id);\n";
         sql += "CREATE TRIGGER " + quoted(name + QStringLiteral("_changed")) +
                " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " + t +
                " FOR EACH STATEMENT EXECUTE FUNCTION lexora_changed();\n";
@@ -234,42 +235,7 @@ PgEngine::~PgEngine() {
 }
 
 QByteArray PgEngine::serverSql(const char* sql) {
-    QByteArray out;
-    const QByteArray in(sql);
-    out.reserve(in.size() + 8);
-    int next = 1;
-    char quote = 0;
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const char c = in[i];
-        if (quote) {
-            out += c;
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == '?') {
-            qsizetype j = i + 1;
-            while (j < in.size() && in[j] >= '0' && in[j] <= '9')
-                ++j;
-            out += '$';
-            out += j > i + 1 ? in.mid(i + 1, j - i - 1) : QByteArray::number(next++);
-            i = j - 1;
-            continue;
-        }
-        static const QByteArray binary = "COLLATE BINARY";
-        if (c == 'C' && in.mid(i, binary.size()) == binary) {
-            out += "COLLATE \"C\"";
-            i += binary.size() - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
+    return QByteArray::fromStdString(plain::serverSql(sql));
 }
 
 void PgEngine::open(const QString& where) {
@@ -349,6 +315,10 @@ std::unique_ptr<Engine::Cursor> PgEngine::prepare(const char* sql) {
 }
 
 void PgEngine::exec(const char* sql) {
+    // A read's snapshot (plain::Snapshot) is one state of the database for
+    // all its statements, as SQLite's read transaction is.
+    if (qstrcmp(sql, "BEGIN") == 0)
+        sql = "BEGIN ISOLATION LEVEL REPEATABLE READ";
     try {
         connection().execScript(serverSql(sql).constData());
     } catch (const pg::PgError&) {
@@ -409,7 +379,7 @@ QByteArray PgEngine::tableSql(TableSql which, const QString& table, bool bilingu
 QByteArray PgEngine::firstRowsSql(const QString& table, bool bilingual, bool deferred,
                                   uint32_t rows) const {
     return tableSql(TableSql::SelectRows, table, bilingual, deferred) +
-           " ORDER BY zvag, id LIMIT " + QByteArray::number(rows);
+           " ORDER BY zvag NULLS FIRST, id LIMIT " + QByteArray::number(rows);
 }
 
 TableLayout PgEngine::layoutOf(const QString& table) {

@@ -80,9 +80,7 @@ public:
     // Reconnects first when the connection was lost.
     pg::Connection& connection();
 
-    // Our SQL as the server reads it: ?N and ? parameters become $N, and
-    // SQLite's COLLATE BINARY is the "C" collation. Text inside quotes is
-    // left as it is.
+    // Our SQL as the server reads it (plain::serverSql).
     static QByteArray serverSql(const char* sql);
 
     // After a statement failed: ends the transaction it was part of, which

@@ -449,10 +449,11 @@ std::vector<FullTextIndex::Hit> PgFullTextIndex::hitsOf(const QString& table,
                                                         const std::vector<qint64>& ids) {
     if (ids.empty())
         return {};
-    const pg::Result rows = connection().exec(("SELECT id, vag, tarjome FROM " + quoted(table) +
-                                               " WHERE id = ANY($1::bigint[]) ORDER BY zvag, id")
-                                                  .constData(),
-                                              {idArray(ids)});
+    const pg::Result rows =
+        connection().exec(("SELECT id, vag, tarjome FROM " + quoted(table) +
+                           " WHERE id = ANY($1::bigint[]) ORDER BY zvag NULLS FIRST, id")
+                              .constData(),
+                          {idArray(ids)});
     std::vector<Hit> hits;
     hits.reserve(size_t(rows.rows()));
     for (int r = 0; r < rows.rows(); ++r)

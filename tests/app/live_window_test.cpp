@@ -7,6 +7,7 @@
 #include "tests/support/save_entry.h"
 
 #include "dictionary/store/schema.h"
+#include "dictionary/translate.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -199,14 +200,19 @@ TEST_F(WindowOnServer, AServerGoneAtPostSavesNothingKeepsTheEditAndTheNextPostSa
         const int boxes = errorBoxes();
         clickPost();
         ASSERT_EQ(errorBoxes(), boxes + 1);
-        EXPECT_THAT(lastError().toLower().toStdString(), ::testing::HasSubstr("nothing was saved"));
+        // In the interface's language: "nothing was saved".
+        const QString nothingSaved = lexora::tr("Nothing was saved.").chopped(1);
+        EXPECT_TRUE(lastError().contains(nothingSaved, Qt::CaseInsensitive))
+            << lastError().toStdString();
         EXPECT_THAT(lastError().toStdString(),
                     ::testing::HasSubstr(pgCluster().socketDir().toStdString()));
         EXPECT_EQ(shown()->state(), Dataset::State::Insert);
         EXPECT_EQ(shown()->text(u"vag"), u"جبل"_s);
         EXPECT_EQ(shown()->text(u"tarjome"), u"الجبل معروف"_s);
         // The status bar says why other users' saves do not show.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return panel(0).contains(u"lost"_s); }, 3000))
+        const QString lost = lexora::tr("The connection to the PostgreSQL server %1 was lost")
+                                 .section(u"%1"_s, 0, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel(0).contains(lost); }, 3000))
             << panel(0).toStdString();
         pgCluster().startServer();
         EXPECT_EQ(query(u"SELECT count(*) FROM \"Lisan\" WHERE vag = 'جبل'"_s), u"0"_s);
@@ -266,7 +272,10 @@ TEST_F(WindowOnServer, AnUnreachableServerAtStartIsNamedWithTheReason) {
         // as for a missing file.
         ASSERT_GE(errorBoxes(), 1);
         const std::string message = Dialogs::shown()[0].text.toStdString();
-        EXPECT_THAT(message, ::testing::HasSubstr("Cannot connect to the PostgreSQL server"));
+        EXPECT_THAT(message, ::testing::HasSubstr(
+                                 lexora::tr("Cannot connect to the PostgreSQL server %1: %2")
+                                     .section(u"%1"_s, 0, 0)
+                                     .toStdString()));
         EXPECT_THAT(message, ::testing::HasSubstr(c.named.toStdString()));
         EXPECT_THAT(message, ::testing::HasSubstr(c.reason));
         form.reset();

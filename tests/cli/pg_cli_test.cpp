@@ -418,3 +418,35 @@ TEST_F(PgCli, TheReadmesGrantsLetEditorsSaveAndReadersRead) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_THAT(s(refused.err), HasSubstr("may only be read"));
 }
+
+// list, filter and search on a server are read by lexora-cli itself through
+// libpq; they answer exactly as lexora-cli-full does, byte for byte and
+// status for status, and as the same entries in a file do.
+TEST_F(PgCli, TheQuickReadsOfAServerAnswerAsTheFullProgramAndAFileDo) {
+    SourceFile source;
+    const QString name = newDatabase(u"dst"_s);
+    ASSERT_EQ(runCli({u"copy"_s, source.path(), uri(name)}).status, 0);
+    const QString full = QFileInfo(kCli).absolutePath() + u"/lexora-cli-full"_s;
+    const QList<QStringList> calls = {
+        {u"list"_s, u"ar2fa"_s},
+        {u"list"_s, u"Lisan"_s},
+        {u"filter"_s, u"ar2fa"_s, u"ت"_s},
+        {u"filter"_s, u"ar2fa"_s, u"كت"_s},
+        {u"filter"_s, u"ar2fa"_s, u"%_"_s},
+        {u"search"_s, u"ar2fa"_s, u"ك"_s},
+        {u"search"_s, u"ar2fa"_s, u""_s},
+        {u"search"_s, u"ar2fa"_s, u"ي"_s},
+        {u"search"_s, u"fa2ar"_s, u"خا"_s},
+    };
+    for (const QStringList& call : calls) {
+        const ProcessOutcome quick = runProcess(kCli, QStringList{u"--db"_s, uri(name)} + call);
+        const ProcessOutcome slow = runProcess(full, QStringList{u"--db"_s, uri(name)} + call);
+        const ProcessOutcome file = runProcess(kCli, QStringList{u"--db"_s, source.path()} + call);
+        const std::string what = s(call.join(u' '));
+        EXPECT_EQ(quick.status, slow.status) << what;
+        EXPECT_EQ(quick.out, slow.out) << what;
+        EXPECT_EQ(quick.status, file.status) << what;
+        EXPECT_EQ(quick.out, file.out) << what;
+        EXPECT_EQ(quick.err, QString()) << what;
+    }
+}

@@ -1,6 +1,7 @@
 #include "dictionary/store/plain/pg_reader.h"
 
 #include "dictionary/plain_text.h"
+#include "dictionary/store/plain/server_sql.h"
 
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -12,32 +13,6 @@ namespace {
 
 [[noreturn]] void fail(const char* what) {
     throw Failure(std::string("the PostgreSQL server: ") + what, 0);
-}
-
-// ?N as $N, and SQLite's byte order as the "C" collation, outside quotes.
-std::string serverSql(const std::string& sql) {
-    std::string out;
-    out.reserve(sql.size() + 8);
-    char quote = 0;
-    static const std::string_view binary = "COLLATE BINARY";
-    for (size_t i = 0; i < sql.size(); ++i) {
-        const char c = sql[i];
-        if (quote) {
-            quote = c == quote ? 0 : quote;
-            out += c;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            out += c;
-        } else if (c == '?') {
-            out += '$';
-        } else if (std::string_view(sql).substr(i, binary.size()) == binary) {
-            out += "COLLATE \"C\"";
-            i += binary.size() - 1;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 } // namespace
