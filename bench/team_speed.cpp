@@ -1,0 +1,254 @@
+// The same dictionary in a file and on a server, side by side in one run:
+// the full-size corpus is copied onto the benchmark's own PostgreSQL server
+// (a Unix socket, durable commits), and each measure is taken on both,
+// interleaved round by round, medians and their ratios printed:
+//   (a) the window's start to its first painted row, a whole process under
+//       a real X server (LEXORA_QUIT_AFTER=paint);
+//   (b) one post of an ar2fa entry whose translation has eight words (four
+//       the fa2ar table has, four it gets), with its synchronisation and
+//       the commit, in an open store;
+//   (c) `lexora-cli search ar2fa PREFIX` as a whole process;
+//   (d) a filter keystroke in an open store (the rows are in memory on both).
+// Run it under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/team_speed [ROUNDS]
+// The corpus is the benchmarks' (build/bench/corpus.mdb, or $LEXORA_CORPUS);
+// the run works on a copy of it, so the posts of (b) leave it as it is.
+#include "bench/corpus.h"
+#include "bench/team_server.h"
+#include "bench/whole_process.h"
+
+#include "dictionary/entry_list.h"
+#include "dictionary/reverse_sync.h"
+#include "dictionary/store/dictionary_store.h"
+#include "tests/support/save_entry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace lexora;
+using bench::median;
+
+namespace {
+
+long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Starts the window, reads its start mark from its standard error and waits
+// for it to leave: milliseconds from just before the start to the mark.
+double windowStartMs(const std::vector<std::string>& argv) {
+    int err[2];
+    if (pipe(err) != 0)
+        throw std::runtime_error("pipe");
+    const long long started = monotonicNs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        setenv("LEXORA_QUIT_AFTER", "paint", 1);
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(err[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, size_t(n));
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const size_t at = output.rfind("start-mark ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
+        throw std::runtime_error(argv[0] + " gave no mark: " + output);
+    return double(std::stoll(output.substr(at + 11)) - started) / 1e6;
+}
+
+// How the window is told which database to open. The program folder holds
+// the file as data/Lexora.mdb too, so a window that ignores the option
+// would quietly measure the file twice: windowTakesDatabase() asks first.
+std::vector<std::string> windowArgs(const std::string& program, const std::string& where) {
+    return {program, "--db", where};
+}
+
+bool windowTakesDatabase(const QString& program) {
+    QProcess help;
+    help.start(program, {QStringLiteral("--help")});
+    help.waitForFinished(30'000);
+    return help.readAllStandardOutput().contains("--db");
+}
+
+struct Pair {
+    std::vector<double> file, server, ratio;
+    void add(double f, double s) {
+        file.push_back(f);
+        server.push_back(s);
+        ratio.push_back(s / f);
+    }
+    void print(const char* what, const char* aim) const {
+        std::printf("| %s | %.2f ms | %.2f ms | %.2f | %s |\n", what, median(file), median(server),
+                    median(ratio), aim);
+        std::fflush(stdout);
+    }
+};
+
+// Runs `measure(onServer)` on both, the order alternating round by round.
+Pair sideBySide(int rounds, const std::function<double(bool)>& measure) {
+    Pair p;
+    for (int r = 0; r < rounds; ++r) {
+        double f, s;
+        if (r % 2) {
+            s = measure(true);
+            f = measure(false);
+        } else {
+            f = measure(false);
+            s = measure(true);
+        }
+        p.add(f, s);
+    }
+    return p;
+}
+
+double msOf(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    try {
+        const QString here = QCoreApplication::applicationDirPath();
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath(QStringLiteral("data"));
+        const QString file = folder.path() + QStringLiteral("/data/Lexora.mdb");
+        if (!QFile::copy(bench::corpusPath(), file))
+            throw std::runtime_error("cannot copy the corpus");
+        const QString lexora = folder.path() + QStringLiteral("/lexora");
+        if (!QFile::copy(here + QStringLiteral("/../lexora"), lexora))
+            throw std::runtime_error("cannot copy build/lexora");
+        const std::string cli =
+            QFileInfo(here + QStringLiteral("/../lexora-cli")).canonicalFilePath().toStdString();
+
+        QElapsedTimer copyTime;
+        copyTime.start();
+        const QString where = bench::newServerDatabase(QStringLiteral("lexora_speed"));
+        const qint64 copied = bench::copyToServer(file, where);
+        std::printf("corpus %s: %lld rows, %.1f MB of text, copied onto the server in %.1f s\n",
+                    qPrintable(bench::corpusPath()), qlonglong(copied),
+                    double(bench::textBytes(file)) / 1e6, double(copyTime.elapsed()) / 1e3);
+        std::printf("server: %s\n%d rounds, medians; ratio = the median of each round's server "
+                    "/ file\n\n",
+                    qPrintable(bench::teamServerNote()), rounds);
+        std::printf("| measure | file | server | ratio | aim |\n|---|---|---|---|---|\n");
+        const std::string fileArg = file.toStdString();
+        const std::string serverArg = where.toStdString();
+
+        // (a) The window's first painted row.
+        if (windowTakesDatabase(lexora)) {
+            const std::string program = lexora.toStdString();
+            windowStartMs(windowArgs(program, fileArg));
+            windowStartMs(windowArgs(program, serverArg));
+            sideBySide(rounds, [&](bool server) {
+                return windowStartMs(windowArgs(program, server ? serverArg : fileArg));
+            }).print("(a) window start to first painted row", "ratio <= 1.5");
+        } else {
+            std::printf("| (a) window start to first painted row | - | - | - | the window "
+                        "takes no --db yet |\n");
+        }
+
+        // (c) lexora-cli search, a whole process each.
+        const auto search = [&](bool server) {
+            return bench::runProcess("team_speed",
+                                     {cli, "--db", server ? serverArg : fileArg, "search", "ar2fa",
+                                      "\u0645\u0633\u062A"},
+                                     {.quietErrors = false, .highestExit = 1})
+                .wallMs;
+        };
+        search(false);
+        search(true);
+        sideBySide(rounds, search)
+            .print("(c) lexora-cli search ar2fa \u0645\u0633\u062A", "ratio <= 3");
+
+        DictionaryStore stores[2];
+        ReverseSync syncs[2];
+        for (int i = 0; i < 2; ++i) {
+            stores[i].open(i ? where : file);
+            syncs[i].attach(stores[i]);
+        }
+
+        // (d) A filter keystroke: "مست" after a text that keeps nothing.
+        const auto filter = [&](bool server) {
+            QueryDataset& q = stores[server].ADOQuery1;
+            entry_list::runFilter(q, DictionaryKind::ar2fa,
+                                  QStringLiteral("\u0632\u0632\u0632\u0632"));
+            return msOf([&] {
+                entry_list::runFilter(q, DictionaryKind::ar2fa,
+                                      QStringLiteral("\u0645\u0633\u062A"));
+            });
+        };
+        filter(false);
+        filter(true);
+        sideBySide(std::max(rounds, 21), filter)
+            .print("(d) filter keystroke, ar2fa \u0645\u0633\u062A", "the same");
+
+        // (b) A post whose translation has eight words: four fa2ar
+        // headwords spread through the table, extended, and four new ones.
+        QStringList known;
+        {
+            TableDataset& fa2ar = stores[0].ADOTable3;
+            const int n = fa2ar.rowCount();
+            for (int k = 1; k <= 4; ++k) {
+                fa2ar.first();
+                for (int step = 0; step < n * k / 5; ++step)
+                    fa2ar.next();
+                known << fa2ar.text(u"vag").trimmed();
+            }
+        }
+        int posts[2] = {0, 0};
+        const auto save = [&](bool server) {
+            const int post = posts[server]++;
+            const QString head = QStringLiteral("\u0645\u062D\u06A9") + QString::number(post);
+            QStringList words = known;
+            for (int k = 0; k < 4; ++k)
+                words << QStringLiteral("\u0648\u0627\u0698\u0647%1x%2").arg(post).arg(k);
+            return msOf([&] {
+                lexora::testing::saveEntry(stores[server].ADOTable2, head,
+                                           words.join(QStringLiteral("\u060C ")));
+            });
+        };
+        save(false);
+        save(true);
+        sideBySide(std::max(rounds, 21), save)
+            .print("(b) post with an 8-word synchronisation, committed", "server <= 15 ms");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "team_speed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
