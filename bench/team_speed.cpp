@@ -13,6 +13,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/team_speed [ROUNDS]
 // The corpus is the benchmarks' (build/bench/corpus.mdb, or $LEXORA_CORPUS);
 // the run works on a copy of it, so the posts of (b) leave it as it is.
+//   team_speed serve      copies only, prints the file and the server's
+//                         address, and keeps the server until Enter
 #include "bench/corpus.h"
 #include "bench/team_server.h"
 #include "bench/whole_process.h"
@@ -31,6 +33,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <stdexcept>
@@ -107,7 +110,7 @@ struct Pair {
         ratio.push_back(s / f);
     }
     void print(const char* what, const char* aim) const {
-        std::printf("| %s | %.2f ms | %.2f ms | %.2f | %s |\n", what, median(file), median(server),
+        std::printf("| %s | %.3f ms | %.3f ms | %.2f | %s |\n", what, median(file), median(server),
                     median(ratio), aim);
         std::fflush(stdout);
     }
@@ -141,7 +144,10 @@ double msOf(const std::function<void()>& work) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    // "serve": only the copies, the file's path and the server's address
+    // printed, for looking into a figure by hand.
+    const bool serveOnly = argc > 1 && std::strcmp(argv[1], "serve") == 0;
+    const int rounds = argc > 1 && !serveOnly ? std::max(1, std::atoi(argv[1])) : 11;
     try {
         const QString here = QCoreApplication::applicationDirPath();
         QTemporaryDir folder;
@@ -155,10 +161,17 @@ int main(int argc, char** argv) {
         const std::string cli =
             QFileInfo(here + QStringLiteral("/../lexora-cli")).canonicalFilePath().toStdString();
 
+        const QString where = bench::newServerDatabase(QStringLiteral("lexora_speed"));
         QElapsedTimer copyTime;
         copyTime.start();
-        const QString where = bench::newServerDatabase(QStringLiteral("lexora_speed"));
         const qint64 copied = bench::copyToServer(file, where);
+        if (serveOnly) {
+            std::printf("%s\n%s\nthe server runs until this line gets Enter\n", qPrintable(file),
+                        qPrintable(where));
+            std::fflush(stdout);
+            std::getchar();
+            return 0;
+        }
         std::printf("corpus %s: %lld rows, %.1f MB of text, copied onto the server in %.1f s\n",
                     qPrintable(bench::corpusPath()), qlonglong(copied),
                     double(bench::textBytes(file)) / 1e6, double(copyTime.elapsed()) / 1e3);
@@ -169,18 +182,26 @@ int main(int argc, char** argv) {
         const std::string fileArg = file.toStdString();
         const std::string serverArg = where.toStdString();
 
-        // (a) The window's first painted row.
-        if (windowTakesDatabase(lexora)) {
-            const std::string program = lexora.toStdString();
-            windowStartMs(windowArgs(program, fileArg));
-            windowStartMs(windowArgs(program, serverArg));
-            sideBySide(rounds, [&](bool server) {
-                return windowStartMs(windowArgs(program, server ? serverArg : fileArg));
-            }).print("(a) window start to first painted row", "ratio <= 1.5");
-        } else {
-            std::printf("| (a) window start to first painted row | - | - | - | the window "
-                        "takes no --db yet |\n");
-        }
+        // (a) The window's first painted row: the program itself when it
+        // takes --db, else its form in a program of the benchmark's.
+        const bool realWindow = windowTakesDatabase(lexora);
+        const std::string settings = (folder.path() + QStringLiteral("/settings/")).toStdString();
+        QDir(folder.path()).mkpath(QStringLiteral("settings"));
+        const auto window = [&](bool server) {
+            const std::string& database = server ? serverArg : fileArg;
+            return windowStartMs(realWindow
+                                     ? windowArgs(lexora.toStdString(), database)
+                                     : std::vector<std::string>{
+                                           (here + QStringLiteral("/team_window")).toStdString(),
+                                           database, settings});
+        };
+        window(false);
+        window(true);
+        sideBySide(rounds, window)
+            .print(realWindow ? "(a) lexora: start to first painted row"
+                              : "(a) the window's form (bench/team_window): start to first "
+                                "painted row",
+                   "ratio <= 1.5");
 
         // (c) lexora-cli search, a whole process each.
         const auto search = [&](bool server) {
@@ -194,6 +215,21 @@ int main(int argc, char** argv) {
         search(true);
         sideBySide(rounds, search)
             .print("(c) lexora-cli search ar2fa \u0645\u0633\u062A", "ratio <= 3");
+        // The same with the full program on both: a file's search is
+        // answered by the quick Qt-free front, a server's by the full
+        // program, so this row parts the program's start from the server.
+        const std::string full = QFileInfo(here + QStringLiteral("/../lexora-cli-full"))
+                                     .canonicalFilePath()
+                                     .toStdString();
+        const auto fullSearch = [&](bool server) {
+            return bench::runProcess("team_speed",
+                                     {full, "--db", server ? serverArg : fileArg, "search", "ar2fa",
+                                      "\u0645\u0633\u062A"},
+                                     {.quietErrors = false, .highestExit = 1})
+                .wallMs;
+        };
+        sideBySide(rounds, fullSearch)
+            .print("(c') lexora-cli-full search, the full program on both", "-");
 
         DictionaryStore stores[2];
         ReverseSync syncs[2];
