@@ -22,6 +22,7 @@
 #include "dictionary/entry_list.h"
 #include "dictionary/reverse_sync.h"
 #include "dictionary/store/dictionary_store.h"
+#include "dictionary/store/pg/pg_connection.h"
 #include "tests/support/save_entry.h"
 
 #include <QCoreApplication>
@@ -230,6 +231,20 @@ int main(int argc, char** argv) {
         };
         sideBySide(rounds, fullSearch)
             .print("(c') lexora-cli-full search, the full program on both", "-");
+
+        // What a server costs any process at its start: a connection made
+        // and one statement run, in this process.
+        {
+            std::vector<double> connect;
+            for (int r = 0; r < std::max(rounds, 21); ++r)
+                connect.push_back(msOf([&] {
+                    pg::Connection c(where);
+                    c.exec("SELECT 1");
+                }));
+            std::printf("| (c'') a server connection made and one statement run | - | %.3f ms "
+                        "| - | - |\n",
+                        median(connect));
+        }
 
         DictionaryStore stores[2];
         ReverseSync syncs[2];
