@@ -1,8 +1,5 @@
 #include "bench/team_server.h"
 
-#include "dictionary/store/database.h"
-#include "dictionary/store/dictionary_kind.h"
-#include "dictionary/store/engine.h"
 #include "dictionary/store/schema.h"
 
 #include <cstdio>
@@ -55,42 +52,6 @@ QString newServerDatabase(const QString& name) {
     const QString where = server.uri(name);
     schema::create(where);
     return where;
-}
-
-qint64 copyToServer(const QString& file, const QString& where) {
-    Database from;
-    schema::open(from, file);
-    Database to;
-    schema::open(to, where);
-    qint64 copied = 0;
-    Transaction tx(to);
-    for (const DictionaryKind kind : {DictionaryKind::ar2fa, DictionaryKind::fa2ar,
-                                      DictionaryKind::Lisan, DictionaryKind::Sihah}) {
-        const QString table = tableName(kind);
-        const bool bilingual = isBilingualTable(table);
-        const QByteArray select =
-            from.engine().tableSql(TableSql::SelectRows, table, bilingual, false);
-        const QByteArray insert =
-            to.engine().tableSql(TableSql::InsertRowWithId, table, bilingual, false);
-        Statement rows(from, select.constData());
-        Statement add(to, insert.constData());
-        const int columns = bilingual ? 6 : 4;
-        while (rows.step()) {
-            for (int c = 0; c < columns; ++c)
-                add.bindValue(c + 1, rows.value(c, rows.type(c)));
-            add.run();
-            ++copied;
-        }
-        const QByteArray after =
-            to.engine().tableSql(TableSql::AfterIdsGiven, table, bilingual, false);
-        if (!after.isEmpty()) {
-            Statement next(to, after.constData());
-            while (next.step()) {
-            }
-        }
-    }
-    tx.commit();
-    return copied;
 }
 
 } // namespace lexora::bench

@@ -22,9 +22,4 @@ QString teamServerNote();
 // string.
 QString newServerDatabase(const QString& name);
 
-// Copies every row of the four tables of the dictionary file `file` into
-// the empty dictionary database at `where`, ids kept, in one transaction,
-// through the store's own statements. Returns the rows copied.
-qint64 copyToServer(const QString& file, const QString& where);
-
 } // namespace lexora::bench

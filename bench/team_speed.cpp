@@ -1,5 +1,5 @@
 // The same dictionary in a file and on a server, side by side in one run:
-// the full-size corpus is copied onto the benchmark's own PostgreSQL server
+// the full-size corpus is copied by `lexora-cli copy` onto the benchmark's own server
 // (a Unix socket, durable commits), and each measure is taken on both,
 // interleaved round by round, medians and their ratios printed:
 //   (a) the window's start to its first painted row, a whole process under
@@ -30,7 +30,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -87,20 +86,6 @@ double windowStartMs(const std::vector<std::string>& argv) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
         throw std::runtime_error(argv[0] + " gave no mark: " + output);
     return double(std::stoll(output.substr(at + 11)) - started) / 1e6;
-}
-
-// How the window is told which database to open. The program folder holds
-// the file as data/Lexora.mdb too, so a window that ignores the option
-// would quietly measure the file twice: windowTakesDatabase() asks first.
-std::vector<std::string> windowArgs(const std::string& program, const std::string& where) {
-    return {program, "--db", where};
-}
-
-bool windowTakesDatabase(const QString& program) {
-    QProcess help;
-    help.start(program, {QStringLiteral("--help")});
-    help.waitForFinished(30'000);
-    return help.readAllStandardOutput().contains("--db");
 }
 
 struct Pair {
@@ -162,10 +147,13 @@ int main(int argc, char** argv) {
         const std::string cli =
             QFileInfo(here + QStringLiteral("/../lexora-cli")).canonicalFilePath().toStdString();
 
-        const QString where = bench::newServerDatabase(QStringLiteral("lexora_speed"));
-        QElapsedTimer copyTime;
-        copyTime.start();
-        const qint64 copied = bench::copyToServer(file, where);
+        // Onto the server with the program's own copy, as a team does it.
+        bench::teamServer().createDatabase(QStringLiteral("lexora_speed"));
+        const QString where = bench::teamServer().uri(QStringLiteral("lexora_speed"));
+        const double copyMs =
+            bench::runProcess("team_speed", {cli, "copy", file.toStdString(), where.toStdString()},
+                              {.quietErrors = false})
+                .wallMs;
         if (serveOnly) {
             std::printf("%s\n%s\nthe server runs until this line gets Enter\n", qPrintable(file),
                         qPrintable(where));
@@ -173,9 +161,9 @@ int main(int argc, char** argv) {
             std::getchar();
             return 0;
         }
-        std::printf("corpus %s: %lld rows, %.1f MB of text, copied onto the server in %.1f s\n",
-                    qPrintable(bench::corpusPath()), qlonglong(copied),
-                    double(bench::textBytes(file)) / 1e6, double(copyTime.elapsed()) / 1e3);
+        std::printf("corpus %s: %.1f MB of text; lexora-cli copy put it on the server in %.1f s\n",
+                    qPrintable(bench::corpusPath()), double(bench::textBytes(file)) / 1e6,
+                    copyMs / 1e3);
         std::printf("server: %s\n%d rounds, medians; ratio = the median of each round's server "
                     "/ file\n\n",
                     qPrintable(bench::teamServerNote()), rounds);
@@ -183,26 +171,13 @@ int main(int argc, char** argv) {
         const std::string fileArg = file.toStdString();
         const std::string serverArg = where.toStdString();
 
-        // (a) The window's first painted row: the program itself when it
-        // takes --db, else its form in a program of the benchmark's.
-        const bool realWindow = windowTakesDatabase(lexora);
-        const std::string settings = (folder.path() + QStringLiteral("/settings/")).toStdString();
-        QDir(folder.path()).mkpath(QStringLiteral("settings"));
+        // (a) The window's first painted row.
         const auto window = [&](bool server) {
-            const std::string& database = server ? serverArg : fileArg;
-            return windowStartMs(realWindow
-                                     ? windowArgs(lexora.toStdString(), database)
-                                     : std::vector<std::string>{
-                                           (here + QStringLiteral("/team_window")).toStdString(),
-                                           database, settings});
+            return windowStartMs({lexora.toStdString(), "--db", server ? serverArg : fileArg});
         };
         window(false);
         window(true);
-        sideBySide(rounds, window)
-            .print(realWindow ? "(a) lexora: start to first painted row"
-                              : "(a) the window's form (bench/team_window): start to first "
-                                "painted row",
-                   "ratio <= 1.5");
+        sideBySide(rounds, window).print("(a) lexora: start to first painted row", "ratio <= 1.5");
 
         // (c) lexora-cli search, a whole process each.
         const auto search = [&](bool server) {
