@@ -4,7 +4,10 @@
 #include "dictionary/store/plain/server_sql.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <libpq-fe.h>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace lexora::plain {
@@ -13,6 +16,56 @@ namespace {
 
 [[noreturn]] void fail(const char* what) {
     throw Failure(std::string("the PostgreSQL server: ") + what, 0);
+}
+
+// libpq, loaded the first time a server is read: linked in, it and the
+// libraries it needs would more than double the start of every lexora-cli
+// call on a file.
+struct Libpq {
+    decltype(&::PQconnectdbParams) connectdbParams;
+    decltype(&::PQstatus) status;
+    decltype(&::PQfinish) finish;
+    decltype(&::PQexec) exec;
+    decltype(&::PQexecParams) execParams;
+    decltype(&::PQresultStatus) resultStatus;
+    decltype(&::PQntuples) ntuples;
+    decltype(&::PQgetvalue) getvalue;
+    decltype(&::PQgetisnull) getisnull;
+    decltype(&::PQgetlength) getlength;
+    decltype(&::PQclear) clear;
+    decltype(&::PQerrorMessage) errorMessage;
+    decltype(&::PQtransactionStatus) transactionStatus;
+};
+
+const Libpq& libpq() {
+    static const std::optional<Libpq> loaded = []() -> std::optional<Libpq> {
+        void* lib = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return std::nullopt;
+        bool all = true;
+        const auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+            all = all && fn != nullptr;
+        };
+        Libpq l{};
+        get(l.connectdbParams, "PQconnectdbParams");
+        get(l.status, "PQstatus");
+        get(l.finish, "PQfinish");
+        get(l.exec, "PQexec");
+        get(l.execParams, "PQexecParams");
+        get(l.resultStatus, "PQresultStatus");
+        get(l.ntuples, "PQntuples");
+        get(l.getvalue, "PQgetvalue");
+        get(l.getisnull, "PQgetisnull");
+        get(l.getlength, "PQgetlength");
+        get(l.clear, "PQclear");
+        get(l.errorMessage, "PQerrorMessage");
+        get(l.transactionStatus, "PQtransactionStatus");
+        return all ? std::optional<Libpq>(l) : std::nullopt;
+    }();
+    if (!loaded)
+        fail("libpq cannot be loaded");
+    return *loaded;
 }
 
 } // namespace
@@ -24,25 +77,25 @@ PgReadConnection::PgReadConnection(const std::string& connectionString) {
     const char* keys[] = {"dbname", "client_encoding", timeoutGiven ? nullptr : "connect_timeout",
                           nullptr};
     const char* values[] = {connectionString.c_str(), "UTF8", "10", nullptr};
-    conn_ = PQconnectdbParams(keys, values, 1);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        PQfinish(conn_);
+    conn_ = libpq().connectdbParams(keys, values, 1);
+    if (!conn_ || libpq().status(conn_) != CONNECTION_OK) {
+        libpq().finish(conn_);
         conn_ = nullptr;
         fail("cannot connect");
     }
-    PGresult* r = PQexec(conn_, "SELECT value FROM lexora_meta WHERE key = 'folding'");
-    const bool keyed = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 &&
-                       std::atoll(PQgetvalue(r, 0, 0)) == kFoldingVersion;
-    PQclear(r);
+    PGresult* r = libpq().exec(conn_, "SELECT value FROM lexora_meta WHERE key = 'folding'");
+    const bool keyed = libpq().resultStatus(r) == PGRES_TUPLES_OK && libpq().ntuples(r) == 1 &&
+                       std::atoll(libpq().getvalue(r, 0, 0)) == kFoldingVersion;
+    libpq().clear(r);
     if (!keyed) {
-        PQfinish(conn_);
+        libpq().finish(conn_);
         conn_ = nullptr;
         fail("no dictionary keyed by this version's folding");
     }
 }
 
 PgReadConnection::~PgReadConnection() {
-    PQfinish(conn_);
+    libpq().finish(conn_);
 }
 
 PgReadConnection::Statement PgReadConnection::prepare(const std::string& sql) {
@@ -53,15 +106,15 @@ void PgReadConnection::exec(const char* sql) {
     // A snapshot is one state of the database for all its statements.
     if (std::string_view(sql) == "BEGIN")
         sql = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
-    PGresult* r = PQexec(conn_, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
+    PGresult* r = libpq().exec(conn_, sql);
+    const bool ok = libpq().resultStatus(r) == PGRES_COMMAND_OK;
+    libpq().clear(r);
     if (!ok)
-        fail(PQerrorMessage(conn_));
+        fail(libpq().errorMessage(conn_));
 }
 
 bool PgReadConnection::inTransaction() const {
-    return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+    return libpq().transactionStatus(conn_) != PQTRANS_IDLE;
 }
 
 PgReadConnection::Statement::Statement(Statement&& other) noexcept
@@ -70,7 +123,7 @@ PgReadConnection::Statement::Statement(Statement&& other) noexcept
       row_(other.row_) {}
 
 PgReadConnection::Statement::~Statement() {
-    PQclear(result_);
+    libpq().clear(result_);
 }
 
 void PgReadConnection::Statement::set(int index, std::string value) {
@@ -99,28 +152,29 @@ bool PgReadConnection::Statement::step() {
         std::vector<const char*> params;
         for (size_t i = 0; i < values_.size(); ++i)
             params.push_back(given_[i] ? values_[i].c_str() : nullptr);
-        result_ = PQexecParams(conn_, sql_.c_str(), int(params.size()), nullptr, params.data(),
-                               nullptr, nullptr, 0);
-        if (PQresultStatus(result_) != PGRES_TUPLES_OK)
-            fail(PQerrorMessage(conn_));
+        result_ = libpq().execParams(conn_, sql_.c_str(), int(params.size()), nullptr,
+                                     params.data(), nullptr, nullptr, 0);
+        if (libpq().resultStatus(result_) != PGRES_TUPLES_OK)
+            fail(libpq().errorMessage(conn_));
         row_ = -1;
     }
-    return ++row_ < PQntuples(result_);
+    return ++row_ < libpq().ntuples(result_);
 }
 
 std::string_view PgReadConnection::Statement::text(int column) const {
-    if (PQgetisnull(result_, row_, column))
+    if (libpq().getisnull(result_, row_, column))
         return {};
     // A non-null view for an empty text, so that it is not taken for Null.
-    return {PQgetvalue(result_, row_, column), size_t(PQgetlength(result_, row_, column))};
+    return {libpq().getvalue(result_, row_, column),
+            size_t(libpq().getlength(result_, row_, column))};
 }
 
 std::int64_t PgReadConnection::Statement::integer(int column) const {
-    return std::atoll(PQgetvalue(result_, row_, column));
+    return std::atoll(libpq().getvalue(result_, row_, column));
 }
 
 void PgReadConnection::Statement::reset() {
-    PQclear(result_);
+    libpq().clear(result_);
     result_ = nullptr;
     values_.clear();
     given_.clear();
