@@ -48,44 +48,9 @@ using bench::median;
 
 namespace {
 
-long long monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// Starts the window, reads its start mark from its standard error and waits
-// for it to leave: milliseconds from just before the start to the mark.
+// Milliseconds from just before the window's start to its first painted row.
 double windowStartMs(const std::vector<std::string>& argv) {
-    int err[2];
-    if (pipe(err) != 0)
-        throw std::runtime_error("pipe");
-    const long long started = monotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(err[1], 2);
-        close(err[0]);
-        close(err[1]);
-        setenv("LEXORA_QUIT_AFTER", "paint", 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(err[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, size_t(n));
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const size_t at = output.rfind("start-mark ");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
-        throw std::runtime_error(argv[0] + " gave no mark: " + output);
-    return double(std::stoll(output.substr(at + 11)) - started) / 1e6;
+    return bench::runToMark(argv, "paint").startMs;
 }
 
 struct Pair {

@@ -27,4 +27,16 @@ ProcessSample runProcess(const char* who, const std::vector<std::string>& argv,
 
 double median(std::vector<double> values);
 
+// A program that prints "start-mark NS" (the monotonic clock) on standard
+// error at a point of its own (the window: LEXORA_QUIT_AFTER) and leaves.
+struct MarkedRun {
+    double startMs = 0; // start to the program's mark
+    double cpuMs = 0;   // user + system time of the whole process
+    double peakKiB = 0; // VmHWM
+};
+
+// Starts argv (argv[0] a path) with LEXORA_QUIT_AFTER=quitAfter when given,
+// reads its mark and waits for it; throws when it gives none.
+MarkedRun runToMark(const std::vector<std::string>& argv, const char* quitAfter);
+
 } // namespace lexora::bench

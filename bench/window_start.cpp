@@ -12,6 +12,7 @@
 // folder of its own whose data/Lexora.mdb is the database, with no settings
 // file, so it shows ar2fa as at a first start.
 #include "bench/corpus.h"
+#include "bench/whole_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,58 +28,6 @@
 #include <vector>
 
 namespace {
-
-struct Run {
-    double startMs = 0; // start to the program's mark
-    double cpuMs = 0;   // user + system time of the whole process
-    double peakKiB = 0; // VmHWM
-};
-
-long long monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// Starts the program, reads its mark from its standard error and waits for it.
-Run runOnce(const std::vector<std::string>& argv, const char* quitAfter) {
-    int err[2];
-    if (pipe(err) != 0)
-        throw std::runtime_error("pipe");
-    const long long started = monotonicNs();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(err[1], 2);
-        close(err[0]);
-        close(err[1]);
-        if (quitAfter)
-            setenv("LEXORA_QUIT_AFTER", quitAfter, 1);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(err[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, size_t(n));
-    close(err[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const size_t at = output.rfind("start-mark ");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
-        throw std::runtime_error(argv[0] + " gave no mark: " + output);
-    Run r;
-    r.startMs = double(std::stoll(output.substr(at + 11)) - started) / 1e6;
-    r.cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
-              (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
-    r.peakKiB = double(usage.ru_maxrss);
-    return r;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -112,13 +61,14 @@ int main(int argc, char** argv) {
             // Which goes first alternates, so neither always finds the
             // file's pages warmer.
             auto lexoraRound = [&] {
-                const Run painted = runOnce(lexoraArgs, "paint");
+                const lexora::bench::MarkedRun painted =
+                    lexora::bench::runToMark(lexoraArgs, "paint");
                 lexStart.push_back(painted.startMs);
                 lexCpu.push_back(painted.cpuMs);
-                lexPeak.push_back(runOnce(lexoraArgs, "open").peakKiB);
+                lexPeak.push_back(lexora::bench::runToMark(lexoraArgs, "open").peakKiB);
             };
             auto plainRound = [&] {
-                const Run r = runOnce(plainArgs, nullptr);
+                const lexora::bench::MarkedRun r = lexora::bench::runToMark(plainArgs, nullptr);
                 plainStart.push_back(r.startMs);
                 plainCpu.push_back(r.cpuMs);
                 plainPeak.push_back(r.peakKiB);
