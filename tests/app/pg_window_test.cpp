@@ -147,18 +147,3 @@ TEST(PgWindowStart, APasswordOnTheCommandLineIsWarnedOfAndTheWindowOpens) {
     EXPECT_THAT(s(err), HasSubstr("start-mark")); // every dictionary opened
     EXPECT_THAT(s(err + QString::fromUtf8(p.readAllStandardOutput())), Not(HasSubstr("W1ndow")));
 }
-
-int main(int argc, char** argv) {
-    if (lexora::import::isAccessReaderCall(argc, argv))
-        return lexora::import::runAccessReader(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "C.UTF-8");
-    QApplication app(argc, argv);
-    lexora::platform::installDrawnStylePictures();
-    lexora::platform::installFontSubstitutes();
-    Dialogs::setTesting(true);
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new lexora::testing::PgClusterEnvironment);
-    return RUN_ALL_TESTS();
-}

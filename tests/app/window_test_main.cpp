@@ -7,6 +7,10 @@
 #include "platform/fonts.h"
 #include "platform/images.h"
 
+#ifdef LEXORA_TEST_ON_SERVER
+#include "tests/support/pg_cluster.h"
+#endif
+
 int main(int argc, char** argv) {
     // The window's Access conversion starts this program as its reader.
     if (lexora::import::isAccessReaderCall(argc, argv))
@@ -21,5 +25,9 @@ int main(int argc, char** argv) {
     lexora::platform::installFontSubstitutes();
     lexora::platform::Dialogs::setTesting(true);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef LEXORA_TEST_ON_SERVER
+    // One throwaway PostgreSQL server for all of the program's tests.
+    ::testing::AddGlobalTestEnvironment(new lexora::testing::PgClusterEnvironment);
+#endif
     return RUN_ALL_TESTS();
 }
