@@ -600,8 +600,8 @@ int run(const QStringList& argsIn, const Output& io) {
                 // The lines already out cannot be taken back: the message says so.
                 if (!out.wroteAny() || e.engineCode() == 0)
                     throw;
-                throw Error(QString::fromStdString(
-                                partialReadFailure(path.toStdString(), e.message().toStdString())),
+                throw Error(QString::fromStdString(partialReadFailure(
+                                db.displayName().toStdString(), e.message().toStdString())),
                             e.engineCode());
             }
             out.flush();

@@ -449,13 +449,20 @@ void PgEngine::beginWrite() {
 
 void PgEngine::commit() {
     pg::Connection& c = *connection_;
-    // The stamp's row is this save's until it ends: a stamp past the one it
-    // began with is its own writes'.
-    const qint64 stamp = readStamp();
-    c.commit();
-    if (stamp != beginStamp_) {
-        stampBeforeOwn_ = lastStamp_;
-        ownStamp_ = stamp;
+    try {
+        // The stamp's row is this save's until it ends: a stamp past the one
+        // it began with is its own writes'.
+        const qint64 stamp = readStamp();
+        c.commit();
+        if (stamp != beginStamp_) {
+            stampBeforeOwn_ = lastStamp_;
+            ownStamp_ = stamp;
+        }
+    } catch (const pg::PgError&) {
+        // Nothing of the save is kept; the store then reads again.
+        beginStamp_ = -1;
+        endFailedTransaction();
+        throw;
     }
     beginStamp_ = -1;
 }

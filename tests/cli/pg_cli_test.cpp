@@ -450,3 +450,32 @@ TEST_F(PgCli, TheQuickReadsOfAServerAnswerAsTheFullProgramAndAFileDo) {
         EXPECT_EQ(quick.err, QString()) << what;
     }
 }
+
+// The look-ups that read more than a key - a word met in text, the loose
+// filter, the full-text search - answer on a server as on the file it was
+// copied from.
+TEST_F(PgCli, WordFormsLooseFilterAndFullTextAnswerAsOnTheFile) {
+    SourceFile source;
+    const QString name = newDatabase(u"dst"_s);
+    ASSERT_EQ(runCli({u"copy"_s, source.path(), uri(name)}).status, 0);
+    const QList<QStringList> calls = {
+        {u"lookup"_s, u"ar2fa"_s, u"والكتاب"_s},
+        {u"lookup"_s, u"Lisan"_s, u"يكتبون"_s},
+        {u"lookup"_s, u"ar2fa"_s, u"بالقلم"_s},
+        {u"lookup"_s, u"ar2fa"_s, u"غيرموجود"_s},
+        {u"--loose"_s, u"filter"_s, u"ar2fa"_s, u"كتب"_s},
+        {u"grep"_s, u"Lisan"_s, u"الكتاب"_s},
+        {u"--loose"_s, u"grep"_s, u"Lisan"_s, u"الكتاب"_s},
+        {u"grep"_s, u"ar2fa"_s, u"خودکار"_s},
+    };
+    int found = 0;
+    for (const QStringList& call : calls) {
+        const ProcessOutcome server = runProcess(kCli, QStringList{u"--db"_s, uri(name)} + call);
+        const ProcessOutcome file = runProcess(kCli, QStringList{u"--db"_s, source.path()} + call);
+        const std::string what = s(call.join(u' '));
+        EXPECT_EQ(server.status, file.status) << what << s(server.err) << s(file.err);
+        EXPECT_EQ(server.out, file.out) << what;
+        found += server.out.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GE(found, 5);
+}
