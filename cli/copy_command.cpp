@@ -1,6 +1,7 @@
 #include "cli/copy_command.h"
 
 #include "cli/progress_bar.h"
+#include "dictionary/atomic_file.h"
 #include "dictionary/lexora_error.h"
 #include "dictionary/store/database.h"
 #include "dictionary/store/dictionary_kind.h"
@@ -12,9 +13,11 @@
 #include "dictionary/store/pg/pg_connection.h"
 #endif
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace lexora::cli {
 
@@ -60,7 +63,21 @@ public:
     Destination(const Destination&) = delete;
     Destination& operator=(const Destination&) = delete;
 
-    void keep() { kept_ = true; }
+    // Where the copy writes: a new file under a temporary name beside the
+    // one asked for, so that a copy killed half-way leaves no dictionary
+    // file; a server's database as it is.
+    const QString& writeTo() const { return server_ ? where_ : temp_; }
+
+    // The copy is whole: a new file takes its name.
+    void keep() {
+        if (madeFile_) {
+            struct stat st {};
+            const unsigned mode =
+                ::stat(QFile::encodeName(temp_).constData(), &st) == 0 ? st.st_mode & 07777 : 0644;
+            moveIntoPlace(temp_, where_, mode);
+        }
+        kept_ = true;
+    }
 
     // Takes away what was made; the words for what could not be, empty when
     // everything went.
@@ -85,7 +102,10 @@ private:
             throw Error(lexora::tr("%1 already exists: copy writes into a new file, or into an "
                                    "empty database on a server. Nothing was copied.")
                             .arg(QDir::toNativeSeparators(where_)));
-        schema::create(where_);
+        temp_ = where_ + QStringLiteral(".copying-") +
+                QString::number(QCoreApplication::applicationPid());
+        removeFile();
+        schema::create(temp_);
         madeFile_ = true;
     }
 
@@ -93,7 +113,7 @@ private:
         QStringList left;
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
                                       QStringLiteral("-journal")}) {
-            QFile file(where_ + suffix);
+            QFile file(temp_ + suffix);
             if (file.exists() && !file.remove())
                 left << QDir::toNativeSeparators(file.fileName());
         }
@@ -155,6 +175,7 @@ private:
 #endif
 
     QString where_;
+    QString temp_;
     bool server_;
     bool kept_ = false;
     bool madeFile_ = false;
@@ -203,7 +224,7 @@ int copyCommand(const QString& source, const QString& destination,
     Destination target(destination);
     Database to;
     try {
-        to.open(destination);
+        to.open(target.writeTo());
         if (to.isReadOnly())
             throw Error(lexora::tr("%1 may only be read by this user; nothing was copied.")
                             .arg(to.displayName()));
@@ -254,7 +275,7 @@ int copyCommand(const QString& source, const QString& destination,
         const QString text =
             lexora::tr("copied %1 entries (%2) from %3 into %4.")
                 .arg(total)
-                .arg(counts.join(QStringLiteral(", ")), from.displayName(), to.displayName());
+                .arg(counts.join(QStringLiteral(", ")), from.displayName(), shownName(destination));
         to.close();
         target.keep();
         io.err(("lexora-cli: " + text + u'\n').toUtf8());

@@ -60,3 +60,17 @@ TEST(CopyFile, AFailedCopyLeavesNoFileBehind) {
 
     EXPECT_EQ(runCli({u"copy"_s, source.path()}).status, 2);
 }
+
+// A copy into a file is written under another name and takes the file's
+// name only when whole: the folder then holds the copy and nothing else.
+TEST(CopyFile, AWholeCopyTakesTheNameAtTheEndAndLeavesNothingElse) {
+    const TempDatabase source({{u"كتاب"_s, u"کتاب"_s}}, {{u"خانه"_s, u"بيت"_s}});
+    QTemporaryDir folder;
+    const QString target = folder.filePath(u"copy.mdb"_s);
+    const auto copied = runCli({u"copy"_s, source.path(), target});
+    ASSERT_EQ(copied.status, 0) << copied.err.toStdString();
+    EXPECT_THAT(copied.err.toStdString(), HasSubstr("into " + target.toStdString() + "."));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"copy.mdb"_s});
+    EXPECT_EQ(runCli({u"--db"_s, target, u"list"_s, u"fa2ar"_s}).out, QByteArray("خانه\tبيت\n"));
+}
